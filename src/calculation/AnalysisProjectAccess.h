@@ -1,0 +1,37 @@
+#pragma once
+// What the result folders of an analysis project need of the project that holds them: its kind,
+// name, band set, RPM axis and order settings, and the model's view of subsystem names. The
+// analysis project lives in the project model above this library and implements it; a folder
+// finds it as its parent.
+#include <string>
+
+class CMElement;
+class COctaveManager;
+class COctaveManagerEx;
+class CRPMOptions;
+
+class IAnalysisProjectAccess
+{
+public:
+    virtual ~IAnalysisProjectAccess() = default;
+    // 0 by RPM, 1 by order.
+    virtual int GetProjectType() const = 0;
+    virtual std::string GetProjectName() const = 0;
+    // The project's band set (made on first use); null without one.
+    virtual COctaveManagerEx* GetOctaveManager() = 0;
+    virtual CRPMOptions& GetRPMOptions() = 0;
+    // The order-tracking setting that weights order lines (50.0 by default).
+    virtual float GetOTSetting() const = 0;
+    // The DAQ frequency factor of order frequencies; 0.0 without a DAQ project.
+    virtual double GetDaqConfigValue() const = 0;
+    // The model's kind of the subsystem (below 5 a structure), its name completed with the wave
+    // sign; -1 (name unchanged) when the model does not know it.
+    virtual int CompleteSubsystemName(std::string& name) const = 0;
+    // Mass and volume of a model subsystem (plain or completed name); false when unknown.
+    virtual bool GetSubsystemParam(const std::string& name, double& mass, double& volume) const = 0;
+    // The model's band set; null without a model.
+    virtual const COctaveManager* GetModelOctaveManager() const = 0;
+
+    // The first of element and its ancestors that implements the interface; null when none does.
+    static IAnalysisProjectAccess* FindOwner(CMElement* element);
+};
