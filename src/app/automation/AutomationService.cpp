@@ -1,0 +1,54 @@
+#include "app/automation/AutomationService.h"
+
+#include "app/TALVODoc.h"
+#include "app/automation/AppProxy.h"
+#include "app/automation/AutomationHost.h"
+#include "platform/automation/AutoObjectRegistry.h"
+#include "platform/win/PromptService.h"
+
+CAutomationService::CAutomationService(IAutomationHost& host, bool startedByAutomation,
+                                       const QDBusConnection& connection)
+    : m_host(host), m_byAutomation(startedByAutomation), m_server(std::make_unique<CAutoServer>(connection))
+{
+    CAutoObjectRegistry::Instance().Add(kApplicationPath, std::make_unique<AppProxy>(host));
+    m_server->SetClientsGoneHandler([this] { OnClientsGone(); });
+}
+
+CAutomationService::~CAutomationService()
+{
+    m_server.reset();
+    CAutoObjectRegistry::Instance().Clear();
+}
+
+bool CAutomationService::RegisterAppActiveObject() { return m_server->RegisterName(kAutomationName); }
+
+bool CAutomationService::RevokeAppActiveObject()
+{
+    if (m_server->GetName().empty())
+        return true;
+    if (!m_server->RevokeName())
+    {
+        AfxMessageBox("Failed to RevokeActiveObejct()", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+void CAutomationService::OnClientsGone()
+{
+    // The program's own application object outlives its clients.
+    if (!m_byAutomation)
+        return;
+    if (m_host.HasMainWindow() && m_host.IsMainWindowVisible())
+    {
+        // The user has the window: unsaved work is not thrown away behind their back.
+        CTALVODoc* doc = m_host.GetDocument();
+        if (!doc || !doc->IsModified())
+            m_host.CloseAllDocuments();
+        return;
+    }
+    m_host.CloseAllDocuments();
+    CAutoObjectRegistry::Instance().PruneGone();
+    if (m_quit)
+        m_quit();
+}
