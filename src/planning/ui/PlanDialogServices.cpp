@@ -1,0 +1,60 @@
+#include "planning/ui/PlanDialogServices.h"
+
+#include "acquisition/DAQ.h"
+#include "acquisition/MultiQMXInterface.h"
+#include "acquisition/QmxBlixChMgr.h"
+#include "acquisition/ui/EnsureQMXConnection.h"
+#include "app/TALVOProject.h"
+#include "platform/base/Format.h"
+#include "platform/win/StringTable.h"
+
+#include <cstdlib>
+
+int GetBlixUnitCount(const CTALVOProject& project)
+{
+    const int channels = project.GetSystemChannelCount();
+    return channels <= 0 ? 0 : (channels + 7) / 8;
+}
+
+int GetPlanBandCount(int channels)
+{
+    const int slots = channels <= 0 ? 0 : (channels + 7) / 8;
+    return (slots + 3) / 4;
+}
+
+std::string UnitGroupText(int number)
+{
+    std::string format;
+    if (!LoadString(7126, format) || format.empty())
+        format = "Unit group %d";
+    return Format(format.c_str(), number);
+}
+
+int UnitNumberOf(const std::string& name)
+{
+    std::string format;
+    if (!LoadString(7068, format))
+        format = "B%d";
+    const std::string prefix = format.substr(0, format.find('%'));
+    const bool registered = !prefix.empty() && name.compare(0, prefix.size(), prefix) == 0;
+    return std::atoi(name.c_str() + (registered ? prefix.size() : 0));
+}
+
+void MarkProjectModified(CTALVOProject& project)
+{
+    if (IProjectContainerSite* site = project.GetSite())
+        site->OnContainerModified();
+}
+
+bool GetQMXChannelInventory(CTALVOProject* project, CQmxBlixChMgr& inventory, QWidget* parent)
+{
+    CMultiQMXInterface* units = CDAQ::GetMultiInterface();
+    if (!units)
+        return false;
+    if (units->GetUnitCount() == 0 && !EnsureQMXConnection(project, 0, 0, parent))
+        return false;
+    if (!units->MergeUnitInfo())
+        return false;
+    inventory = units->GetChannelManager();
+    return inventory.HasHardware() != 0;
+}
