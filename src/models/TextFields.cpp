@@ -29,6 +29,10 @@ bool SplitFields(const std::string& line, std::vector<std::string>& fields, std:
 
 bool ParseNumber(const std::string& field, double& value)
 {
+    // strtod also reads hexadecimal ("0x10" as 16), which nobody means in these files and which a
+    // decimal reader must not take for another number.
+    if (field.find_first_of("xX") != std::string::npos)
+        return false;
     const char* begin = field.c_str();
     char* end = nullptr;
     errno = 0;
@@ -39,7 +43,8 @@ bool ParseNumber(const std::string& field, double& value)
         return false;
     while (*end == ' ')
         ++end;
-    if (*end != '\0')
+    // A NUL inside the field ends strtod's text, not the field.
+    if (end != begin + field.size())
         return false;
     value = v;
     return true;
