@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include "experiments/Sensor.h"
 #include "experiments/SensorProject.h"
-#include "platform/base/Format.h"
 #include "platform/base/NameIndex.h"
 #include "platform/excel/ExcelWrapper.h"
 #include "platform/win/PromptService.h"
@@ -128,52 +126,41 @@ tagSENSORINFO CImportSensorListFromExcel::MakeSensorInfo(const std::vector<std::
 
 namespace {
 // Why a record cannot be added (its message id), 0 when it can; an accelerometer given per G is
-// turned into one per m/s2.
+// turned into one per m/s2, which is checked as it will be kept.
 uint32_t CheckRecord(tagSENSORINFO& info)
 {
     CHANNELINFO& ch = info.ChannelInfo;
-    // An infinite sensitivity turns every measured value into 0 or NaN.
-    if (!(ch.Sensitivity > 0.0f) || !std::isfinite(ch.Sensitivity))
-        return IDS_IMPORT_SENSITIVITY;
-    if (!(ch.Limit > 0.0f) || !std::isfinite(ch.Limit))
-        return IDS_IMPORT_LIMIT;
+    if (const uint32_t why = CSensorProject::CheckSensitivity(ch.Sensitivity))
+        return why;
+    if (const uint32_t why = CSensorProject::CheckLimit(ch.Limit))
+        return why;
     if (ch.DataType == SENSOR_DATATYPE_ACCELERATION && ch.Unit == 1) {
-        const float sensitivity = static_cast<float>(ch.Sensitivity / CSensorProject::kGravity);
-        const float limit = static_cast<float>(ch.Limit * CSensorProject::kGravity);
-        if (!(sensitivity > 0.0f))
-            return IDS_IMPORT_SENSITIVITY;
-        if (!std::isfinite(limit))
-            return IDS_IMPORT_LIMIT;
-        ch.Sensitivity = sensitivity;
-        ch.Limit = limit;
+        const double sensitivity = ch.Sensitivity / CSensorProject::kGravity;
+        const double limit = ch.Limit * CSensorProject::kGravity;
+        if (const uint32_t why = CSensorProject::CheckSensitivity(sensitivity))
+            return why;
+        if (const uint32_t why = CSensorProject::CheckLimit(limit))
+            return why;
+        ch.Sensitivity = static_cast<float>(sensitivity);
+        ch.Limit = static_cast<float>(limit);
         ch.Unit = 0;
     }
     return 0;
 }
+} // namespace
 
-struct Refusal
-{
-    uint32_t message;
-    std::string id;
-};
-
-void ReportRefusals(const std::vector<Refusal>& refused, CFeedback* feedback)
+void CImportSensorListFromExcel::ReportRefusals(const std::vector<Refusal>& refused, CFeedback* feedback)
 {
     if (refused.empty())
         return;
-    if (refused.size() == 1) {
-        feedback->Warning(FormatString(refused[0].message, refused[0].id.c_str()), refused[0].message);
-        return;
-    }
     constexpr size_t kShown = 20;
     std::string text;
     for (size_t i = 0; i < refused.size() && i < kShown; ++i)
-        text += (i > 0 ? "\n" : "") + FormatString(refused[i].message, refused[i].id.c_str());
+        text += (i > 0 ? "\n" : "") + refused[i].text;
     if (refused.size() > kShown)
-        text += Format("\n... and %zu more", refused.size() - kShown);
+        text += "\n" + FormatString(IDS_IMPORT_AND_MORE, static_cast<int>(refused.size() - kShown));
     feedback->Warning(text, refused[0].message);
 }
-} // namespace
 
 CSensor* CImportSensorListFromExcel::AddToProject(CSensorProject& project, tagSENSORINFO info, CFeedback* feedback)
 {
@@ -206,11 +193,11 @@ std::vector<CSensor*> CImportSensorListFromExcel::AddAllToProject(CSensorProject
     std::vector<Refusal> refused;
     for (tagSENSORINFO info : records) {
         if (taken.Find(info.ID) != taken.npos) {
-            refused.push_back({IDS_IMPORT_ID_TAKEN, info.ID});
+            refused.push_back({IDS_IMPORT_ID_TAKEN, FormatString(IDS_IMPORT_ID_TAKEN, info.ID.c_str())});
             continue;
         }
         if (const uint32_t why = CheckRecord(info)) {
-            refused.push_back({why, info.ID});
+            refused.push_back({why, CSensorProject::ValueRefusalText(why, info.ID)});
             continue;
         }
         const int category = CSensorProject::CategoryOfDataType(info.ChannelInfo.DataType);

@@ -5,6 +5,7 @@
 // "#@" carries the import title there and its data from row 5; otherwise row 1 is the header row
 // and data start at row 2. A sheet ends at the first row without a serial number.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,14 +51,25 @@ public:
     static tagSENSORINFO MakeSensorInfo(const std::vector<std::string>& columns, int sheetImage);
 
     // Adds a record taken over from the import: refused with a message when its ID is taken
-    // (7137), its sensitivity (7138) or its limit (7139) is not a finite value above 0; an
-    // accelerometer given per G is stored per m/s2. Null when refused.
+    // (7137) or its sensitivity or limit cannot be kept (CSensorProject::CheckSensitivity and
+    // CheckLimit); an accelerometer given per G is stored per m/s2. Null when refused.
     static CSensor* AddToProject(CSensorProject& project, tagSENSORINFO info, CFeedback* feedback = SilentFeedback());
     // Adds the records in order by the same checks, looking IDs up in an index of the catalogue
     // made once, and reports one warning for all refused records through the feedback: the one
     // record's own message, or the first of them and how many more. The sensors added, in order.
     static std::vector<CSensor*> AddAllToProject(CSensorProject& project, const std::vector<tagSENSORINFO>& records,
                                                  CFeedback* feedback = SilentFeedback());
+
+    // A row of a sensor list that was not taken: the message id and its text.
+    struct Refusal
+    {
+        uint32_t message;
+        std::string text;
+    };
+    // Every refused row of one import in one warning through the feedback, in order: the one row's
+    // text, or the first 20 and how many more (a file that repeats one ID a thousand times gives
+    // one message, not a thousand). The text sensor list reports its rows the same way.
+    static void ReportRefusals(const std::vector<Refusal>& refused, CFeedback* feedback);
 
 private:
     std::array<std::array<std::vector<std::string>, kColumnCount>, kSheetCount> m_cells;

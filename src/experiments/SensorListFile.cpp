@@ -1,15 +1,18 @@
 #include "experiments/SensorListFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "experiments/ImportSensorListFromExcel.h"
 #include "experiments/SensorProject.h"
+#include "models/TextFields.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
 #include "platform/base/LineReader.h"
@@ -30,28 +33,35 @@ constexpr size_t kMaxFieldLength = 255;
 // A catalogue file is small; anything far larger is not one of ours.
 constexpr std::streamoff kMaxFileSize = 64 << 20;
 
-// The first maxFields tab-separated fields of line (views into it, each cut to its longest), the
-// missing ones empty; kept in fields, which is reused from line to line.
+// The first maxFields tab-separated fields of line (views into it), the missing ones empty; kept
+// in fields, which is reused from line to line. Fields are whole, so that a number column is read
+// to its end; texts are cut to their longest where they are kept (Text).
 void SplitFields(std::string_view line, size_t maxFields, std::vector<std::string_view>& fields)
 {
-    CTabSplitter().TakeFields(maxFields).CutFieldsAt(kMaxFieldLength).Split(line, fields);
+    CTabSplitter().TakeFields(maxFields).Split(line, fields);
 }
 
-// A number of a field as atof and atoi read it (leading blanks, text after the number ignored).
-double FieldDouble(std::string_view field)
+std::string Text(std::string_view field)
 {
-    char buffer[kMaxFieldLength + 1];
-    field.copy(buffer, field.size());
-    buffer[field.size()] = '\0';
-    return std::atof(buffer);
+    return std::string(field.substr(0, kMaxFieldLength));
 }
 
-int FieldInt(std::string_view field)
+// A number column: the whole field one finite decimal number, trailing spaces allowed, as every
+// number of a model text is read (no "0x10", "10abc", "inf" or "nan").
+bool FieldNumber(std::string_view field, double& value)
 {
-    char buffer[kMaxFieldLength + 1];
-    field.copy(buffer, field.size());
-    buffer[field.size()] = '\0';
-    return std::atoi(buffer);
+    return model_text::ParseNumber(std::string(field), value);
+}
+
+// A column of a whole number (data type, unit, bundle number, slot): a number as above without a
+// fraction, within the range of the int it is kept in.
+bool FieldWhole(std::string_view field, int& value)
+{
+    double v = 0.0;
+    if (!FieldNumber(field, v) || v != std::trunc(v) || v < INT_MIN || v > INT_MAX)
+        return false;
+    value = static_cast<int>(v);
+    return true;
 }
 
 bool IsValidUtf8(const std::string& s)
@@ -103,39 +113,39 @@ std::string_view TrimRight(std::string_view s)
     return s;
 }
 
-// The problems of one import, shown once when it is done: a file that repeats one ID a thousand
-// times gives one message, not a thousand.
-struct Refusal
-{
-    uint32_t message;
-    std::string what;
-};
+using Refusal = CImportSensorListFromExcel::Refusal;
 
-// All refused sensors of one import in one warning.
-void ReportRefusals(const std::vector<Refusal>& refused, CFeedback* feedback)
+// Why a sensor row of the list cannot be taken, as the text of its refusal (who names the row);
+// none when every number column is sound. The values are read into info.
+std::optional<Refusal> ReadSensorNumbers(const std::vector<std::string_view>& f, const std::string& who,
+                                         tagSENSORINFO& info)
 {
-    if (refused.empty())
-        return;
-    constexpr size_t kShown = 20;
-    std::string text;
-    for (size_t i = 0; i < refused.size() && i < kShown; ++i)
-        text += (i > 0 ? "\n" : "") + FormatString(refused[i].message, refused[i].what.c_str());
-    if (refused.size() > kShown)
-        text += Format("\n... and %zu more", refused.size() - kShown);
-    feedback->Warning(text, refused[0].message);
-}
-
-void ReportDuplicates(const std::vector<std::string>& ids, CFeedback* feedback)
-{
-    if (ids.empty())
-        return;
-    constexpr size_t kShown = 20;
-    std::string text = MessageTextOf(IDS_SENSOR_EXISTS) + "\n";
-    for (size_t i = 0; i < ids.size() && i < kShown; ++i)
-        text += "\n" + ids[i];
-    if (ids.size() > kShown)
-        text += Format("\n... and %zu more", ids.size() - kShown);
-    feedback->Warning(text, IDS_SENSOR_EXISTS);
+    // Columns 5 to 8, counted from 1 as a user counts them in the file.
+    const auto notNumber = [&](uint32_t message, int column) {
+        const std::string field = Text(f[static_cast<size_t>(column - 1)]);
+        return Refusal{message, FormatString(message, who.c_str(), column, field.c_str())};
+    };
+    CHANNELINFO& ch = info.ChannelInfo;
+    double sensitivity = 0.0;
+    if (!FieldNumber(f[4], sensitivity))
+        return notNumber(IDS_IMPORT_NOT_NUMBER, 5);
+    // The same bounds as the workbook import's: the value must survive being kept as a float.
+    if (const uint32_t why = CSensorProject::CheckSensitivity(sensitivity))
+        return Refusal{why, CSensorProject::ValueRefusalText(why, who)};
+    if (!FieldWhole(f[5], ch.DataType))
+        return notNumber(IDS_IMPORT_NOT_WHOLE, 6);
+    if (CSensorProject::CategoryOfDataType(ch.DataType) == 0)
+        return Refusal{IDS_IMPORT_NOT_SENSOR, FormatString(IDS_IMPORT_NOT_SENSOR, who.c_str(), ch.DataType)};
+    if (!FieldWhole(f[6], ch.Unit))
+        return notNumber(IDS_IMPORT_NOT_WHOLE, 7);
+    double limit = 0.0;
+    if (!FieldNumber(f[7], limit))
+        return notNumber(IDS_IMPORT_NOT_NUMBER, 8);
+    if (const uint32_t why = CSensorProject::CheckLimit(limit))
+        return Refusal{why, CSensorProject::ValueRefusalText(why, who)};
+    ch.Sensitivity = static_cast<float>(sensitivity);
+    ch.Limit = static_cast<float>(limit);
+    return std::nullopt;
 }
 } // namespace
 
@@ -228,13 +238,11 @@ int ReadSensorListFile(CSensorProject& project, const std::string& path, std::st
     std::string readTitle = title;
     if (!reader.Next(line))
         return 0;
-    int lineNumber = 1;
     if (line.substr(0, 2) == "#@") {
         readTitle = std::string(line.substr(2));
         std::string_view skip;
         if (!reader.Next(skip) || !reader.Next(skip) || !reader.Next(line))
             return 0;
-        lineNumber += 3;
     }
 
     // Everything is read into a catalogue of its own; the project takes it over only when the
@@ -254,42 +262,34 @@ int ReadSensorListFile(CSensorProject& project, const std::string& path, std::st
         if (const CMElement* category = fresh.GetCategory(c))
             take(category->GetName());
     take(fresh.GetName());
-    std::vector<std::string> duplicates;
+    // Every row that is not taken is named with its line and why, as the workbook import names
+    // its rows; the rows around it are still read.
     std::vector<Refusal> refused;
     std::vector<std::string_view> f;
     while (reader.Next(line) && !line.empty()) {
-        ++lineNumber;
         SplitFields(line, kSensorFields, f);
         tagSENSORINFO info;
-        info.ID = f[0];
-        info.Manufacturer = f[1];
-        info.Model = f[2];
-        info.SerialNumber = f[3];
-        info.ChannelInfo.Sensitivity = static_cast<float>(FieldDouble(f[4]));
-        info.ChannelInfo.DataType = FieldInt(f[5]);
-        info.ChannelInfo.Unit = FieldInt(f[6]);
-        info.ChannelInfo.Limit = static_cast<float>(FieldDouble(f[7]));
+        info.ID = Text(f[0]);
+        info.Manufacturer = Text(f[1]);
+        info.Model = Text(f[2]);
+        info.SerialNumber = Text(f[3]);
         info.ChannelInfo.Channel = -1;
         info.ChannelInfo.Scale = 1.0f;
-        const int category = CSensorProject::CategoryOfDataType(info.ChannelInfo.DataType);
-        CMElement* parent = fresh.GetCategory(category);
+        const std::string who =
+            FormatString(IDS_IMPORT_LINE, info.ID.c_str(), static_cast<int>(reader.GetLineNumber()));
         if (taken.Find(info.ID) != taken.npos) {
-            duplicates.push_back(info.ID);
+            refused.push_back({IDS_IMPORT_ID_TAKEN, FormatString(IDS_IMPORT_ID_TAKEN, who.c_str())});
             continue;
         }
-        if (!parent)
-            continue; // not a sensor's data type: dropped, and its ID stays free
-        // A sensitivity divides every measured value: zero, infinite or not a number makes them
-        // all meaningless, so such a sensor is refused as the workbook import refuses it.
-        if (const float sensitivity = info.ChannelInfo.Sensitivity;
-            !(sensitivity > 0.0f) || !std::isfinite(sensitivity)) {
-            refused.push_back({IDS_IMPORT_SENSITIVITY, Format("%s (line %d)", info.ID.c_str(), lineNumber)});
+        if (std::optional<Refusal> why = ReadSensorNumbers(f, who, info)) {
+            refused.push_back(std::move(*why));
             continue;
         }
+        const int category = CSensorProject::CategoryOfDataType(info.ChannelInfo.DataType);
         take(info.ID);
-        auto sensor = std::make_unique<CSensor>(info.ID, parent, category);
+        auto sensor = std::make_unique<CSensor>(info.ID, fresh.GetCategory(category), category);
         sensor->SetSensorInfo(info);
-        parent->AddChild(std::move(sensor));
+        fresh.GetCategory(category)->AddChild(std::move(sensor));
     }
     if (!reader.Next(line) || line != kBundleSection)
         return 0;
@@ -301,12 +301,20 @@ int ReadSensorListFile(CSensorProject& project, const std::string& path, std::st
                            rowsHint - std::min(rowsHint, takenNames.size()));
     while (reader.Next(line) && !line.empty()) {
         SplitFields(line, 2 + CSensorBundle::kMaxSensors, f);
+        int number = 0;
+        if (!FieldWhole(f[1], number)) {
+            const std::string who =
+                FormatString(IDS_IMPORT_LINE, Text(f[0]).c_str(), static_cast<int>(reader.GetLineNumber()));
+            refused.push_back(
+                {IDS_IMPORT_NOT_WHOLE, FormatString(IDS_IMPORT_NOT_WHOLE, who.c_str(), 2, Text(f[1]).c_str())});
+            continue;
+        }
         auto bundle = std::make_unique<CSensorBundle>();
-        bundle->SetID(std::string(f[0]));
-        bundle->SetNumber(FieldInt(f[1]));
+        bundle->SetID(Text(f[0]));
+        bundle->SetNumber(number);
         for (int s = 0; s < CSensorBundle::kMaxSensors; ++s)
             if (const std::string_view id = f[static_cast<size_t>(2 + s)]; !id.empty())
-                bundle->AddSensor(std::string(id));
+                bundle->AddSensor(Text(id));
         const CSensorBundle* added = fresh.AppendBundle(std::move(bundle));
         if (bundlesByID.Insert(added->GetID(), bundles.size()).second)
             bundles.push_back(added);
@@ -322,11 +330,13 @@ int ReadSensorListFile(CSensorProject& project, const std::string& path, std::st
             const size_t hash = cell.rfind('#');
             if (hash == std::string_view::npos || hash < 1)
                 continue;
-            const size_t found = bundlesByID.Find(TrimRight(cell.substr(0, hash)));
+            const size_t found = bundlesByID.Find(TrimRight(cell.substr(0, std::min(hash, kMaxFieldLength))));
             const CSensorBundle* bundle = found == bundlesByID.npos ? nullptr : bundles[found];
-            const int slot = FieldInt(cell.substr(hash + 1)) - 1;
-            if (!bundle || slot < 0 || slot >= bundle->GetCount())
+            // A cell that names no slot of a bundle is left empty.
+            int number = 0;
+            if (!bundle || !FieldWhole(cell.substr(hash + 1), number) || number < 1 || number > bundle->GetCount())
                 continue;
+            const int slot = number - 1;
             tagSENSORGROUPMEMBER member;
             member.text = bundle->GetSensorID(slot);
             member.bundle = bundle->GetNumber();
@@ -338,7 +348,6 @@ int ReadSensorListFile(CSensorProject& project, const std::string& path, std::st
     }
     project.TakeContentsOf(fresh);
     title = readTitle;
-    ReportDuplicates(duplicates, feedback);
-    ReportRefusals(refused, feedback);
+    CImportSensorListFromExcel::ReportRefusals(refused, feedback);
     return 1;
 }

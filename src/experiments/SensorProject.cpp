@@ -1,6 +1,8 @@
 #include "experiments/SensorProject.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
@@ -57,6 +59,44 @@ int CSensorProject::CategoryOfDataType(int dataType)
         return categoryHammer;
     default:
         return 0;
+    }
+}
+
+namespace {
+uint32_t CheckStoredValue(double value, uint32_t notPositive, uint32_t tooLarge, uint32_t tooSmall)
+{
+    if (!(value > 0.0))
+        return notPositive;
+    if (value > FLT_MAX)
+        return tooLarge;
+    // A float below the normal range loses its digits, and one below the smallest denormal is 0.
+    if (value < FLT_MIN)
+        return tooSmall;
+    return 0;
+}
+} // namespace
+
+uint32_t CSensorProject::CheckSensitivity(double value)
+{
+    return CheckStoredValue(value, IDS_IMPORT_SENSITIVITY, IDS_SENSITIVITY_TOO_LARGE, IDS_SENSITIVITY_TOO_SMALL);
+}
+
+uint32_t CSensorProject::CheckLimit(double value)
+{
+    return CheckStoredValue(value, IDS_IMPORT_LIMIT, IDS_LIMIT_TOO_LARGE, IDS_LIMIT_TOO_SMALL);
+}
+
+std::string CSensorProject::ValueRefusalText(uint32_t message, const std::string& who)
+{
+    switch (message) {
+    case IDS_SENSITIVITY_TOO_LARGE:
+    case IDS_LIMIT_TOO_LARGE:
+        return FormatString(message, who.c_str(), double(FLT_MAX));
+    case IDS_SENSITIVITY_TOO_SMALL:
+    case IDS_LIMIT_TOO_SMALL:
+        return FormatString(message, who.c_str(), double(FLT_MIN));
+    default:
+        return FormatString(message, who.c_str());
     }
 }
 

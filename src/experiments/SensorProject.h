@@ -48,6 +48,14 @@ public:
     CMElement* GetCategory(int category) const;
     // The category of a data type (7 -> 1, 15 -> 2, 8 -> 3), 0 for any other.
     static int CategoryOfDataType(int dataType);
+    // Why a sensitivity or a limit read from a list cannot be kept in a sensor's record, 0 when it
+    // can: each is kept as a float, samples are divided by the sensitivity and peaks held against the
+    // limit, so either must be a number from the smallest to the largest normal float (message 7138
+    // or 7139 for one not above 0, 7150/7152 for one too large, 7151/7153 for one too small).
+    static uint32_t CheckSensitivity(double value);
+    static uint32_t CheckLimit(double value);
+    // The text of such a message, or of any taking just the sensor's name, for the sensor named who.
+    static std::string ValueRefusalText(uint32_t message, const std::string& who);
 
     CSensor* FindSensor(const std::string& id) const;
     // Adds a sensor of the record's kind. Null when the ID is taken (message 6201, reported as a

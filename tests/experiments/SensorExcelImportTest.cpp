@@ -136,16 +136,24 @@ TEST(SensorExcelImport, TakenOverRowsAreCheckedAndStoredPerMetrePerSecondSquared
         const char* limit;
         uint32_t message;
     };
+    // Values that overflow the float a sensor keeps are too large, not "not above 0"; the same
+    // bounds hold for an accelerometer's values once they are converted from per G.
     for (const Refused& r :
          {Refused{"A-1", "1", "1", 7137}, Refused{"N-1", "0", "1", 7138}, Refused{"N-2", "1", "-3", 7139},
-          Refused{"N-3", "inf", "1", 7138}, Refused{"N-4", "1e39", "1", 7138}, Refused{"N-5", "1", "INF", 7139},
-          Refused{"N-6", "nan", "1", 7138}}) {
+          Refused{"N-3", "inf", "1", 7150}, Refused{"N-4", "1e39", "1", 7150}, Refused{"N-5", "1", "INF", 7152},
+          Refused{"N-6", "nan", "1", 7138}, Refused{"N-7", "1", "1e300", 7152}, Refused{"N-8", "1e-39", "1", 7151},
+          Refused{"N-9", "1", "1e-39", 7153}}) {
         const auto row = std::vector<std::string>{r.id, "", "", "9", r.sensitivity, "mV/N", r.limit, ""};
         EXPECT_EQ(CImportSensorListFromExcel::AddToProject(project, CImportSensorListFromExcel::MakeSensorInfo(row, 3),
                                                            StatusBarBoxes()),
                   nullptr);
         EXPECT_EQ(prompts.Last().stringId, r.message) << r.id;
     }
+    const auto perG = std::vector<std::string>{"G-1", "", "", "9", "1", "mV/G", "1e38", ""};
+    EXPECT_EQ(CImportSensorListFromExcel::AddToProject(project, CImportSensorListFromExcel::MakeSensorInfo(perG, 1),
+                                                       StatusBarBoxes()),
+              nullptr);
+    EXPECT_EQ(prompts.Last().text, "G-1: the limit is too large to be stored (at most 3.40282e+38).");
     EXPECT_EQ(project.GetAllSensors().size(), 2u);
 }
 

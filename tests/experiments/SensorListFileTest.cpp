@@ -169,8 +169,8 @@ TEST(SensorListFile, OddRowsAndCellsAreDropped)
 {
     ChannelCount channels(4);
     WriteText(Path("odd.dat"), "[Sensor List]\n"
-                               "A1\tMaker\tM\tS\t10\t7\t0\t0\n"
-                               "X1\tMaker\tM\tS\t10\t99\t0\t0\n"
+                               "A1\tMaker\tM\tS\t10\t7\t0\t50\n"
+                               "X1\tMaker\tM\tS\t10\t99\t0\t50\n"
                                "M1\tMaker\n"
                                "\n[Sensor Bundle]\nBundle ID\n"
                                "B\t4\tA1\t\tM1\n"
@@ -239,8 +239,8 @@ TEST(SensorListFile, RepeatedIdsAreReportedOnceForTheWholeImport)
 {
     std::string text = "[Sensor List]\n";
     for (int i = 0; i < 1000; ++i)
-        text += "A1\tMaker\tM\tS" + std::to_string(i) + "\t10\t7\t0\t0\n";
-    text += "Accelerometers\tMaker\tM\tS\t10\t7\t0\t0\n"; // a category's name is taken too
+        text += "A1\tMaker\tM\tS" + std::to_string(i) + "\t10\t7\t0\t50\n";
+    text += "Accelerometers\tMaker\tM\tS\t10\t7\t0\t50\n"; // a category's name is taken too
     text += "\n[Sensor Bundle]\nBundle ID\n\n[Sensor Grouping]\nGroup #\n";
     WriteText(Path("repeated.dat"), text);
     CScriptedPrompts prompts;
@@ -248,8 +248,11 @@ TEST(SensorListFile, RepeatedIdsAreReportedOnceForTheWholeImport)
     std::string title;
     ASSERT_EQ(ReadSensorListFile(project, Path("repeated.dat"), title, StatusBarBoxes()), 1);
     ASSERT_EQ(prompts.Count(), 1u);
-    EXPECT_EQ(prompts.Last().stringId, 6201u);
-    EXPECT_NE(prompts.Last().text.find("and 980 more"), std::string::npos) << prompts.Last().text;
+    // Named as the workbook import names an ID that is taken, with the line.
+    EXPECT_EQ(prompts.Last().stringId, 7137u);
+    EXPECT_EQ(prompts.Last().text.find("A sensor with the ID A1 (line 3) already exists.\n"), 0u)
+        << prompts.Last().text;
+    EXPECT_NE(prompts.Last().text.find("\n... and 980 more"), std::string::npos) << prompts.Last().text;
     const auto sensors = project.GetAllSensors();
     ASSERT_EQ(sensors.size(), 1u);
     EXPECT_EQ(sensors[0]->GetSerialNumber(), "S0");
@@ -261,14 +264,24 @@ TEST(SensorListFile, RepeatedIdsAreReportedOnceForTheWholeImport)
 }
 
 // Sensitivities that would make every measured value meaningless are refused row by row, named with
-// their line, as the workbook import refuses them; the rest of the file is still read.
+// their line and the reason, as the workbook import refuses them; the rest of the file is still read.
 TEST(SensorListFile, SensitivitiesThatAreNotPositiveNumbersAreRefusedWithTheirLine)
 {
     std::string text = "[Sensor List]\n"
-                       "OK\tMaker\tM\tS\t10\t7\t0\t0\n";
-    const char* bad[] = {"0", "-3", "nan", "inf", "-inf", "1e300", "x"};
-    for (const char* value : bad)
-        text += std::string("B-") + value + "\tMaker\tM\tS\t" + value + "\t7\t0\t0\n";
+                       "OK\tMaker\tM\tS\t10\t7\t0\t50\n";
+    struct Case
+    {
+        const char* value;
+        const char* reason;
+    } bad[] = {{"0", "the sensitivity must be greater than 0."},
+               {"-3", "the sensitivity must be greater than 0."},
+               {"nan", "column 5 (\"nan\") is not a number."},
+               {"inf", "column 5 (\"inf\") is not a number."},
+               {"-inf", "column 5 (\"-inf\") is not a number."},
+               {"1e300", "the sensitivity is too large to be stored (at most 3.40282e+38)."},
+               {"x", "column 5 (\"x\") is not a number."}};
+    for (const Case& c : bad)
+        text += std::string("B-") + c.value + "\tMaker\tM\tS\t" + c.value + "\t7\t0\t50\n";
     text += "\n[Sensor Bundle]\nBundle ID\n\n[Sensor Grouping]\nGroup #\n";
     WriteText(Path("sensitivity.dat"), text);
     CScriptedPrompts prompts;
@@ -281,9 +294,9 @@ TEST(SensorListFile, SensitivitiesThatAreNotPositiveNumbersAreRefusedWithTheirLi
     ASSERT_EQ(prompts.Count(), 1u) << "one warning for the whole import";
     EXPECT_EQ(prompts.Last().stringId, 7138u);
     int line = 3;
-    for (const char* value : bad)
-        EXPECT_NE(prompts.Last().text.find(std::string("B-") + value + " (line " + std::to_string(line++) +
-                                           "): the sensitivity must be greater than 0."),
+    for (const Case& c : bad)
+        EXPECT_NE(prompts.Last().text.find(std::string("B-") + c.value + " (line " + std::to_string(line++) +
+                                           "): " + c.reason),
                   std::string::npos)
             << prompts.Last().text;
 }

@@ -364,6 +364,15 @@
     X(IDS_IMPORT_LIMIT, 7139)             /* "%s: the limit must be greater than 0." */                                                                                                       \
     X(IDS_ELAPSED_SECONDS, 7140)          /* "%.1f s" */                                                                                                                                      \
     X(IDS_PLOVA_TOO_OLD, 7143)            /* "The installed PLOVA (%s) is older than required (%s)." */                                                                                       \
+    X(IDS_SENSITIVITY_TOO_LARGE, 7150)    /* "%s: the sensitivity is too large to be stored (at most %g)." */                                                                                 \
+    X(IDS_SENSITIVITY_TOO_SMALL, 7151)    /* "%s: the sensitivity is too small to be stored (at least %g)." */                                                                                \
+    X(IDS_LIMIT_TOO_LARGE, 7152)          /* "%s: the limit is too large to be stored (at most %g)." */                                                                                       \
+    X(IDS_LIMIT_TOO_SMALL, 7153)          /* "%s: the limit is too small to be stored (at least %g)." */                                                                                      \
+    X(IDS_IMPORT_NOT_NUMBER, 7154)        /* "%s: column %d ("%s") is not a number." */                                                                                                       \
+    X(IDS_IMPORT_NOT_WHOLE, 7155)         /* "%s: column %d ("%s") is not a whole number." */                                                                                                 \
+    X(IDS_IMPORT_NOT_SENSOR, 7156)        /* "%s: the data type %d is not a sensor's (7, 15 or 8)." */                                                                                        \
+    X(IDS_IMPORT_AND_MORE, 7157)          /* "... and %d more" */                                                                                                                             \
+    X(IDS_IMPORT_LINE, 7158)              /* "%s (line %d)" */                                                                                                                                \
     X(IDS_RPM_STEP_NOT_POSITIVE, 7190)    /* "The RPM step must be greater than 0." */                                                                                                        \
     X(IDS_NO_MODEL_SUBSYSTEM, 7191)       /* "The model has no subsystem %s." */                                                                                                              \
     X(IDS_NO_TARGET_SUBSYSTEM, 7185)   /* "No target subsystem is set: choose it under View > Target and Sources." */                                                                         \

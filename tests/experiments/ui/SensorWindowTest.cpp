@@ -434,6 +434,97 @@ TEST(SensorWindow, DocumentImportExportAndCopyIntoMeasuredData)
     CSensorDoc::SetMeasuredDataSaver({});
 }
 
+// Sensors > Import Sensor List... of a catalogue with hostile rows: each row that is not taken is
+// named in one warning with its line and the true reason, and the rows around it are imported.
+TEST(SensorWindow, ImportNamesEveryRefusedRowWithItsLineAndReason)
+{
+    QTemporaryDir dir;
+    Catalogue c;
+    CTALVODoc projectDoc;
+    CSensorFrame frame(&c.project, &projectDoc);
+    CSensorDoc* doc = frame.GetDocument();
+
+    struct Row
+    {
+        std::string cells;  // ID to limit, tab-separated
+        std::string reason; // empty for a row that is taken
+    };
+    const std::string tooLarge = "too large to be stored (at most 3.40282e+38).";
+    const std::vector<Row> rows = {
+        {"GOOD-1\tAcme\tX\tS1\t10.2\t7\t0\t50", ""},
+        {"T-10\tAcme\tX\tS\t10\t10\t0\t50", "the data type 10 is not a sensor's (7, 15 or 8)."},
+        {"T-nan\tAcme\tX\tS\t10\tnan\t0\t50", "column 6 (\"nan\") is not a whole number."},
+        {"T-hex\tAcme\tX\tS\t10\t0x10\t0\t50", "column 6 (\"0x10\") is not a whole number."},
+        {"T-frac\tAcme\tX\tS\t10\t7.5\t0\t50", "column 6 (\"7.5\") is not a whole number."},
+        {"U-abc\tAcme\tX\tS\t10\t7\t1abc\t50", "column 7 (\"1abc\") is not a whole number."},
+        {"L-nan\tAcme\tX\tS\t10\t7\t0\tnan", "column 8 (\"nan\") is not a number."},
+        {"L-inf\tAcme\tX\tS\t10\t7\t0\tinf", "column 8 (\"inf\") is not a number."},
+        {"L-0\tAcme\tX\tS\t10\t7\t0\t0", "the limit must be greater than 0."},
+        {"L-neg\tAcme\tX\tS\t10\t7\t0\t-10", "the limit must be greater than 0."},
+        {"L-big\tAcme\tX\tS\t10\t7\t0\t1e308", "the limit is " + tooLarge},
+        {"L-tiny\tAcme\tX\tS\t10\t7\t0\t1e-50", "the limit is too small to be stored (at least 1.17549e-38)."},
+        {"S-39\tAcme\tX\tS\t1e39\t7\t0\t50", "the sensitivity is " + tooLarge},
+        {"S-308\tAcme\tX\tS\t1e308\t7\t0\t50", "the sensitivity is " + tooLarge},
+        {"GOOD-2\tAcme\tX\tS2\t50  \t15\t0\t140  ", ""}, // trailing spaces are allowed
+        {"S-hex\tAcme\tX\tS\t0x10\t7\t0\t50", "column 5 (\"0x10\") is not a number."},
+        {"S-abc\tAcme\tX\tS\t10abc\t7\t0\t50", "column 5 (\"10abc\") is not a number."},
+        {"S-nul\tAcme\tX\tS\t10" + std::string(1, '\0') + "5\t7\t0\t50",
+         std::string("column 5 (\"10") + "\") is not a number."},
+        {"S-0\tAcme\tX\tS\t0\t7\t0\t50", "the sensitivity must be greater than 0."},
+        {"S-short\tAcme", "column 5 (\"\") is not a number."},
+        {"GOOD-1\tAcme\tX\tS9\t10\t7\t0\t50", "taken"},
+        {"GOOD-3\tAcme\tX\tS3\t2.25\t8\t0\t2000", ""},
+    };
+    std::string text = "#@Hostile rows\n# x\n#\n[Sensor List]\n";
+    std::string expected;
+    int line = 4;
+    for (const Row& row : rows) {
+        text += row.cells + "\n";
+        ++line;
+        if (row.reason.empty())
+            continue;
+        const std::string id = row.cells.substr(0, row.cells.find('\t'));
+        const std::string who = id + " (line " + std::to_string(line) + ")";
+        expected +=
+            (expected.empty() ? "" : "\n") +
+            (row.reason == "taken" ? "A sensor with the ID " + who + " already exists." : who + ": " + row.reason);
+    }
+    // A bundle whose number is no whole number is refused too; the groups use the one that is read.
+    text += "\n[Sensor Bundle]\nBundle ID\nB1\t1\tGOOD-1\tGOOD-2\nB2\t0x2\tGOOD-3\n"
+            "\n[Sensor Grouping]\nGroup #\n1\tB1 #1\tB1 #2\tB2 #1\tB1 #2x\n";
+    expected += "\nB2 (line " + std::to_string(line + 5) + "): column 2 (\"0x2\") is not a whole number.";
+    const std::string path = dir.filePath("hostile.dat").toStdString();
+    std::ofstream(path, std::ios::binary) << text;
+
+    CScriptedPrompts prompts;
+    prompts.Answer(IDYES).ChooseFile(path);
+    ASSERT_TRUE(doc->OnCommand(ID_SENSOR_IMPORT));
+    ASSERT_EQ(prompts.Count(), 3u) << "the question, the file chooser and one warning";
+    EXPECT_EQ(prompts.Last().text, expected);
+    EXPECT_EQ(prompts.Last().stringId, 7156u) << "the first refused row's message";
+
+    // The good rows around the bad ones are imported with their values, and what uses them.
+    std::vector<std::string> ids;
+    for (const CSensor* sensor : c.project.GetAllSensors())
+        ids.push_back(sensor->GetID());
+    EXPECT_EQ(ids, (std::vector<std::string>{"GOOD-1", "GOOD-2", "GOOD-3"}));
+    const CSensor* first = c.project.FindSensor("GOOD-1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetSerialNumber(), "S1") << "the first row of a repeated ID is kept";
+    EXPECT_FLOAT_EQ(first->GetChannelInfo().Sensitivity, 10.2f);
+    const CSensor* mic = c.project.FindSensor("GOOD-2");
+    ASSERT_NE(mic, nullptr);
+    EXPECT_EQ(mic->GetType(), CSensorProject::categoryMicrophone);
+    EXPECT_FLOAT_EQ(mic->GetChannelInfo().Sensitivity, 50.0f);
+    EXPECT_FLOAT_EQ(mic->GetChannelInfo().Limit, 140.0f);
+    ASSERT_EQ(c.project.GetBundleCount(), 1);
+    EXPECT_EQ(c.project.GetBundle(0)->GetID(), "B1");
+    ASSERT_EQ(c.project.GetGroupCount(), 1);
+    EXPECT_EQ(c.project.GetGroup(0)->GetMemberCount(), 2) << "cells of no bundle or no slot stay empty";
+    EXPECT_EQ(frame.ListView()->List(0)->topLevelItemCount(), 1);
+    EXPECT_TRUE(projectDoc.IsModified());
+}
+
 TEST(SensorWindow, WorkbookImportDialogHandsOverTheSelectedRows)
 {
     QTemporaryDir dir;
