@@ -72,7 +72,7 @@ std::string SensorFile(int sensors)
         std::ofstream out(path, std::ios::binary);
         out << "#@bench\n# x\n#\n[Sensor List]\n";
         for (int i = 0; i < sensors; ++i)
-            out << "ACC-" << i << "\tMaker\tM\tS" << i << "\t10\t7\t0\t50\n";
+            out << "ACC-" << i << "\tMaker\tM\tS" << i << "\t10\t7\t0\t0\n";
         out << "\n[Sensor Bundle]\nBundle ID\n";
         for (int i = 0; i < sensors / 8; ++i) {
             out << "B" << i << "\t" << i + 1;

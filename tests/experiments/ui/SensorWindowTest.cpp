@@ -459,7 +459,7 @@ TEST(SensorWindow, ImportNamesEveryRefusedRowWithItsLineAndReason)
         {"U-abc\tAcme\tX\tS\t10\t7\t1abc\t50", "column 7 (\"1abc\") is not a whole number."},
         {"L-nan\tAcme\tX\tS\t10\t7\t0\tnan", "column 8 (\"nan\") is not a number."},
         {"L-inf\tAcme\tX\tS\t10\t7\t0\tinf", "column 8 (\"inf\") is not a number."},
-        {"L-0\tAcme\tX\tS\t10\t7\t0\t0", "the limit must be greater than 0."},
+        {"NO-LIMIT\tAcme\tX\tS4\t10\t7\t0\t0", ""}, // 0 is how the file keeps "no limit"
         {"L-neg\tAcme\tX\tS\t10\t7\t0\t-10", "the limit must be greater than 0."},
         {"L-big\tAcme\tX\tS\t10\t7\t0\t1e308", "the limit is " + tooLarge},
         {"L-tiny\tAcme\tX\tS\t10\t7\t0\t1e-50", "the limit is too small to be stored (at least 1.17549e-38)."},
@@ -507,7 +507,7 @@ TEST(SensorWindow, ImportNamesEveryRefusedRowWithItsLineAndReason)
     std::vector<std::string> ids;
     for (const CSensor* sensor : c.project.GetAllSensors())
         ids.push_back(sensor->GetID());
-    EXPECT_EQ(ids, (std::vector<std::string>{"GOOD-1", "GOOD-2", "GOOD-3"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"GOOD-1", "NO-LIMIT", "GOOD-2", "GOOD-3"}));
     const CSensor* first = c.project.FindSensor("GOOD-1");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetSerialNumber(), "S1") << "the first row of a repeated ID is kept";
@@ -521,7 +521,8 @@ TEST(SensorWindow, ImportNamesEveryRefusedRowWithItsLineAndReason)
     EXPECT_EQ(c.project.GetBundle(0)->GetID(), "B1");
     ASSERT_EQ(c.project.GetGroupCount(), 1);
     EXPECT_EQ(c.project.GetGroup(0)->GetMemberCount(), 2) << "cells of no bundle or no slot stay empty";
-    EXPECT_EQ(frame.ListView()->List(0)->topLevelItemCount(), 1);
+    EXPECT_EQ(c.project.FindSensor("NO-LIMIT")->GetChannelInfo().Limit, 0.0f);
+    EXPECT_EQ(frame.ListView()->List(0)->topLevelItemCount(), 2);
     EXPECT_TRUE(projectDoc.IsModified());
 }
 
