@@ -4,7 +4,9 @@
 //   <common name> TAB <min> TAB <max> [TAB <slope>]
 // and the limits of an entry at an axis value x are min + slope * x and max + slope * x.
 // Arguments: --version <text> (default "1.1.1 build(0040)").
-// AnswerNoSearches(true) makes it a PLOVA that stalls on every search for a common name.
+// AnswerNoSearches(true) makes it a PLOVA that stalls on every search for a common name;
+// QuitAfter(member) makes it end right after it has answered the next call of that member, as a
+// PLOVA that the user closes or that crashes between two calls.
 #include "platform/automation/AutoObjectRegistry.h"
 #include "platform/automation/AutoServer.h"
 #include "platform/automation/DispatchException.h"
@@ -26,6 +28,16 @@ namespace {
 // stalled PLOVA does, answering everything else, until the searches are switched back on.
 bool g_searchesUnanswered = false;
 QEventLoop* g_stalledSearch = nullptr;
+std::string g_quitAfter;
+
+// Called as a member answers: ends the stand-in once the answer has gone out when it was told to.
+void Answered(const char* member)
+{
+    if (g_quitAfter != member)
+        return;
+    g_quitAfter.clear();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
 
 struct Entry
 {
@@ -140,7 +152,11 @@ public:
                  DispKind::Method,
                  AutoType::Object,
                  {AutoType::String},
-                 [](CAutoObject& o, const CDispArgs& a) { return Self(o).Open(a.String(0)); },
+                 [](CAutoObject& o, const CDispArgs& a) {
+                     CAutoValue database = Self(o).Open(a.String(0));
+                     Answered("OpenDatabaseFile");
+                     return database;
+                 },
                  {}},
                 {"Version",
                  DispKind::Property,
@@ -175,6 +191,15 @@ public:
                      g_searchesUnanswered = a.Bool(0);
                      if (!g_searchesUnanswered && g_stalledSearch)
                          g_stalledSearch->quit();
+                     return CAutoValue();
+                 },
+                 {}},
+                {"QuitAfter",
+                 DispKind::Method,
+                 AutoType::Empty,
+                 {AutoType::String},
+                 [](CAutoObject&, const CDispArgs& a) {
+                     g_quitAfter = a.String(0);
                      return CAutoValue();
                  },
                  {}},
