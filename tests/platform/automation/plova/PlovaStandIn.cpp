@@ -5,8 +5,8 @@
 // and the limits of an entry at an axis value x are min + slope * x and max + slope * x.
 // Arguments: --version <text> (default "1.1.1 build(0040)").
 // AnswerNoSearches(true) makes it a PLOVA that stalls on every search for a common name;
-// QuitAfter(member) makes it end right after it has answered the next call of that member, as a
-// PLOVA that the user closes or that crashes between two calls.
+// QuitAfter(member) makes it end (killed) right after it has answered the next call of that
+// member, as a PLOVA that crashes or is killed between two calls.
 #include "platform/automation/AutoObjectRegistry.h"
 #include "platform/automation/AutoServer.h"
 #include "platform/automation/DispatchException.h"
@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QTimer>
 #include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+
+#include <csignal>
 
 #include <cstdio>
 #include <memory>
@@ -29,14 +32,21 @@ namespace {
 bool g_searchesUnanswered = false;
 QEventLoop* g_stalledSearch = nullptr;
 std::string g_quitAfter;
+QDBusConnection* g_bus = nullptr;
 
-// Called as a member answers: ends the stand-in once the answer has gone out when it was told to.
+// Called as a member answers: ends the stand-in at once after the answer has gone out when it was
+// told to. The bus has the answer once it has answered a later question of ours (a connection's
+// messages arrive in order); then the process is killed, so it never answers anything after.
 void Answered(const char* member)
 {
     if (g_quitAfter != member)
         return;
     g_quitAfter.clear();
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(0, qApp, [] {
+        if (g_bus && g_bus->interface())
+            g_bus->interface()->isServiceRegistered(QStringLiteral("PLOVA.Application"));
+        ::raise(SIGKILL);
+    });
 }
 
 struct Entry
@@ -268,6 +278,7 @@ int main(int argc, char* argv[])
     // The stand-in ends with its bus (the test bus goes at the end of every test program).
     bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
                 QStringLiteral("Disconnected"), &app, SLOT(quit()));
+    g_bus = &bus;
     CAutoObjectRegistry::Instance().Add(kApplicationPath, std::make_unique<CStandInApp>(version));
     CAutoServer server(bus);
     if (!server.RegisterName("PLOVA.Application")) {
@@ -275,6 +286,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     const int code = app.exec();
+    g_bus = nullptr;
     CAutoObjectRegistry::Instance().Clear();
     return code;
 }
