@@ -11,6 +11,7 @@
 #include "experiments/ui/DlgExpDatabaseMapping.h"
 #include "experiments/ui/SensorDoc.h"
 #include "platform/automation/PLOVAWrapper.h"
+#include "platform/base/Format.h"
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/elements/MElementList.h"
 #include "platform/win/StatusBarFallback.h"
@@ -54,10 +55,19 @@ void InstallMeasuredDataServices()
             if (!model)
                 return false;
             std::vector<std::string> names;
-            if (CPLOVAWrapper* plova = GetTALVOApp().RunPlovaDataChecker(database, &*CStatusBarFallback(nullptr))) {
-                const int32_t count = plova->CommonNameCount();
-                for (int32_t i = 0; i < count; ++i)
-                    names.push_back(plova->CommonName(i));
+            CStatusBarFallback boxes(nullptr);
+            if (CPLOVAWrapper* plova = GetTALVOApp().RunPlovaDataChecker(database, &*boxes)) {
+                try {
+                    const int32_t count = plova->CommonNameCount();
+                    for (int32_t i = 0; i < count; ++i)
+                        names.push_back(plova->CommonName(i));
+                } catch (const std::exception& e) {
+                    // PLOVA failed or is no longer running: a part of its names is no list to map
+                    // against, and the mapping stays as it was.
+                    GetTALVOApp().ReleasePlovaDataChecker();
+                    boxes->Error(Format("Failed to run PLOVA.\n%s", e.what()));
+                    return false;
+                }
                 GetTALVOApp().ReleasePlovaDataChecker();
             }
             CDlgExpDatabaseMapping dialog(*model, std::move(names), mapping, parent);

@@ -9,6 +9,11 @@ CAutoObject::CAutoObject(const void* key, std::vector<const void*> guards) : m_k
         m_guards.push_back(m_key);
 }
 
+CDispatchException ObjectGoneError()
+{
+    return CDispatchException(kAutoErrObjectGone, "The object no longer exists.", 0);
+}
+
 CAutoObject::~CAutoObject() = default;
 
 CAutoValue CAutoObject::Invoke(int32_t dispid, int flags, const std::vector<CAutoValue>& args)
@@ -17,7 +22,7 @@ CAutoValue CAutoObject::Invoke(int32_t dispid, int flags, const std::vector<CAut
     if (!member)
         throw COleException("Unknown name.", "org.freedesktop.DBus.Error.UnknownMethod");
     if (!m_alive)
-        throw CDispatchException(kAutoErrObjectGone, "The object no longer exists.", 0);
+        throw ObjectGoneError();
 
     const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
     if (put && member->kind != DispKind::PropertyRW)

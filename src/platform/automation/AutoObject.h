@@ -4,6 +4,7 @@
 // the object (or one of the objects it depends on, its guards) is destroyed, the exposed object is
 // marked gone and every later call fails with an automation error instead of touching freed memory.
 #include "platform/automation/AutoValue.h"
+#include "platform/automation/DispatchException.h"
 #include "platform/automation/DispatchTable.h"
 
 #include <string>
@@ -12,6 +13,8 @@
 
 // The error of a call on an object whose program object is gone.
 inline constexpr int kAutoErrObjectGone = 424;
+// That error, as raised.
+CDispatchException ObjectGoneError();
 
 class CAutoObject
 {

@@ -110,17 +110,35 @@ void CAutoObjectRegistry::ObjectGoing(const void* object)
             continue;
         gone->Kill();
         Unindex(gone);
+        m_gone.push_back(path);
     }
 }
 
 void CAutoObjectRegistry::PruneGone()
 {
-    for (auto it = m_objects.begin(); it != m_objects.end();) {
-        if (!it->second->IsAlive() && it->first.rfind("/Objects/", 0) == 0)
-            it = m_objects.erase(it); // already unindexed when it died
-        else
-            ++it;
+    // Only the paths that died since the last time are looked at: a call costs nothing more for
+    // the many objects that live.
+    std::vector<std::string> gone;
+    gone.swap(m_gone);
+    for (const std::string& path : gone) {
+        auto it = m_objects.find(path);
+        if (it != m_objects.end() && !it->second->IsAlive() && path.rfind("/Objects/", 0) == 0)
+            m_objects.erase(it); // already unindexed when it died
     }
+}
+
+bool CAutoObjectRegistry::WasHandedOut(const std::string& path) const
+{
+    static const std::string prefix = "/Objects/";
+    if (path.size() <= prefix.size() || path.size() > prefix.size() + 18 || path.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    long long n = 0;
+    for (size_t i = prefix.size(); i < path.size(); ++i) {
+        if (path[i] < '0' || path[i] > '9')
+            return false;
+        n = n * 10 + (path[i] - '0');
+    }
+    return path[prefix.size()] != '0' && n < m_next;
 }
 
 void CAutoObjectRegistry::Clear()
@@ -128,4 +146,5 @@ void CAutoObjectRegistry::Clear()
     m_objects.clear();
     m_byKey.clear();
     m_byGuard.clear();
+    m_gone.clear();
 }

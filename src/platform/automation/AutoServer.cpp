@@ -128,9 +128,20 @@ public:
                                   : message.createReply(xml);
         } else {
             m_server.NoteClient(message.service());
+            struct Depth
+            {
+                int& n;
+                explicit Depth(int& depth) : n(++depth) {}
+                ~Depth() { --n; }
+            } running(m_depth);
             reply = Answer(message);
         }
         QDBusConnection(connection).send(reply);
+        // Objects whose program objects went during the call (or before) are let go once no
+        // member runs any more (a member may have destroyed the very object it runs on, and one
+        // that waits in an inner loop may see calls come in).
+        if (m_depth == 0)
+            CAutoObjectRegistry::Instance().PruneGone();
         return true;
     }
 
@@ -202,6 +213,10 @@ private:
     QDBusMessage Answer(const QDBusMessage& message)
     {
         CAutoObject* object = CAutoObjectRegistry::Instance().Find(message.path().toStdString());
+        if (!object && CAutoObjectRegistry::Instance().WasHandedOut(message.path().toStdString())) {
+            const CDispatchException gone = ObjectGoneError();
+            return ErrorReply(message, gone.BusErrorName(), gone.BusErrorText());
+        }
         if (!object)
             return ErrorReply(message, "org.freedesktop.DBus.Error.UnknownObject",
                               "No object at " + message.path().toStdString());
@@ -260,6 +275,7 @@ private:
     }
 
     CAutoServer& m_server;
+    int m_depth = 0; // calls being answered (an inner loop may take a call while one runs)
 };
 
 CAutoServer::CAutoServer(const QDBusConnection& connection, QObject* parent)

@@ -6,6 +6,8 @@
 #include "platform/automation/DispatchTable.h"
 
 #include "platform/base/Feedback.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -31,6 +33,12 @@ constexpr int kPollInterval = 50;
 // The error of a call that got no answer in time, or that the user gave up on.
 const char* const kNoReplyError = "org.freedesktop.DBus.Error.NoReply";
 const char* const kCancelledError = "ORVEX.Error.Cancelled";
+// The error of a call whose application has left the bus.
+const char* const kNotRunningError = "org.freedesktop.DBus.Error.NameHasNoOwner";
+// Our own wait ran out (the bus's own time-out carries another text).
+const char* const kOwnDeadline = "ORVEX: no answer in time";
+// Asking the bus itself who holds a name.
+constexpr int kOwnerTimeout = 5000;
 
 // Sends the call and waits for its answer, at most timeout milliseconds, and only as long as the
 // feedback (if any) is not cancelled; a call that gets no answer comes back as an error message.
@@ -74,20 +82,28 @@ QDBusMessage CallAndWait(const QDBusConnection& connection, const QDBusMessage& 
         return pending.reply();
     if (cancelled)
         return QDBusMessage::createError(QLatin1String(kCancelledError), QStringLiteral("The call was cancelled."));
-    return QDBusMessage::createError(QLatin1String(kNoReplyError),
-                                     QStringLiteral("%1 got no answer within %2 ms.").arg(call.service()).arg(timeout));
+    return QDBusMessage::createError(QLatin1String(kNoReplyError), QLatin1String(kOwnDeadline));
 }
 
-// A call that got no answer at all (not in time, cancelled, or the connection went).
-bool IsNoAnswer(const QDBusMessage& reply)
+// A call that got no answer in time (ours or the bus's time-out).
+bool IsTimeOut(const QDBusMessage& reply)
 {
-    if (reply.type() != QDBusMessage::ErrorMessage)
-        return false;
     const QString name = reply.errorName();
-    return name == QLatin1String(kNoReplyError) || name == QLatin1String(kCancelledError) ||
-           name == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.TimedOut") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
+    return name == QLatin1String(kNoReplyError) || name == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
+}
+
+// True only when the bus says that nobody holds name now; false when it holds or the bus cannot
+// tell.
+bool HasNoOwner(const QDBusConnection& connection, const std::string& name)
+{
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << QString::fromStdString(name);
+    const QDBusMessage reply = CallAndWait(connection, ask, kOwnerTimeout, nullptr);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1 &&
+           reply.arguments().at(0).typeId() == QMetaType::Bool && !reply.arguments().at(0).toBool();
 }
 } // namespace
 
@@ -102,8 +118,8 @@ CDispatch::CDispatch(const QDBusConnection& connection, std::string service, std
 }
 
 CDispatch::CDispatch(const CDispatch& other)
-    : m_connection(other.m_connection), m_service(other.m_service), m_path(other.m_path), m_autoRelease(true),
-      m_timeout(other.m_timeout), m_feedback(other.m_feedback)
+    : m_connection(other.m_connection), m_service(other.m_service), m_owner(other.m_owner), m_path(other.m_path),
+      m_autoRelease(true), m_timeout(other.m_timeout), m_feedback(other.m_feedback)
 {}
 
 CDispatch& CDispatch::operator=(const CDispatch& other)
@@ -111,6 +127,7 @@ CDispatch& CDispatch::operator=(const CDispatch& other)
     if (this != &other) {
         m_connection = other.m_connection;
         m_service = other.m_service;
+        m_owner = other.m_owner;
         m_path = other.m_path;
         m_timeout = other.m_timeout;
         m_feedback = other.m_feedback;
@@ -140,6 +157,10 @@ bool CDispatch::CreateDispatch(const std::string& progId, const QDBusConnection&
     }
     m_connection = connection;
     m_service = progId;
+    // The calls go to the process that holds the name now: when it ends, they fail, and a process
+    // that takes the name later is never taken for it.
+    const QDBusReply<QString> owner = connection.interface()->serviceOwner(name);
+    m_owner = owner.isValid() ? owner.value().toStdString() : std::string();
     m_path = kApplicationPath;
     m_autoRelease = true;
     return true;
@@ -148,8 +169,34 @@ bool CDispatch::CreateDispatch(const std::string& progId, const QDBusConnection&
 void CDispatch::ReleaseDispatch()
 {
     m_service.clear();
+    m_owner.clear();
     m_path.clear();
     m_autoRelease = false;
+}
+
+const std::string& CDispatch::Destination() const
+{
+    return m_owner.empty() ? m_service : m_owner;
+}
+
+void CDispatch::ThrowCallError(const QDBusMessage& reply) const
+{
+    const std::string name = reply.errorName().toStdString();
+    if (name == kCancelledError)
+        throw COleException(reply.errorMessage().toStdString(), name);
+    const bool ownDeadline = name == kNoReplyError && reply.errorMessage() == QLatin1String(kOwnDeadline);
+    // Whatever error the bus gave (no such name, the peer left in the middle of the call, ...),
+    // an application that has left is said to have left.
+    if (!ownDeadline && reply.type() == QDBusMessage::ErrorMessage && HasNoOwner(m_connection, Destination()))
+        throw COleException(FormatString(IDS_AUTO_NOT_RUNNING, m_service.c_str()), kNotRunningError);
+    if (IsTimeOut(reply))
+        throw COleException(FormatString(IDS_AUTO_NO_ANSWER, m_service.c_str(), m_timeout), kNoReplyError);
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        throw COleException("The object's answer cannot be read.");
+    CDispatchException e(0, {});
+    if (CDispatchException::FromBusError(name, reply.errorMessage().toStdString(), e))
+        throw e;
+    throw COleException(reply.errorMessage().toStdString(), name);
 }
 
 int32_t CDispatch::GetIDOfName(const std::string& name) const
@@ -157,15 +204,16 @@ int32_t CDispatch::GetIDOfName(const std::string& name) const
     if (IsNull())
         return DISPID_UNKNOWN;
     QDBusMessage call =
-        QDBusMessage::createMethodCall(QString::fromStdString(m_service), QString::fromStdString(m_path),
+        QDBusMessage::createMethodCall(QString::fromStdString(Destination()), QString::fromStdString(m_path),
                                        QLatin1String(kDispatchInterface), QStringLiteral("GetIDsOfNames"));
     call << QString::fromStdString(name);
     const QDBusMessage reply = CallAndWait(m_connection, call, m_timeout, m_feedback);
-    // A name the object does not know is no error; an object that does not answer is.
-    if (IsNoAnswer(reply))
-        throw COleException(reply.errorMessage().toStdString(), reply.errorName().toStdString());
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
-        return DISPID_UNKNOWN;
+    // Only the object's own answer -1 says that it does not know the name (no error); any other
+    // failure (the application is gone, the object is gone, no answer) is one, never "unknown".
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        ThrowCallError(reply);
+    if (reply.arguments().size() != 1 || reply.arguments().at(0).typeId() != QMetaType::Int)
+        throw COleException("The object's answer cannot be read.");
     return reply.arguments().at(0).toInt();
 }
 
@@ -179,16 +227,12 @@ void CDispatch::InvokeHelper(int32_t dispid, int flags, CDispParams* params, Aut
     args.PrepareNamedArgs(flags);
 
     QDBusMessage call =
-        QDBusMessage::createMethodCall(QString::fromStdString(m_service), QString::fromStdString(m_path),
+        QDBusMessage::createMethodCall(QString::fromStdString(Destination()), QString::fromStdString(m_path),
                                        QLatin1String(kDispatchInterface), QStringLiteral("Invoke"));
     call << dispid << flags << ToBusVariantList(args.CallOrder());
     const QDBusMessage reply = CallAndWait(m_connection, call, m_timeout, m_feedback);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        CDispatchException e(0, {});
-        if (CDispatchException::FromBusError(reply.errorName().toStdString(), reply.errorMessage().toStdString(), e))
-            throw e;
-        throw COleException(reply.errorMessage().toStdString(), reply.errorName().toStdString());
-    }
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        ThrowCallError(reply);
     std::vector<CAutoValue> out;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
         !FromBusVariantList(reply.arguments().at(0), out))
@@ -302,6 +346,7 @@ CDispatch CDispatch::ObjectOf(const CAutoValue& value) const
     if (value.GetType() != AutoType::Object || value.IsNothing() || IsNull())
         return {};
     CDispatch d(m_connection, m_service, value.RawText());
+    d.m_owner = m_owner;
     d.m_timeout = m_timeout;
     d.m_feedback = m_feedback;
     return d;

@@ -1,10 +1,14 @@
 #pragma once
 // Calls into another application's automation object by member name. The object is a bus name and
 // an object path; names are resolved to dispatch ids by the object (GetIDsOfNames) and calls go
-// through its Invoke. A name the object does not know is no error: the call does nothing and the
-// value-returning forms give their zero value. Errors the object raises come back as
-// CDispatchException (code, description, argument); any other failure (the object is gone, no
-// answer in time, a result that does not convert) as COleException. Every call is bounded in time.
+// through its Invoke. A name the object answers as unknown is no error: the call does nothing and
+// the value-returning forms give their zero value. Errors the object raises come back as
+// CDispatchException (code, description, argument); any other failure (the application has left
+// the bus: "<name> is no longer running.", no answer in time, the object is gone, a result that
+// does not convert) as COleException, never as a zero value. Every call is bounded in time.
+//
+// An object got from CreateDispatch belongs to the process that held the name then: once that
+// process has ended its calls fail, even when another process has taken the name since.
 #include "platform/automation/AutoValue.h"
 #include "platform/automation/DispParams.h"
 
@@ -14,6 +18,7 @@
 #include <string>
 
 class CFeedback;
+class QDBusMessage;
 
 class CDispatch
 {
@@ -42,6 +47,7 @@ public:
     void SetFeedback(CFeedback* feedback) { m_feedback = feedback; }
 
     // The member's dispatch id; -1 when there is no object or the object does not know the name.
+    // Throws when the object cannot be asked.
     int32_t GetIDOfName(const std::string& name) const;
     // Calls the member: nothing happens without an object or with dispatch id -1. The result is
     // converted to resultType (Variant keeps it as it came); Empty asks for no result.
@@ -70,9 +76,14 @@ public:
 
 private:
     CAutoValue ByName(const std::string& name, int flags, AutoType type, CDispParams* params) const;
+    // Where the calls go: the process that held the name at CreateDispatch, else the name.
+    const std::string& Destination() const;
+    // Throws the failure that a call's answer (an error, or no answer at all) stands for.
+    [[noreturn]] void ThrowCallError(const QDBusMessage& reply) const;
 
     QDBusConnection m_connection;
     std::string m_service;
+    std::string m_owner; // unique bus name of the process; empty: calls go to m_service
     std::string m_path;
     bool m_autoRelease = false;
     int m_timeout = 10000;

@@ -48,17 +48,24 @@ void CPLOVAWrapper::Quit()
 {
     if (!HasApplication())
         return;
-    const pid_t pid = static_cast<pid_t>(GetProcessID());
-    // Only the process that really holds PLOVA's name is ever signalled, whatever id it reports.
-    const auto owner = m_connection.interface()
-                           ? m_connection.interface()->servicePid(QString::fromStdString(m_application.GetService()))
-                           : QDBusReply<uint>();
-    if (pid > 0 && owner.isValid() && static_cast<pid_t>(owner.value()) == pid && ::kill(pid, 0) == 0) {
-        m_application.Call("CloseAllDatabaseFiles");
-        m_application.Call("QuitApplication");
-        // A process that did not go after being asked to is ended.
-        if (::kill(pid, 0) == 0)
-            ::kill(pid, SIGTERM);
+    try {
+        const pid_t pid = static_cast<pid_t>(GetProcessID());
+        // Only the process that really holds PLOVA's name is ever signalled, whatever id it reports.
+        const auto owner =
+            m_connection.interface()
+                ? m_connection.interface()->servicePid(QString::fromStdString(m_application.GetService()))
+                : QDBusReply<uint>();
+        if (pid > 0 && owner.isValid() && static_cast<pid_t>(owner.value()) == pid && ::kill(pid, 0) == 0) {
+            m_application.Call("CloseAllDatabaseFiles");
+            m_application.Call("QuitApplication");
+            // A process that did not go after being asked to is ended.
+            if (::kill(pid, 0) == 0)
+                ::kill(pid, SIGTERM);
+        }
+    } catch (...) {
+        // A PLOVA that has gone (or fails) is let go all the same; the caller is told.
+        ReleaseAll();
+        throw;
     }
     ReleaseAll();
 }

@@ -27,7 +27,8 @@ public:
     std::string Version();
     int32_t GetProcessID();
     // Closes PLOVA's databases, asks it to quit, ends its process when it lingers, and releases
-    // both objects. Nothing happens without an application.
+    // both objects. Nothing happens without an application. A PLOVA that cannot be asked (it is no
+    // longer running) raises its error after both objects are released.
     void Quit() override;
 
     int32_t CommonNameCount();

@@ -410,6 +410,8 @@
     X(IDS_AUTO_NAME_NOT_FOUND, 11901)     /* "The name was not found." */                                                                                                                     \
     X(IDS_AUTO_INDEX_OUT_OF_RANGE, 11902) /* "The index is out of range." */                                                                                                                  \
     X(IDS_AUTO_TYPE_MISMATCH, 11904)      /* "The argument has the wrong type." */                                                                                                            \
+    X(IDS_AUTO_NO_ANSWER, 11905)          /* "%s got no answer within %d ms." */                                                                                                              \
+    X(IDS_AUTO_NOT_RUNNING, 11906)        /* "%s is no longer running." */                                                                                                                    \
     X(IDS_REG_OPEN_FAILED, 12302)         /* "The settings could not be opened." */                                                                                                           \
     X(IDS_APP_TITLE, 0xE000)              /* "ORVEX" */                                                                                                                                       \
     X(IDS_OPEN_FILE, 0xF000)              /* "Open" */

@@ -551,6 +551,31 @@ TEST_F(PeripheryDialogs, DatabaseCheckStoresTheChoiceAndChecksAgainstPlova)
         checker->SetCallTimeout(10000);
     }
 
+    // PLOVA ends right after it has opened the database: no subsystem is read as found (the zero
+    // of a call that reached nobody), the database is not taken and the user is told why.
+    {
+        CDispatch plova;
+        ASSERT_TRUE(plova.CreateDispatch(kPlovaProgId, QDBusConnection::sessionBus()));
+        CDispParams after(1);
+        after.SetString(0, "OpenDatabaseFile");
+        plova.Call("QuitAfter", &after);
+        CDlgDaqDbCheck dialog(f.daq);
+        dialog.EnsureInitialized();
+        const QString before = dialog.PathEdit()->text();
+        const fs::path other = f.dir / "third-limits.txt";
+        std::ofstream(other) << f.structure << "\t1\t2\n";
+        const size_t shown = prompts.Count();
+        prompts.ChooseFile(other.string());
+        prompts.Answer(IDOK);
+        dialog.OnBrowse();
+        ASSERT_EQ(prompts.Count(), shown + 2) << "the file chooser, then the failure";
+        EXPECT_NE(prompts.Last().text.find("Failed to run PLOVA.\nPLOVA.Application is no longer running."),
+                  std::string::npos)
+            << prompts.Last().text;
+        EXPECT_EQ(dialog.PathEdit()->text(), before);
+        EXPECT_TRUE(dialog.m_mapping.empty());
+    }
+
     // A run-up whose step is 0 offers nothing and says why.
     config->SetOption60(0);
     config->SetRpmMargin(0);

@@ -8,6 +8,8 @@
 #include "app/ProjectTreeWindow.h"
 #include "app/TALVOApp.h"
 #include "app/TALVODoc.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/PLOVAWrapper.h"
 #include "experiments/DAQConfig.h"
 #include "platform/base/RecordingFeedback.h"
 #include "platform/elements/MElementList.h"
@@ -265,4 +267,29 @@ TEST_F(DataCheck, SkipsWithoutAWindowAndReportsLimitsItCouldNotRead)
     EXPECT_EQ(failing.Run(m_daq), 0);
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text.rfind("Failed to open the file of PLOVA!\n", 0), 0u);
+}
+
+// PLOVA ends after it has opened the database: the limits are not read as zeros, the run fails and
+// says that PLOVA is no longer running.
+TEST_F(DataCheck, APlovaThatEndedIsReportedAndNoLimitIsReadAsZero)
+{
+    CScriptedPrompts prompts;
+    CDispatch plova;
+    ASSERT_TRUE(plova.CreateDispatch(kPlovaProgId));
+    CDispParams after(1);
+    after.SetString(0, "OpenDatabaseFile");
+    plova.Call("QuitAfter", &after);
+
+    CExpDataChecker checker;
+    EXPECT_EQ(checker.Run(m_daq), 0);
+    ASSERT_EQ(checker.GetErrors().size(), 1u);
+    EXPECT_NE(checker.GetErrors()[0].find("PLOVA.Application is no longer running."), std::string::npos)
+        << checker.GetErrors()[0];
+    CMultiVectorFunction* result = Result();
+    ASSERT_NE(result, nullptr);
+    EXPECT_DOUBLE_EQ(result->DataValue(0, 0), 1.0) << "the measured level is there";
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_TRUE(std::isnan(result->DataValue(j, 1)));
+        EXPECT_TRUE(std::isnan(result->DataValue(j, 2)));
+    }
 }

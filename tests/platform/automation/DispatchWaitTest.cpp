@@ -1,6 +1,7 @@
 // Calls into another application that never answers: a sibling on the bus takes every call and
 // sits on it. Each call ends within its time-out (or at once when its feedback is cancelled), on
 // the thread that runs the windows and on any other, and comes back as an error, never as a value.
+// A sibling that has left the bus is an error too.
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchException.h"
 #include "platform/base/Feedback.h"
@@ -75,6 +76,7 @@ struct Outcome
 {
     qint64 ms = 0;
     std::string error;
+    std::string text;
     bool threw = false;
 };
 
@@ -88,33 +90,36 @@ Outcome TimedCall(const std::function<void()>& call)
     } catch (const COleException& e) {
         out.threw = true;
         out.error = e.GetBusError();
+        out.text = e.what();
     }
     out.ms = clock.elapsed();
     return out;
 }
 } // namespace
 
+struct Case
+{
+    const char* what;
+    std::function<void(const CDispatch&)> call;
+};
+const Case kCalls[] = {
+    {"looking a name up", [](const CDispatch& d) { d.GetIDOfName("SearchCommonNameIndex"); }},
+    {"a method by id", [](const CDispatch& d) { d.CallMethod(3, AutoType::Long); }},
+    {"a method by name", [](const CDispatch& d) { d.CallLong("FirstItem"); }},
+    {"a property by name", [](const CDispatch& d) { d.GetPropertyString("Version"); }},
+};
+
 TEST_F(SiblingThatNeverAnswers, EveryCallEndsInItsTimeAsAnError)
 {
     constexpr int kTimeout = 300;
-    struct Case
-    {
-        const char* what;
-        std::function<void(const CDispatch&)> call;
-    };
-    const Case cases[] = {
-        {"looking a name up", [](const CDispatch& d) { d.GetIDOfName("SearchCommonNameIndex"); }},
-        {"a method by id", [](const CDispatch& d) { d.CallMethod(3, AutoType::Long); }},
-        {"a method by name", [](const CDispatch& d) { d.CallLong("FirstItem"); }},
-        {"a property by name", [](const CDispatch& d) { d.GetPropertyString("Version"); }},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kCalls) {
         SCOPED_TRACE(c.what);
         const int before = m_silent.calls;
         const CDispatch sibling = Sibling(kTimeout);
         const Outcome out = TimedCall([&] { c.call(sibling); });
         EXPECT_TRUE(out.threw) << "no answer is no value";
         EXPECT_EQ(out.error, "org.freedesktop.DBus.Error.NoReply");
+        EXPECT_EQ(out.text, "ORVEX.Silent got no answer within 300 ms.");
         EXPECT_GE(out.ms, kTimeout - 50);
         EXPECT_LT(out.ms, kTimeout + 5000);
         EXPECT_GT(m_silent.calls, before) << "the sibling got the call and sat on it";
@@ -154,4 +159,20 @@ TEST_F(SiblingThatNeverAnswers, ACallFromAnotherThreadEndsInItsTime)
     EXPECT_TRUE(out.threw);
     EXPECT_EQ(out.error, "org.freedesktop.DBus.Error.NoReply");
     EXPECT_LT(out.ms, kTimeout + 5000);
+}
+
+// The bus answers a call to a name nobody holds with an error of its own; that is the sibling
+// having gone, never a member it does not know (which would make every call a zero value).
+TEST_F(SiblingThatNeverAnswers, ASiblingThatLeftTheBusIsNoLongerRunning)
+{
+    ASSERT_TRUE(m_server.unregisterService(QLatin1String(kSilentName)));
+    for (const Case& c : kCalls) {
+        SCOPED_TRACE(c.what);
+        const CDispatch sibling = Sibling(20000);
+        const Outcome out = TimedCall([&] { c.call(sibling); });
+        EXPECT_TRUE(out.threw) << "a sibling that is gone gives no value";
+        EXPECT_EQ(out.error, "org.freedesktop.DBus.Error.NameHasNoOwner");
+        EXPECT_EQ(out.text, "ORVEX.Silent is no longer running.");
+        EXPECT_LT(out.ms, 10000) << "the bus says so at once";
+    }
 }

@@ -4,7 +4,9 @@
 //   <common name> TAB <min> TAB <max> [TAB <slope>]
 // and the limits of an entry at an axis value x are min + slope * x and max + slope * x.
 // Arguments: --version <text> (default "1.1.1 build(0040)").
-// AnswerNoSearches(true) makes it a PLOVA that stalls on every search for a common name.
+// AnswerNoSearches(true) makes it a PLOVA that stalls on every search for a common name;
+// QuitAfter(member) makes it end (killed) right after it has answered the next call of that
+// member, as a PLOVA that crashes or is killed between two calls.
 #include "platform/automation/AutoObjectRegistry.h"
 #include "platform/automation/AutoServer.h"
 #include "platform/automation/DispatchException.h"
@@ -14,6 +16,9 @@
 #include <QFile>
 #include <QTimer>
 #include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+
+#include <csignal>
 
 #include <cstdio>
 #include <memory>
@@ -26,6 +31,23 @@ namespace {
 // stalled PLOVA does, answering everything else, until the searches are switched back on.
 bool g_searchesUnanswered = false;
 QEventLoop* g_stalledSearch = nullptr;
+std::string g_quitAfter;
+QDBusConnection* g_bus = nullptr;
+
+// Called as a member answers: ends the stand-in at once after the answer has gone out when it was
+// told to. The bus has the answer once it has answered a later question of ours (a connection's
+// messages arrive in order); then the process is killed, so it never answers anything after.
+void Answered(const char* member)
+{
+    if (g_quitAfter != member)
+        return;
+    g_quitAfter.clear();
+    QTimer::singleShot(0, qApp, [] {
+        if (g_bus && g_bus->interface())
+            g_bus->interface()->isServiceRegistered(QStringLiteral("PLOVA.Application"));
+        ::raise(SIGKILL);
+    });
+}
 
 struct Entry
 {
@@ -140,7 +162,11 @@ public:
                  DispKind::Method,
                  AutoType::Object,
                  {AutoType::String},
-                 [](CAutoObject& o, const CDispArgs& a) { return Self(o).Open(a.String(0)); },
+                 [](CAutoObject& o, const CDispArgs& a) {
+                     CAutoValue database = Self(o).Open(a.String(0));
+                     Answered("OpenDatabaseFile");
+                     return database;
+                 },
                  {}},
                 {"Version",
                  DispKind::Property,
@@ -175,6 +201,15 @@ public:
                      g_searchesUnanswered = a.Bool(0);
                      if (!g_searchesUnanswered && g_stalledSearch)
                          g_stalledSearch->quit();
+                     return CAutoValue();
+                 },
+                 {}},
+                {"QuitAfter",
+                 DispKind::Method,
+                 AutoType::Empty,
+                 {AutoType::String},
+                 [](CAutoObject&, const CDispArgs& a) {
+                     g_quitAfter = a.String(0);
                      return CAutoValue();
                  },
                  {}},
@@ -243,6 +278,7 @@ int main(int argc, char* argv[])
     // The stand-in ends with its bus (the test bus goes at the end of every test program).
     bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
                 QStringLiteral("Disconnected"), &app, SLOT(quit()));
+    g_bus = &bus;
     CAutoObjectRegistry::Instance().Add(kApplicationPath, std::make_unique<CStandInApp>(version));
     CAutoServer server(bus);
     if (!server.RegisterName("PLOVA.Application")) {
@@ -250,6 +286,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     const int code = app.exec();
+    g_bus = nullptr;
     CAutoObjectRegistry::Instance().Clear();
     return code;
 }
