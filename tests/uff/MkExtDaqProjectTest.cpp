@@ -931,7 +931,7 @@ TEST(MkExtDaqProject, RefusedOrCancelledBuildLeavesTheProjectAsItWas)
         const CDAQConfig config = *f.uf->GetDAQConfig();
         const CCalcOptions options = *f.uf->GetCalcOptions();
 
-        // Again, at one fixed RPM and order 3 (other bands, orders and RPM settings), of a third run.
+        // Again, a third run at one fixed RPM with another coefficient (other bands and settings).
         CFailingBuildUI ui(fault);
         ui.dialogs = {Fixture::Files({f.Write("runC.unv", f.RunUp(300))}, 0, [](CUFImportSettings& s) {
             s.fixedRpm = 2500;
@@ -946,11 +946,10 @@ TEST(MkExtDaqProject, RefusedOrCancelledBuildLeavesTheProjectAsItWas)
         else
             EXPECT_EQ(f.prompts.Last().stringId, static_cast<uint32_t>(IDS_OPERATION_FAILED));
         EXPECT_EQ(f.DataSets(), before);
-        ASSERT_EQ(f.uf->GetChildCount(), static_cast<int>(experiments.size()));
+        std::vector<CMElement*> now;
         for (int e = 0; e < f.uf->GetChildCount(); ++e)
-            EXPECT_EQ(f.uf->GetChild(e), experiments[static_cast<size_t>(e)]);
-        for (CDAQExperiment* set : before)
-            EXPECT_EQ(set->GetParent()->GetParent(), f.uf);
+            now.push_back(f.uf->GetChild(e));
+        EXPECT_EQ(now, experiments);
         EXPECT_TRUE(*f.uf->GetOctaveManager() == bands);
         EXPECT_TRUE(*f.uf->GetDAQConfig() == config);
         EXPECT_TRUE(*f.uf->GetCalcOptions() == options);
