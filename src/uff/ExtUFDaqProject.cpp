@@ -102,15 +102,19 @@ CDAQExperiment* CExtUFDaqProject::FindUFExperiment(const CTALVOExp* exp, const s
 void CExtUFDaqProject::RemoveExperimentsOfMissingFiles(CTALVOExp* exp, int index, const std::vector<std::string>& files)
 {
     auto* set = exp ? ElementCast<CDAQExperiment>(exp->GetChild(index)) : nullptr;
-    if (!set)
-        return;
-    const std::string name = GetUFFileName(*set);
+    if (set && !IsOfFiles(*set, files))
+        exp->DeleteChild(set, 1);
+}
+
+bool CExtUFDaqProject::IsOfFiles(const CDAQExperiment& set, const std::vector<std::string>& files)
+{
+    const std::string name = GetUFFileName(set);
     for (const auto& file : files) {
         const size_t slash = file.find_last_of("/\\");
         if ((slash == std::string::npos ? file : file.substr(slash + 1)) == name)
-            return;
+            return true;
     }
-    exp->DeleteChild(set, 1);
+    return false;
 }
 
 void CExtUFDaqProject::RemoveAllChildren()

@@ -48,6 +48,8 @@ public:
     CDAQExperiment* AddUFExperiment(const CUFExpInfo& info);
     // The data set of exp made from the universal file of that name (exact); null when none is.
     CDAQExperiment* FindUFExperiment(const CTALVOExp* exp, const std::string& fileName) const;
+    // True when the universal file of the data set is one of files (by name).
+    static bool IsOfFiles(const CDAQExperiment& set, const std::vector<std::string>& files);
     // Removes child index of exp when it is a data set whose universal file is none of files.
     void RemoveExperimentsOfMissingFiles(CTALVOExp* exp, int index, const std::vector<std::string>& files);
     // Removes every child, last first, telling the project window of each.

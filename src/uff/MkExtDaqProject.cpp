@@ -235,6 +235,11 @@ bool CMkExtDaqProject::LoadNodeTable(const std::string& path, CUFNodeMap& map, s
     try {
         std::string title;
         read.ReadTextFile(path, title);
+    } catch (const CUFNodeTableError& e) {
+        why = e.kind == CUFNodeTableError::Kind::NotText
+                  ? FormatString(IDS_UF_TABLE_NOT_TEXT, e.line)
+                  : FormatString(IDS_UF_TABLE_LP_LIMIT, e.node, e.line, e.lp + 1, CUFNodeMap::kMaxLocalPoints);
+        return false;
     } catch (const std::exception& e) {
         why = *e.what() ? e.what() : "the file cannot be read";
         return false;
@@ -253,14 +258,55 @@ int CMkExtDaqProject::LocalPointCount(const std::string& subsystem) const
     const int row = assignment ? assignment->FindRow(subsystem) : -1;
     if (const int assigned = row >= 0 ? assignment->GetItemCount(row) : 0; assigned > 0)
         return assigned;
-    // Without sensors assigned to the subsystem its local points are those the node table names:
-    // the data of a node table's points are not dropped for want of a sensor list.
-    int points = 0;
-    if (m_project)
-        for (const auto& entry : m_project->GetNodeMap().Nodes())
-            if (entry.second.m_strSSName == subsystem && entry.second.m_nLP >= 0)
-                points = std::max(points, entry.second.m_nLP + 1);
-    return points;
+    // Without sensors assigned to the subsystem its local points reach up to the highest one its
+    // data name, so no data are dropped for want of a sensor list. Points of the node table without
+    // data would only be empty columns of every band and engine speed.
+    const auto it = m_dataPoints.find(subsystem);
+    return it == m_dataPoints.end() ? 0 : it->second;
+}
+
+void CMkExtDaqProject::BeginUndo()
+{
+    m_undo = Undo();
+    m_undo.bands = std::make_unique<COctaveManagerEx>(*m_project->GetOctaveManager());
+    m_undo.calcOptions = *m_project->GetCalcOptions();
+    m_undo.config = *m_project->GetDAQConfig();
+    m_undo.bandValue = m_project->GetBandValue();
+    m_undo.listSelection = m_project->GetListSelection();
+    m_undo.octaveCheck = m_project->GetOctaveCheck();
+}
+
+void CMkExtDaqProject::TakeOut(CMElement& parent, CMElement& child)
+{
+    const int index = parent.GetChildIndex(&child);
+    std::unique_ptr<CMElement> owned = parent.ReleaseChild(&child);
+    if (owned)
+        m_undo.taken.push_back({&parent, index, std::move(owned)});
+}
+
+void CMkExtDaqProject::RollBack()
+{
+    // The data sets made go first (they hold the memory), then the experiments made for them.
+    for (auto it = m_undo.added.rbegin(); it != m_undo.added.rend(); ++it)
+        if (CMElement* parent = (*it)->GetParent())
+            parent->DeleteChild(*it, 1);
+    m_undo.added.clear();
+    for (auto it = m_undo.taken.rbegin(); it != m_undo.taken.rend(); ++it) {
+        CMElement* element = it->element.release();
+        it->parent->AddChild(element);
+        const int last = it->parent->GetChildCount() - 1;
+        if (it->index >= 0 && it->index < last)
+            it->parent->MoveChild(last, it->index);
+    }
+    m_undo.taken.clear();
+    if (m_undo.bands)
+        m_project->SetOctaveManager(std::move(m_undo.bands));
+    m_bands = m_project->GetOctaveManager();
+    *m_project->GetCalcOptions() = m_undo.calcOptions;
+    m_project->GetDAQConfig()->Copy(m_undo.config);
+    m_project->SetBandValue(m_undo.bandValue);
+    m_project->SetListSelection(m_undo.listSelection);
+    m_project->SetOctaveCheck(m_undo.octaveCheck);
 }
 
 int CMkExtDaqProject::ImportUFData(CFeedback* feedback)
@@ -322,18 +368,43 @@ int CMkExtDaqProject::Import(IUFImportUI& ui, CFeedback& messages)
             return 0;
         }
     }
-    RemoveEarlierExperiments();
+    // Without sensors assigned, a subsystem's data sets have the local points its data name.
+    m_dataPoints.clear();
+    for (const auto& group : m_groups)
+        for (int p = 0; p < group->GetPointCount(); ++p) {
+            int& points = m_dataPoints[group->GetName()];
+            points = std::max(points, group->GetPointNumber(p) + 1);
+        }
 
-    CFeedback* progress = ui.ShowProgress();
-    progress->Begin("Importing Exp Data...", static_cast<int64_t>(m_runs.size()));
-    for (auto& run : m_runs) {
-        ApplyRunSetup(*run);
-        progress->BeginPart(1);
-        TargetDataStep(*run, *progress);
-        progress->EndPart();
+    // Until every run is built, what the project had is kept aside: running out of memory or a
+    // cancel on the way leaves the project as it was.
+    BeginUndo();
+    int built = 1;
+    try {
+        RemoveEarlierExperiments();
+        CFeedback* progress = ui.ShowProgress();
+        progress->Begin("Importing Exp Data...", static_cast<int64_t>(m_runs.size()));
+        for (auto& run : m_runs) {
+            ApplyRunSetup(*run);
+            progress->BeginPart(1);
+            built = TargetDataStep(*run, *progress);
+            progress->EndPart();
+            if (!built)
+                break;
+        }
+        progress->End();
+    } catch (...) {
+        RollBack();
+        throw;
     }
-    progress->End();
     ui.CloseProgress();
+    if (!built) {
+        Release();
+        RollBack();
+        messages.Warning(MessageTextOf(IDS_OPERATION_FAILED), IDS_OPERATION_FAILED);
+        return 0;
+    }
+    m_undo = Undo(); // the earlier data sets taken out go now
     SaveNodeTable();
     Release();
     int sets = 0;
@@ -399,6 +470,7 @@ int CMkExtDaqProject::ImportDialogStep(IUFImportUI& ui, CFeedback& messages)
         }
         m_snap = settings.snap;
         m_namesFromDataset = settings.namesFromDataset;
+        m_nodeTablePath = settings.nodeTable;
         m_coefficient = settings.coefficient;
         m_coefficientSwitch = settings.coefficientSwitch;
         m_structureOption = settings.structureOption;
@@ -532,6 +604,7 @@ bool CMkExtDaqProject::ResolveSubsystem(CDAQPPUFIndex& index)
             ++m_tally.unknownNames[index.GetSubsystem()];
             return false;
         }
+        CheckLocalPoint(index, name, index.GetLP());
         index.SetPoint(name, index.GetLP());
         // The node map learns the points the datasets name, under their own node numbers when free.
         CUFNodeMap& map = m_project->GetNodeMap();
@@ -554,10 +627,22 @@ bool CMkExtDaqProject::ResolveSubsystem(CDAQPPUFIndex& index)
         }
         index.SetPoint(it->second.m_strSSName, it->second.m_nLP);
     }
-    if (m_subsystems.GetIndex(index.GetSubsystem()) >= 0)
-        return true;
-    ++m_tally.unknownNames[index.GetSubsystem()];
-    return false;
+    if (m_subsystems.GetIndex(index.GetSubsystem()) < 0) {
+        ++m_tally.unknownNames[index.GetSubsystem()];
+        return false;
+    }
+    CheckLocalPoint(index, index.GetSubsystem(), index.GetLP());
+    return true;
+}
+
+void CMkExtDaqProject::CheckLocalPoint(const CDAQPPUFIndex& index, const std::string& subsystem, int lp)
+{
+    // A data set has a column per local point up to the highest its data name: a point far beyond
+    // any a subsystem has would make gigabytes of empty columns.
+    if (lp >= CUFNodeMap::kMaxLocalPoints)
+        throw CUFImportAbort(FormatString(IDS_UF_DATA_LP_LIMIT, index.GetFileTitle().c_str(),
+                                          static_cast<int>(index.GetOffset()), lp + 1, subsystem.c_str(),
+                                          CUFNodeMap::kMaxLocalPoints));
 }
 
 std::string CMkExtDaqProject::NothingToImport() const
@@ -589,9 +674,15 @@ std::string CMkExtDaqProject::NothingToImport() const
         why = FormatString(IDS_UF_NODES_NOT_IN_TABLE,
                            listed(m_tally.unknownNodes, [](int node) { return Format("%d", node); }).c_str());
     } else {
-        why = FormatString(IDS_UF_NAMES_NOT_SUBSYSTEMS, listed(m_tally.unknownNames, [](const std::string& name) {
-                                                            return name.empty() ? std::string("\"\"") : name;
-                                                        }).c_str());
+        const std::string names = listed(
+            m_tally.unknownNames, [](const std::string& name) { return name.empty() ? std::string("\"\"") : name; });
+        // Read through the node table, the names are the table's, not the datasets'.
+        if (m_namesFromDataset)
+            why = FormatString(IDS_UF_NAMES_NOT_SUBSYSTEMS, names.c_str());
+        else if (!m_nodeTablePath.empty())
+            why = FormatString(IDS_UF_TABLE_NAMES_NOT_SUBSYSTEMS, m_nodeTablePath.c_str(), names.c_str());
+        else
+            why = FormatString(IDS_UF_PROJECT_TABLE_NAMES_NOT_SUBSYSTEMS, names.c_str());
     }
     return FormatString(IDS_UF_NOTHING_TO_IMPORT, why.c_str());
 }
@@ -769,8 +860,10 @@ void CMkExtDaqProject::OnDataset(int fileIndex, const std::string& path, CDAQPPU
 
 void CMkExtDaqProject::RemoveEarlierExperiments()
 {
+    // Taken out rather than deleted: they come back if the import does not finish.
     if (m_clearFlag) {
-        m_project->RemoveAllChildren();
+        while (m_project->GetChildCount() > 0)
+            TakeOut(*m_project, *m_project->GetChild(m_project->GetChildCount() - 1));
         return;
     }
     // Data sets of files no longer listed go, and so do those of the files read now: their
@@ -786,8 +879,11 @@ void CMkExtDaqProject::RemoveEarlierExperiments()
     }
     for (int e = m_project->GetChildCount() - 1; e >= 0; --e) {
         auto* exp = ElementCast<CTALVOExp>(m_project->GetChild(e));
-        for (int i = exp ? exp->GetChildCount() - 1 : -1; i >= 0; --i)
-            m_project->RemoveExperimentsOfMissingFiles(exp, i, keep);
+        for (int i = exp ? exp->GetChildCount() - 1 : -1; i >= 0; --i) {
+            auto* set = ElementCast<CDAQExperiment>(exp->GetChild(i));
+            if (set && !CExtUFDaqProject::IsOfFiles(*set, keep))
+                TakeOut(*exp, *set);
+        }
     }
 }
 
@@ -981,7 +1077,13 @@ int CMkExtDaqProject::TargetDataStep(TAG_UFRPMINFO& run, CFeedback& progress)
         info.SetUFFile(group->GetDescription());
         if (const CDAQPPUFData* block = group->GetBlock(0))
             info.GetIndex() = *block->GetIndex();
+        m_undo.added.reserve(m_undo.added.size() + 2); // so what is added is always recorded
+        const int experiments = m_project->GetChildCount();
         CDAQExperiment* set = m_project->AddUFExperiment(info);
+        if (m_project->GetChildCount() > experiments)
+            m_undo.added.push_back(m_project->GetChild(m_project->GetChildCount() - 1));
+        if (set)
+            m_undo.added.push_back(set);
         if (!set) {
             m_notes.push_back(Format("%s (%s): no experiment could be made for these data.", group->GetName().c_str(),
                                      FileTitle(group->GetDescription()).c_str()));

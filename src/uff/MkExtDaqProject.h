@@ -15,12 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "experiments/CalcOptions.h"
+#include "experiments/DAQConfig.h"
 #include "platform/base/Feedback.h"
 #include "platform/elements/ZuSubsystemTable.h"
 #include "uff/UFRpmInfo.h"
 
 class CDAQPPUFData;
 class CDAQPPUFIndex;
+class CMElement;
 class CExtUFDaqProject;
 class COctaveManagerEx;
 class CTALVOProject;
@@ -111,6 +114,9 @@ private:
     void OnDataset(int fileIndex, const std::string& path, CDAQPPUFIndex& index, CUFLineReader& file, bool order);
     // The subsystem of a dataset (written into its index); false when it has none in the table.
     bool ResolveSubsystem(CDAQPPUFIndex& index);
+    // Refuses the dataset (the import stops) when its point lies beyond the local points a
+    // subsystem can have.
+    static void CheckLocalPoint(const CDAQPPUFIndex& index, const std::string& subsystem, int lp);
     CUFDaqData* FindOrAddGroup(const std::string& name, int timeKey);
     // Adds a block to a group and keeps the group's place by time key.
     void AddToGroup(CUFDaqData& group, std::unique_ptr<CDAQPPUFData>& block, double rpm, int structure);
@@ -133,7 +139,33 @@ private:
     void ApplyRunSetup(TAG_UFRPMINFO& run);
     // 0 when cancelled.
     int TargetDataStep(TAG_UFRPMINFO& run, CFeedback& progress);
+    // The local points of a subsystem's data sets: the sensors assigned to it, else up to the
+    // highest local point its imported data name.
     int LocalPointCount(const std::string& subsystem) const;
+
+    // What the building of the experiments changes in the project, kept until the import is done: a
+    // refused (out of memory) or cancelled import puts the project back as it was.
+    struct Undo
+    {
+        struct Taken
+        {
+            CMElement* parent;
+            int index;
+            std::unique_ptr<CMElement> element;
+        };
+        std::vector<Taken> taken;      // earlier data sets and experiments taken out, in that order
+        std::vector<CMElement*> added; // experiments and data sets made, in that order
+        std::unique_ptr<COctaveManagerEx> bands;
+        CCalcOptions calcOptions;
+        CDAQConfig config;
+        double bandValue = 0.0;
+        int listSelection = 0;
+        int octaveCheck = 0;
+    };
+    void BeginUndo();
+    void TakeOut(CMElement& parent, CMElement& child);
+    // Removes what the import added and puts back what it took out and changed.
+    void RollBack();
     // Closes a scanned file, on a thread of its own when it is large (joined by Release).
     void CloseLater(std::unique_ptr<CUFLineReader> file);
     static constexpr uint64_t kCloseLaterSize = uint64_t{16} << 20;
@@ -173,5 +205,8 @@ private:
     std::vector<std::string> m_notes;
     Tally m_tally;
     std::vector<std::string> m_importedFiles; // the files this import read
-    std::vector<std::thread> m_closing;       // closing scanned files
+    std::string m_nodeTablePath;              // the node table chosen in the import dialog; empty: the project's
+    std::map<std::string, int> m_dataPoints;  // subsystem -> highest local point its data name + 1
+    Undo m_undo;
+    std::vector<std::thread> m_closing; // closing scanned files
 };

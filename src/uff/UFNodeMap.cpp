@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Format.h"
@@ -13,33 +17,67 @@
 IMPLEMENT_SERIAL(CUFNodeMap, CObject, 1 | VERSIONABLE_SCHEMA)
 
 namespace {
-// Local points beyond this are not a table a person keeps; their gaps would make huge lines.
-constexpr int32_t kMaxTableLP = 1 << 20;
+// A node table is text: a line with a NUL or another control byte (a tab separates the fields; the
+// line reader takes the line ends) is binary data, whose bytes would otherwise read as nodes.
+bool IsTextLine(std::string_view line)
+{
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t') || b == 0x7F)
+            return false;
+    }
+    return true;
+}
 } // namespace
+
+CUFNodeTableError::CUFNodeTableError(Kind k, int lineNumber, int nodeNumber, int localPoint)
+    : CFileException(k == Kind::NotText ? Format("line %d of the node table is not text", lineNumber)
+                                        : Format("node %d on line %d of the node table is at local point %d",
+                                                 nodeNumber, lineNumber, localPoint + 1)),
+      kind(k), line(lineNumber), node(nodeNumber), lp(localPoint)
+{}
+
+void CUFNodeMap::Forget(int32_t number)
+{
+    const auto it = m_nodes.find(number);
+    if (it != m_nodes.end())
+        m_byPoint.erase({it->second.m_strSSName, it->second.m_nLP, number});
+}
+
+void CUFNodeMap::SetAt(const CUFNode& node)
+{
+    Forget(node.m_nNode);
+    m_nodes[node.m_nNode] = node;
+    m_byPoint.emplace(node.m_strSSName, node.m_nLP, node.m_nNode);
+}
+
+void CUFNodeMap::RemoveAll()
+{
+    m_nodes.clear();
+    m_byPoint.clear();
+    m_freeFrom = 1;
+}
 
 int CUFNodeMap::FindNode(CUFNode& node) const
 {
-    for (const auto& [key, entry] : m_nodes)
-        if (entry.m_nLP == node.m_nLP && entry.m_strSSName == node.m_strSSName) {
-            node = entry;
-            return 1;
-        }
+    // The lowest number of the point, as a walk in number order finds it first.
+    const auto it = m_byPoint.lower_bound({node.m_strSSName, node.m_nLP, INT32_MIN});
+    if (it != m_byPoint.end() && std::get<0>(*it) == node.m_strSSName && std::get<1>(*it) == node.m_nLP) {
+        node = m_nodes.at(std::get<2>(*it));
+        return 1;
+    }
     node.m_nNode = 0;
     return 0;
 }
 
 void CUFNodeMap::AddNewNode(CUFNode& node)
 {
-    int32_t k = 1;
-    for (const auto& entry : m_nodes) {
-        if (entry.first < k)
-            continue;
-        if (entry.first != k)
-            break;
+    int32_t k = m_freeFrom;
+    for (auto it = m_nodes.lower_bound(k); it != m_nodes.end() && it->first == k; ++it)
         ++k;
-    }
+    m_freeFrom = k + 1;
     node.m_nNode = k;
-    m_nodes[k] = node;
+    SetAt(node);
 }
 
 int CUFNodeMap::GetNodesOfSubsystem(const std::string& subsystem, std::vector<CUFNode>& nodes, int sort) const
@@ -56,35 +94,53 @@ int CUFNodeMap::GetNodesOfSubsystem(const std::string& subsystem, std::vector<CU
 
 void CUFNodeMap::GetSubsystemNames(std::vector<std::string>& names) const
 {
+    // The views look at the names given (copied, as names grows) and at the map's own names.
+    const std::vector<std::string> given = names;
+    std::unordered_set<std::string_view> known(given.begin(), given.end());
     for (const auto& [key, entry] : m_nodes)
-        if (std::find(names.begin(), names.end(), entry.m_strSSName) == names.end())
+        if (known.insert(entry.m_strSSName).second)
             names.push_back(entry.m_strSSName);
 }
 
 std::string CUFNodeMap::WriteText() const
 {
-    std::vector<std::string> names;
-    GetSubsystemNames(names);
+    // One pass over the nodes: each name's nodes in number order, the names in the order they
+    // first appear.
+    std::vector<std::string_view> names;
+    std::unordered_map<std::string_view, std::vector<const CUFNode*>> byName;
+    for (const auto& [key, entry] : m_nodes) {
+        auto [it, added] = byName.try_emplace(entry.m_strSSName);
+        if (added)
+            names.push_back(entry.m_strSSName);
+        it->second.push_back(&entry);
+    }
     std::string text;
-    std::vector<CUFNode> nodes;
-    for (const auto& name : names) {
-        GetNodesOfSubsystem(name, nodes, 1);
-        std::string line = name;
+    std::string line;
+    for (const std::string_view name : names) {
+        std::vector<const CUFNode*>& nodes = byName[name];
+        std::stable_sort(nodes.begin(), nodes.end(),
+                         [](const CUFNode* a, const CUFNode* b) { return a->m_nLP < b->m_nLP; });
+        line.assign(name);
         int32_t next = 0; // the local point of the next field
         bool any = false;
-        for (const auto& node : nodes) {
+        for (const CUFNode* node : nodes) {
             // A node without a local point has no field; a second node of one point loses to the
-            // first.
-            if (node.m_nLP < next || node.m_nLP > kMaxTableLP)
+            // first; a node beyond the last local point is no table's.
+            if (node->m_nLP < next || node->m_nLP >= kMaxLocalPoints)
                 continue;
             // Local points without a node keep their place as empty fields.
-            line.append(static_cast<size_t>(node.m_nLP - next), '\t');
-            line += Format("\t%d", node.m_nNode);
-            next = node.m_nLP + 1;
+            line.append(static_cast<size_t>(node->m_nLP - next), '\t');
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, node->m_nNode).ptr;
+            line += '\t';
+            line.append(digits, end);
+            next = node->m_nLP + 1;
             any = true;
         }
-        if (any)
-            text += line + '\n';
+        if (any) {
+            text += line;
+            text += '\n';
+        }
     }
     return text;
 }
@@ -97,38 +153,69 @@ void CUFNodeMap::WriteTextFile(const std::string& path, const std::string& title
         throw CFileException(error.empty() ? "Cannot write " + path : error);
 }
 
-void CUFNodeMap::ReadLine(std::string_view line)
+void CUFNodeMap::ReadLine(std::string_view line, int lineNumber)
 {
+    if (!IsTextLine(line))
+        throw CUFNodeTableError(CUFNodeTableError::Kind::NotText, lineNumber, 0, 0);
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos)
         return; // a name alone, or an empty line
-    const std::string name(line.substr(0, tab));
+    const std::string name = uf::ToUtf8(line.substr(0, tab));
     size_t pos = tab + 1;
     for (int32_t lp = 0;; ++lp) {
         const size_t end = std::min(line.find('\t', pos), line.size());
         const int32_t node = uf::Atoi(line.substr(pos, end - pos));
         // An empty field is a local point without a node; so is a field that is no node number.
-        if (node > 0)
-            m_nodes[node] = CUFNode(node, name, lp);
+        if (node > 0) {
+            if (lp >= kMaxLocalPoints)
+                throw CUFNodeTableError(CUFNodeTableError::Kind::BeyondLastPoint, lineNumber, node, lp);
+            SetAt(CUFNode(node, name, lp));
+        }
         if (end >= line.size())
             break;
         pos = end + 1;
     }
 }
 
-void CUFNodeMap::ReadBody(CUFLineReader& file)
+void CUFNodeMap::ReadBody(CUFLineReader& file, int lineNumber)
 {
     std::string_view line;
     while (file.ReadLine(line))
-        ReadLine(line);
+        ReadLine(line, ++lineNumber);
     if (file.LineTooLong())
         throw CFileException("Cannot read the node table " + file.GetFilePath());
 }
 
+void CUFNodeMap::ReadHeadedBody(CUFLineReader& file, std::string& title)
+{
+    std::string_view first;
+    if (!file.ReadLine(first))
+        return;
+    int lineNumber = 1;
+    if (!IsTextLine(first))
+        throw CUFNodeTableError(CUFNodeTableError::Kind::NotText, lineNumber, 0, 0);
+    if (first.substr(0, 2) == "#@") {
+        title = uf::ToUtf8(first.substr(2));
+        std::string_view skipped;
+        for (int i = 0; i < 2 && file.ReadLine(skipped); ++i)
+            if (!IsTextLine(skipped))
+                throw CUFNodeTableError(CUFNodeTableError::Kind::NotText, lineNumber + i + 1, 0, 0);
+        lineNumber += 2;
+    } else if (first.empty() || first[0] != '#') {
+        ReadLine(first, lineNumber); // a table without its header: the first line is a row
+    }
+    ReadBody(file, lineNumber);
+}
+
 void CUFNodeMap::ReadText(CUFLineReader& file)
 {
-    m_nodes.clear();
-    ReadBody(file);
+    RemoveAll();
+    try {
+        ReadBody(file, 0);
+    } catch (...) {
+        RemoveAll(); // what is no table gives no nodes
+        throw;
+    }
 }
 
 void CUFNodeMap::ReadText(const std::string& text)
@@ -143,19 +230,13 @@ void CUFNodeMap::ReadTextFile(const std::string& path, std::string& title)
     CUFLineReader file;
     if (!file.Open(path))
         throw CFileException(Format("Cannot open %s: %s", path.c_str(), file.GetOpenError().c_str()));
-    m_nodes.clear();
-    std::string_view first;
-    if (!file.ReadLine(first))
-        return;
-    if (first.substr(0, 2) == "#@") {
-        title.assign(first.substr(2));
-        std::string_view skipped;
-        if (file.ReadLine(skipped))
-            file.ReadLine(skipped);
-    } else if (first.empty() || first[0] != '#') {
-        ReadLine(first); // a table without its header: the first line is a row
+    RemoveAll();
+    try {
+        ReadHeadedBody(file, title);
+    } catch (...) {
+        RemoveAll(); // what is no table gives no nodes
+        throw;
     }
-    ReadBody(file);
 }
 
 bool CUFNodeMap::CopyToClipboard() const
@@ -185,7 +266,7 @@ void CUFNodeMap::Serialize(CArchive& ar)
     if (version > kVersion)
         CArchive::ThrowBadSchema(Format("node map of version %d", version));
     const int32_t count = ar.ReadSignedCount(10, "nodes in a node map");
-    m_nodes.clear();
+    RemoveAll();
     for (int32_t i = 0; i < count; ++i) {
         uint8_t nodeVersion = 0;
         CUFNode node;
@@ -193,6 +274,6 @@ void CUFNodeMap::Serialize(CArchive& ar)
         if (nodeVersion > kVersion)
             CArchive::ThrowBadSchema(Format("node of version %d", nodeVersion));
         ar >> node.m_nNode >> node.m_strSSName >> node.m_nLP;
-        m_nodes[node.m_nNode] = node;
+        SetAt(node);
     }
 }

@@ -702,6 +702,7 @@ TEST(MkExtDaqProject, FilesOfNothingToImportSayWhy)
         int choice;
         int names; // subsystems from the datasets' point names
         const char* reason;
+        const char* table = nullptr; // a node table chosen in the import dialog
     };
     auto one = [](std::function<void(UF58Fields&)> edit) {
         return [edit](Fixture& f) {
@@ -733,12 +734,31 @@ TEST(MkExtDaqProject, FilesOfNothingToImportSayWhy)
          "(Bonnet) names a subsystem"},
         // A public file of one engine speed: no run-up to read the RPM from.
         {"one engine speed", one([](UF58Fields& ds) { ds.zValue = 0.0; }), 1, 0, "is at 0 RPM"},
+        // Read through a node table, the names that are no subsystem are the table's.
+        {"names of the project's node table",
+         [one](Fixture& f) {
+             const int node = f.NodeOf(f.a, 0);
+             f.uf->GetNodeMap().SetAt(CUFNode(node, "Nowhere", 0));
+             return one([node](UF58Fields& ds) { ds.respNode = node; })(f);
+         },
+         1, 0, "the project's node table puts their datasets' nodes on subsystems (Nowhere) that the model"},
+        {"names of a chosen node table", one([n = 0](UF58Fields& ds) mutable { ds.respNode = 1 + n++ % 2; }), 1, 0,
+         "UFNodeTable.txt puts their datasets' nodes on subsystems (Neither, Nowhere) that the model",
+         "#@t\n# p\n#\nNeither\t1\nNowhere\t\t2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f("nothing");
         const std::string file = f.Write("public.unv", c.text(f));
-        f.ui.dialogs = {Fixture::Files({file}, c.choice, [&c](CUFImportSettings& s) { s.namesFromDataset = c.names; })};
+        f.ui.dialogs = {Fixture::Files({file}, c.choice, [&](CUFImportSettings& s) {
+            s.namesFromDataset = c.names;
+            if (c.table) {
+                // As the dialog's Node Table... button takes it.
+                s.nodeTable = f.Write(CUFNodeMap::kTableFileName, c.table);
+                std::string why;
+                EXPECT_TRUE(CMkExtDaqProject::LoadNodeTable(s.nodeTable, *s.nodeMap, why)) << why;
+            }
+        })};
         f.prompts.Answer(IDOK);
         bool checked = false;
         f.ui.dataCheck = [&](CUFDataCheckInput&) { return checked = true; };
@@ -840,4 +860,171 @@ TEST(MkExtDaqProject, NodeTableBesideTheFilesNamesThePoints)
                 EXPECT_GT(spectrum->DataValue(0, 3), 0.0);
             }
     EXPECT_EQ(sets, 2);
+}
+
+namespace {
+// The display of the second step (building the experiments) gives way when its first data set is
+// made: out of memory, or the user's Cancel.
+class CFailingBuildUI : public CScriptedImportUI
+{
+public:
+    enum class Fault
+    {
+        OutOfMemory,
+        Cancel,
+    };
+    explicit CFailingBuildUI(Fault fault) : m_fault(fault) {}
+
+    CFeedback* ShowProgress() override
+    {
+        if (closed.empty())
+            return CScriptedImportUI::ShowProgress();
+        if (!progress)
+            progress = std::make_unique<CBuildFeedback>(m_fault);
+        return progress.get();
+    }
+
+private:
+    class CBuildFeedback : public CRecordingFeedback
+    {
+    public:
+        explicit CBuildFeedback(Fault fault) : m_fault(fault) {}
+
+    protected:
+        void OnText(int level) override
+        {
+            CRecordingFeedback::OnText(level);
+            if (Ranges()[static_cast<size_t>(level)].text.find(" -> ") == std::string::npos)
+                return;
+            if (m_fault == Fault::OutOfMemory)
+                throw std::bad_alloc();
+            Cancel();
+        }
+
+    private:
+        Fault m_fault;
+    };
+    Fault m_fault;
+};
+} // namespace
+
+// An import that runs out of memory or is cancelled while it builds the experiments leaves the
+// project as it was: the data sets of the earlier import back in their places, none of the new
+// ones, and the project's bands and settings unchanged.
+TEST(MkExtDaqProject, RefusedOrCancelledBuildLeavesTheProjectAsItWas)
+{
+    for (const auto fault : {CFailingBuildUI::Fault::OutOfMemory, CFailingBuildUI::Fault::Cancel}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        Fixture f("rollback");
+        f.ui.dialogs = {Fixture::Files({f.Write("runA.unv", f.RunUp(0)), f.Write("runB.unv", f.RunUp(60))})};
+        f.prompts.Answer(IDOK);
+        {
+            CMkExtDaqProject builder(f.container, f.uf);
+            ASSERT_EQ(builder.ImportUFData(&f.boxes), 1);
+        }
+        const std::vector<CDAQExperiment*> before = f.DataSets();
+        ASSERT_EQ(before.size(), 4u);
+        std::vector<CMElement*> experiments;
+        for (int e = 0; e < f.uf->GetChildCount(); ++e)
+            experiments.push_back(f.uf->GetChild(e));
+        const COctaveManagerEx bands = *f.uf->GetOctaveManager();
+        const CDAQConfig config = *f.uf->GetDAQConfig();
+        const CCalcOptions options = *f.uf->GetCalcOptions();
+
+        // Again, a third run at one fixed RPM with another coefficient (other bands and settings).
+        CFailingBuildUI ui(fault);
+        ui.dialogs = {Fixture::Files({f.Write("runC.unv", f.RunUp(300))}, 0, [](CUFImportSettings& s) {
+            s.fixedRpm = 2500;
+            s.coefficient = 0.5;
+        })};
+        f.prompts.Answer(IDOK);
+        CMkExtDaqProject builder(f.container, f.uf);
+        EXPECT_EQ(builder.ImportUFData(&f.boxes), 0);
+        EXPECT_NE(f.prompts.Last().stringId, static_cast<uint32_t>(IDS_FINISHED));
+        if (fault == CFailingBuildUI::Fault::OutOfMemory)
+            EXPECT_NE(f.prompts.Last().text.find("not enough memory"), std::string::npos) << f.prompts.Last().text;
+        else
+            EXPECT_EQ(f.prompts.Last().stringId, static_cast<uint32_t>(IDS_OPERATION_FAILED));
+        EXPECT_EQ(f.DataSets(), before);
+        std::vector<CMElement*> now;
+        for (int e = 0; e < f.uf->GetChildCount(); ++e)
+            now.push_back(f.uf->GetChild(e));
+        EXPECT_EQ(now, experiments);
+        EXPECT_TRUE(*f.uf->GetOctaveManager() == bands);
+        EXPECT_TRUE(*f.uf->GetDAQConfig() == config);
+        EXPECT_TRUE(*f.uf->GetCalcOptions() == options);
+        EXPECT_DOUBLE_EQ(f.uf->GetBandValue(), CMkExtDaqProject::kDefaultCoefficient);
+    }
+}
+
+// Without sensors assigned, a data set has the local points its data name: a node table of a
+// thousand points of which three were measured makes three columns, not a thousand. A point
+// beyond the local points a subsystem can have is refused before anything is made.
+TEST(MkExtDaqProject, LocalPointsWithoutSensorsAreThoseOfTheData)
+{
+    {
+        Fixture f("lpdata");
+        f.container.GetSensorAssignment()->SetSubsystems(nullptr);
+        for (int lp = 3; lp < CUFNodeMap::kMaxLocalPoints; ++lp)
+            f.uf->GetNodeMap().SetAt(CUFNode(100 + lp, f.a, lp));
+        f.ui.dialogs = {Fixture::Files({f.Write("r.unv", f.RunUp(0))})};
+        f.prompts.Answer(IDOK);
+        CMkExtDaqProject builder(f.container, f.uf);
+        ASSERT_EQ(builder.ImportUFData(&f.boxes), 1);
+        const std::vector<CDAQExperiment*> sets = f.DataSets();
+        ASSERT_EQ(sets.size(), 2u);
+        for (CDAQExperiment* set : sets) {
+            const std::string s = set->GetFirstInfoName();
+            auto* levels = Child<CZuRpmMultiVecFunc>(set, FormatString(IDS_CHANNEL_LEVELS, s.c_str()));
+            ASSERT_NE(levels, nullptr) << s;
+            const auto* at1000 = DynamicDowncast<CMultiVectorFunction>(levels->GetRpmData(0));
+            ASSERT_NE(at1000, nullptr);
+            EXPECT_EQ(at1000->GetSubsystemCount(), 3) << s;
+            EXPECT_GT(at1000->DataValue(3, 2), 0.0) << s;
+        }
+    }
+    struct Case
+    {
+        const char* name;
+        int lp;       // the measured point of a (0-based)
+        bool refused; // beyond the last local point
+    };
+    const Case cases[] = {
+        {"the last point", CUFNodeMap::kMaxLocalPoints - 1, false},
+        {"one beyond", CUFNodeMap::kMaxLocalPoints, true},
+        {"far beyond", 100000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f("lplimit");
+        f.container.GetSensorAssignment()->SetSubsystems(nullptr);
+        // A node map from a project file, which no table reader checked.
+        f.uf->GetNodeMap().SetAt(CUFNode(50, f.a, c.lp));
+        std::string text;
+        for (int rpm = 1000; rpm <= 1200; rpm += 100) {
+            text += f.Spectrum(f.a, c.lp, rpm, 0, 50);
+            text += f.Spectrum(f.target, 0, rpm, 0);
+        }
+        f.ui.dialogs = {Fixture::Files({f.Write("far.unv", text)})};
+        f.prompts.Answer(IDOK);
+        CMkExtDaqProject builder(f.container, f.uf);
+        EXPECT_EQ(builder.ImportUFData(&f.boxes), c.refused ? 0 : 1);
+        if (!c.refused) {
+            const std::vector<CDAQExperiment*> sets = f.DataSets();
+            ASSERT_EQ(sets.size(), 1u);
+            auto* levels = Child<CZuRpmMultiVecFunc>(sets[0], FormatString(IDS_CHANNEL_LEVELS, f.a.c_str()));
+            ASSERT_NE(levels, nullptr);
+            EXPECT_EQ(DynamicDowncast<CMultiVectorFunction>(levels->GetRpmData(0))->GetSubsystemCount(), c.lp + 1);
+            continue;
+        }
+        std::string shown;
+        for (const CFeedback::SReport& report : f.ui.reports)
+            shown += report.text + "\n";
+        EXPECT_NE(shown.find(Format("local point %d of %s, and a subsystem has at most %d local points", c.lp + 1,
+                                    f.a.c_str(), CUFNodeMap::kMaxLocalPoints)),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(f.uf->GetChildCount(), 0);
+        EXPECT_EQ(f.ui.dialogsShown, 2); // back to the import dialog, then cancelled
+    }
 }

@@ -179,3 +179,97 @@ TEST(UFNodeMap, TableKeepsGapsTitleAndTheLaterLine)
     ASSERT_TRUE(pasted.PasteFromClipboard());
     EXPECT_EQ(pasted.WriteText(), map.WriteText());
 }
+
+// The table of a map of many subsystems, written in one pass: each name's line where the name
+// first appears in node order, its nodes by local point (the first node of a point wins); read
+// back, it gives the same map.
+TEST(UFNodeMap, ManySubsystemsKeepTheirOrderAndBytes)
+{
+    constexpr int kNames = 20000;
+    CUFNodeMap map;
+    std::string expected;
+    for (int i = 0; i < kNames; ++i) {
+        // Node numbers run over the names backwards, so node order is not name order.
+        const std::string name = Format("S%05d", kNames - 1 - i);
+        map.SetAt(CUFNode(3 * i + 1, name, 2));
+        map.SetAt(CUFNode(3 * i + 2, name, 0));
+        map.SetAt(CUFNode(3 * i + 3, name, 2)); // a second node of point 2: not written
+        expected += Format("%s\t%d\t\t%d\n", name.c_str(), 3 * i + 2, 3 * i + 1);
+    }
+    std::vector<std::string> names{"S00007"};
+    map.GetSubsystemNames(names);
+    ASSERT_EQ(names.size(), static_cast<size_t>(kNames));
+    EXPECT_EQ(names[0], "S00007");
+    EXPECT_EQ(names[1], Format("S%05d", kNames - 1));
+    EXPECT_EQ(map.WriteText(), expected);
+    CUFNodeMap back;
+    back.ReadText(expected);
+    EXPECT_EQ(back.GetCount(), 2 * kNames);
+    CUFNode found(Format("S%05d", kNames - 1), 2);
+    ASSERT_EQ(back.FindNode(found), 1);
+    EXPECT_EQ(found.m_nNode, 1);
+    // The lowest number of a point is its node, as a walk in number order finds it.
+    CUFNode first(Format("S%05d", kNames - 1), 2);
+    ASSERT_EQ(map.FindNode(first), 1);
+    EXPECT_EQ(first.m_nNode, 1);
+    map.SetAt(CUFNode(1, "Elsewhere", 0)); // node 1 moves: node 3 is then the point's
+    ASSERT_EQ(map.FindNode(first), 1);
+    EXPECT_EQ(first.m_nNode, 3);
+}
+
+// What is not a node table is refused with its line, and so is a node at a local point beyond the
+// last a subsystem can have; the map is then empty. A table's names not in UTF-8 are read in the
+// legacy code page.
+TEST(UFNodeMap, TableThatIsNoTextOrBeyondTheLastPointIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        CUFNodeTableError::Kind kind;
+        int line;
+    };
+    const std::string far = "Roof" + std::string(100000, '\t') + "7\n";
+    static const char kBinary[] = "#@t\n# p\n#\nRoof\t1\n\0\0\x01\t5\n";
+    const Case cases[] = {
+        {"NUL bytes", std::string(kBinary, sizeof kBinary - 1), CUFNodeTableError::Kind::NotText, 5},
+        {"control bytes in a name", "Roof\t1\nRo\x1b[2Jof\t2\n", CUFNodeTableError::Kind::NotText, 2},
+        {"a control byte in the header", "#@t\x7f\n# p\n#\nRoof\t1\n", CUFNodeTableError::Kind::NotText, 1},
+        {"a node far beyond the last point", far, CUFNodeTableError::Kind::BeyondLastPoint, 1},
+        {"a node one beyond the last point",
+         "#@t\n# p\n#\nRoof" + std::string(CUFNodeMap::kMaxLocalPoints + 1, '\t') + "9\n",
+         CUFNodeTableError::Kind::BeyondLastPoint, 4},
+    };
+    const std::string path = (Folder("refused") / CUFNodeMap::kTableFileName).string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, c.text);
+        CUFNodeMap map;
+        map.SetAt(CUFNode(1, "Floor", 0));
+        std::string title;
+        try {
+            map.ReadTextFile(path, title);
+            ADD_FAILURE() << "read as a table";
+        } catch (const CUFNodeTableError& e) {
+            EXPECT_EQ(e.kind, c.kind);
+            EXPECT_EQ(e.line, c.line);
+        }
+        EXPECT_EQ(map.GetCount(), 0);
+    }
+    // The last local point is a table's (a field per tab: the name's tab opens local point 0); 8-bit
+    // names are decoded.
+    const std::string last = std::string(CUFNodeMap::kMaxLocalPoints, '\t') + "9\n";
+    WriteFile(path, "\xC4"
+                    "ach\t3\nRoof" +
+                        last);
+    CUFNodeMap map;
+    std::string title;
+    map.ReadTextFile(path, title);
+    ASSERT_EQ(map.GetCount(), 2);
+    EXPECT_EQ(map.Nodes().at(9), CUFNode(9, "Roof", CUFNodeMap::kMaxLocalPoints - 1));
+    EXPECT_EQ(map.Nodes().at(3).m_strSSName, "\xC3\x84"
+                                             "ach");
+    EXPECT_EQ(map.WriteText(), "\xC3\x84"
+                               "ach\t3\nRoof" +
+                                   last);
+}

@@ -395,6 +395,13 @@
     X(IDS_UF_RPM_TOO_CLOSE,                                                                                                                                                                   \
       7268) /* "The spectra of the run of %s in %s lie between %g and %g RPM, less than 1 RPM apart." */                                                                                      \
     X(IDS_UF_NODE_TABLE_UNREADABLE, 7269) /* "The node table %s cannot be used: %s." */                                                                                                       \
+    X(IDS_UF_TABLE_NOT_TEXT, 7272)        /* "line %d is not text (it holds a NUL or another control byte)..." */                                                                             \
+    X(IDS_UF_TABLE_LP_LIMIT, 7273)        /* "node %d on line %d is at local point %d; a subsystem has at most %d." */                                                                        \
+    X(IDS_UF_DATA_LP_LIMIT, 7274)         /* "%s, dataset 58 at byte %d: its point is local point %d of %s; ..." */                                                                           \
+    X(IDS_UF_TABLE_NAMES_NOT_SUBSYSTEMS,                                                                                                                                                      \
+      7270) /* "the node table %s gives their datasets' nodes the subsystem names %s, and none of them names a subsystem of the model. ..." */                                                \
+    X(IDS_UF_PROJECT_TABLE_NAMES_NOT_SUBSYSTEMS,                                                                                                                                              \
+      7271) /* "the project's node table gives their datasets' nodes the subsystem names %s, and none of them names a subsystem of the model. ..." */                                         \
     X(IDS_CLIPPED_RUN_GAIN_SETTING, 7236) /* "%d channels reached the top of their input range ..." */                                                                                        \
     X(IDS_RECALC_NO_MAPS, 7237)           /* "%s: no maps over RPM could be calculated from its measured data." */                                                                            \
     X(IDS_RECALC_NONE_USED, 7238)         /* "No measured data set of %s is in use: nothing was recalculated. ..." */                                                                         \

@@ -25,12 +25,14 @@
 #include "planning/SensorAssignment.h"
 #include "planning/ui/DlgDAQPPSSList.h"
 #include "platform/elements/ZuSubsystemTable.h"
+#include "platform/base/Format.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/ui/ZuDialog.h"
 #include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFeedback.h"
 #include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "platform/win/WinTypes.h"
 #include "uff/ExtUFDaqProject.h"
 #include "uff/MkExtDaqProject.h"
@@ -290,5 +292,62 @@ TEST(UFImportDialogs, NodeTableIsChosenInTheDialog)
         EXPECT_EQ(prompts.Unexpected(), 0u);
     }
     EXPECT_EQ(fs::path(settings.nodeTable), good);
+    fs::remove_all(dir);
+}
+
+// Node Table... refuses a file that is no node table with the reason, in the user's language:
+// binary data (whose bytes would otherwise read as nodes) and a node at a local point beyond the
+// last a subsystem can have (whose data sets would take gigabytes). The map stays as it was.
+TEST(UFImportDialogs, NodeTableThatIsNoTableIsRefusedWithTheReason)
+{
+    const fs::path dir = fs::temp_directory_path() / ("orvex_uf_notable_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        uint32_t language;
+        std::string reason;
+    };
+    static const char kBinary[] = "\x7f"
+                                  "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0Roof\t12\t\t7\n\xff\xfe\0\x10";
+    const Case cases[] = {
+        {"binary data", std::string(kBinary, sizeof kBinary - 1), LANG_ENGLISH,
+         "line 1 is not text (it holds a NUL or another control byte), so the file is no node table"},
+        {"binary data, in Japanese", std::string(kBinary, sizeof kBinary - 1), LANG_JAPANESE,
+         "1 行目がテキストではありません"},
+        {"a node far beyond the last point", "#@t\n# p\n#\nRoof" + std::string(100001, '\t') + "7\n", LANG_ENGLISH,
+         Format("node 7 on line 4 is at local point 100001, and a subsystem has at most %d local points",
+                CUFNodeMap::kMaxLocalPoints)},
+    };
+    std::vector<std::string> files = {(dir / "run.unv").string()};
+    CUFNodeMap project;
+    project.SetAt(CUFNode(1, "Floor", 0));
+    const CUFNodeMap original = project;
+    CUFImportSettings settings;
+    settings.files = &files;
+    settings.nodeMap = &project;
+    CUFImportDialogs dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadLanguageStrings(c.language));
+        const fs::path table = dir / "UFNodeTable.txt";
+        WriteFile(table, c.bytes);
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(table.string()).Answer(IDOK);
+        CScriptedDialogs scripted;
+        scripted.Then([&](CZuDialog& d) {
+            auto& dialog = dynamic_cast<CDlgImportUFDaqData&>(d);
+            dialog.findChild<QPushButton*>(QStringLiteral("c3140"))->click();
+            EXPECT_EQ(prompts.Last().stringId, IDS_UF_NODE_TABLE_UNREADABLE);
+            EXPECT_NE(prompts.Last().text.find(c.reason), std::string::npos) << prompts.Last().text;
+            EXPECT_TRUE(dialog.NodeTableEdit()->text().isEmpty());
+            return dialog.PressOK();
+        });
+        EXPECT_TRUE(dialogs.RunImportDialog(settings));
+        EXPECT_EQ(project.Nodes(), original.Nodes());
+        EXPECT_EQ(prompts.Unexpected(), 0u);
+    }
+    ASSERT_TRUE(LoadLanguageStrings(LANG_ENGLISH));
     fs::remove_all(dir);
 }
