@@ -653,6 +653,17 @@ bool CExpDoc::IsApplicationClosing()
     return g_applicationClosing;
 }
 
+bool CExpDoc::SaveModified()
+{
+    if (!m_project || !m_modified)
+        return true;
+    const int answer = AfxMessageBox(IDS_SAVE_CHANGES, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    // DoFileSave tells why a store failed; the work stays in the window to be stored again.
+    return answer != IDYES || DoFileSave() != 0;
+}
+
 void CExpDoc::OnCloseDocument()
 {
     if (g_applicationClosing || m_savedFlag != 0 || !m_project)

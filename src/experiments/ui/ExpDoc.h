@@ -127,6 +127,11 @@ public:
     // Builds the calculation data of the measured channels and files them into the experiments.
     int BuildCalcData();
 
+    // Closing, first: work not stored yet (a run whose measurement file could not be written,
+    // data sets deleted, sensor details changed) is asked about as any unsaved work is. Yes stores
+    // it (a failure is told and keeps the window), No lets it go, Cancel keeps the window; true
+    // when the window may close.
+    bool SaveModified();
     // Closing: a measurement document asks whether to carry on measuring (unless the application
     // is closing); then the document goes.
     void OnCloseDocument();
