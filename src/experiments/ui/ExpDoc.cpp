@@ -616,11 +616,21 @@ int CExpDoc::WriteDump(CMElement* element, const std::string& path, int param)
     auto* writer = dynamic_cast<IDataWriter*>(element);
     if (!writer || path.empty())
         return 0;
+    // A file that cannot be written is told, as a dump from the main window is.
     CStdioFile file;
-    if (!file.Open(path, CStdioFile::modeWrite))
+    std::string error;
+    if (!file.Open(path, CStdioFile::modeWrite, &error)) {
+        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
         return 0;
-    writer->WriteDump(file, param ? Format("%d", param) : std::string());
-    file.Close();
+    }
+    try {
+        writer->WriteDump(file, param ? Format("%d", param) : std::string());
+        file.Close();
+    } catch (const std::exception& e) {
+        file.Abort();
+        AfxMessageBox(e.what(), MB_OK | MB_ICONSTOP);
+        return 0;
+    }
     return 1;
 }
 

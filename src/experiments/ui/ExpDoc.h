@@ -121,8 +121,8 @@ public:
     // ---- files ----
     // Stores every data set of the project in its measurement file; 0 after telling the errors.
     int DoFileSave();
-    // Writes the text dump of an element that can write one; 0 when it cannot or the file cannot
-    // be made.
+    // Writes the text dump of an element that can write one; 0 when it cannot, or (after telling
+    // why) when the file cannot be written.
     int WriteDump(CMElement* element, const std::string& path, int param);
     // Builds the calculation data of the measured channels and files them into the experiments.
     int BuildCalcData();

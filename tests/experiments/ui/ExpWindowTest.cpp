@@ -53,6 +53,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 constexpr int kUnits = 2;
 constexpr int kChannels = 32;
@@ -220,6 +222,20 @@ TEST(ExpDoc, RpmListAndDecimation)
     const std::string path = (p.dir / "dump.txt").string();
     EXPECT_EQ(doc.WriteDump(doc.GetProject(), path, 0), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
+    // A record's dump is written; to a pipe it fails with the reason told, and the pipe stays.
+    CExpData record("ch", nullptr, -1);
+    const float samples[] = {0.5f, -0.5f};
+    record.SetSamples(samples, 2);
+    CScriptedPrompts prompts;
+    EXPECT_EQ(doc.WriteDump(&record, path, 0), 1);
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    const std::filesystem::path pipe = p.dir / "dump-pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    prompts.Answer(IDOK);
+    EXPECT_EQ(doc.WriteDump(&record, pipe.string(), 0), 0);
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_NE(prompts.Last().text.find("it is a pipe, not a file"), std::string::npos) << prompts.Last().text;
+    EXPECT_EQ(std::filesystem::symlink_status(pipe).type(), std::filesystem::file_type::fifo);
 }
 
 // A whole measurement: the property dialog prepares it and opens the window, two runs fill it, the
