@@ -616,11 +616,21 @@ int CExpDoc::WriteDump(CMElement* element, const std::string& path, int param)
     auto* writer = dynamic_cast<IDataWriter*>(element);
     if (!writer || path.empty())
         return 0;
+    // A file that cannot be written is told, as a dump from the main window is.
     CStdioFile file;
-    if (!file.Open(path, CStdioFile::modeWrite))
+    std::string error;
+    if (!file.Open(path, CStdioFile::modeWrite, &error)) {
+        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
         return 0;
-    writer->WriteDump(file, param ? Format("%d", param) : std::string());
-    file.Close();
+    }
+    try {
+        writer->WriteDump(file, param ? Format("%d", param) : std::string());
+        file.Close();
+    } catch (const std::exception& e) {
+        file.Abort();
+        AfxMessageBox(e.what(), MB_OK | MB_ICONSTOP);
+        return 0;
+    }
     return 1;
 }
 
@@ -651,6 +661,17 @@ void CExpDoc::SetApplicationClosing(bool closing)
 bool CExpDoc::IsApplicationClosing()
 {
     return g_applicationClosing;
+}
+
+bool CExpDoc::SaveModified()
+{
+    if (!m_project || !m_modified)
+        return true;
+    const int answer = AfxMessageBox(IDS_SAVE_CHANGES, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    // DoFileSave tells why a store failed; the work stays in the window to be stored again.
+    return answer != IDYES || DoFileSave() != 0;
 }
 
 void CExpDoc::OnCloseDocument()

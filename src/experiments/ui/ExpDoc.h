@@ -121,12 +121,17 @@ public:
     // ---- files ----
     // Stores every data set of the project in its measurement file; 0 after telling the errors.
     int DoFileSave();
-    // Writes the text dump of an element that can write one; 0 when it cannot or the file cannot
-    // be made.
+    // Writes the text dump of an element that can write one; 0 when it cannot, or (after telling
+    // why) when the file cannot be written.
     int WriteDump(CMElement* element, const std::string& path, int param);
     // Builds the calculation data of the measured channels and files them into the experiments.
     int BuildCalcData();
 
+    // Closing, first: work not stored yet (a run whose measurement file could not be written,
+    // data sets deleted, sensor details changed) is asked about as any unsaved work is. Yes stores
+    // it (a failure is told and keeps the window), No lets it go, Cancel keeps the window; true
+    // when the window may close.
+    bool SaveModified();
     // Closing: a measurement document asks whether to carry on measuring (unless the application
     // is closing); then the document goes.
     void OnCloseDocument();

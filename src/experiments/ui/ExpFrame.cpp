@@ -335,6 +335,11 @@ void CExpFrame::closeEvent(QCloseEvent* event)
 {
     // A run does not outlive its window: it ends before the close question is asked.
     m_doc->EndRun();
+    // What the window holds that is stored nowhere else is not lost without a question.
+    if (!m_doc->SaveModified()) {
+        event->ignore();
+        return;
+    }
     m_doc->OnCloseDocument();
     QMainWindow::closeEvent(event);
 }

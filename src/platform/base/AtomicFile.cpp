@@ -1,5 +1,7 @@
 #include "platform/base/AtomicFile.h"
 
+#include "platform/base/RegularFile.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -49,6 +51,34 @@ void Register(const std::string& temp, bool open)
         OpenTemporaries().insert(temp);
     else
         OpenTemporaries().erase(temp);
+}
+
+// Whether a save may put its file at target: there is nothing there yet, or a regular file the
+// user may write. A pipe, a socket, a device or a folder at the path is not a file of ours: the
+// rename would put a file in its place (a device replaced by a text file, a pipe another program
+// reads from gone). A file the user made read-only is not replaced behind their back either (the
+// rename would do it, as the folder is writable).
+bool MayReplace(const std::string& target, std::string& error)
+{
+    struct stat existing
+    {};
+    if (::stat(target.c_str(), &existing) != 0) {
+        // Nothing there yet, or no folder to make it in (which making the temporary file tells);
+        // a link that leads round in a circle is no file either.
+        if (errno != ELOOP)
+            return true;
+        error = "Cannot replace " + target + ": " + std::strerror(errno) + ".";
+        return false;
+    }
+    if (!S_ISREG(existing.st_mode)) {
+        error = "Cannot replace " + target + ": " + NotAFileReason(existing.st_mode) + ".";
+        return false;
+    }
+    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
+        error = "The file " + target + " is read-only.";
+        return false;
+    }
+    return true;
 }
 
 // A file larger than the process may write raises SIGXFSZ, which ends the program: ignored, the
@@ -108,15 +138,8 @@ bool CAtomicFile::Open()
     m_written = m_handed = m_released = 0;
     IgnoreFileSizeSignal();
     m_target = ResolveTarget(m_target);
-    // A file the user made read-only is not replaced behind their back (the rename would do it,
-    // as the folder is writable).
-    struct stat existing
-    {};
-    if (::stat(m_target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(m_target.c_str(), W_OK) != 0)) {
-        m_error = "The file " + m_target + " is read-only.";
+    if (!MayReplace(m_target, m_error))
         return false;
-    }
     // What a save killed part way left behind is of no use to anyone.
     RemoveStaleTemporaries(m_target);
     const std::string folder = FolderOf(m_target);
@@ -216,6 +239,9 @@ bool CAtomicFile::Commit()
         m_error = std::string("Write error: ") + std::strerror(errno);
     }
     m_file = nullptr;
+    // Something else may have been put at the path while the file was written.
+    if (ok && !MayReplace(m_target, m_error))
+        ok = false;
     if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         ok = false;
         m_error = "Cannot replace " + m_target + ": " + std::strerror(errno);

@@ -13,8 +13,10 @@ public:
     CAtomicFile(const CAtomicFile&) = delete;
     CAtomicFile& operator=(const CAtomicFile&) = delete;
 
-    // Creates the temporary file. False (and ErrorText) when the folder is not writable or the
-    // target is a read-only file. A target that is a symbolic link is written where it points.
+    // Creates the temporary file. False (and ErrorText) when the folder is not writable, the
+    // target is a read-only file, or something other than a regular file is at the path (a pipe,
+    // a socket, a device, a folder): only a regular file is ever replaced. A target that is a
+    // symbolic link is written where it points, and refused when that is no regular file.
     // Temporary files that an earlier write of the same target left (killed part way) are removed.
     bool Open();
     bool IsOpen() const { return m_file != nullptr; }
@@ -28,7 +30,8 @@ public:
     // Stretches end on multiples of this (whole pages on every page size the program runs on).
     static constexpr size_t kStreamAlign = size_t(1) << 20;
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
-    // Flushes, syncs and renames over the target. False leaves the target untouched.
+    // Flushes, syncs and renames over the target; the target is checked again first, as at Open.
+    // False leaves the target untouched.
     bool Commit();
     void Discard();
 

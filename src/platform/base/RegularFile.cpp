@@ -7,8 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-std::string KindOf(mode_t mode)
+std::string NotAFileReason(mode_t mode)
 {
     if (S_ISDIR(mode))
         return "it is a folder, not a file";
@@ -20,7 +19,6 @@ std::string KindOf(mode_t mode)
         return "it is a device, not a file";
     return "it is not a regular file";
 }
-} // namespace
 
 int OpenRegularFileDescriptor(const std::string& path, std::string* why)
 {
@@ -35,7 +33,7 @@ int OpenRegularFileDescriptor(const std::string& path, std::string* why)
     {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (why)
-            *why = KindOf(st.st_mode);
+            *why = NotAFileReason(st.st_mode);
         ::close(fd);
         return -1;
     }
@@ -70,7 +68,7 @@ bool IsRegularFile(const std::string& path, std::string* why)
     }
     if (!S_ISREG(st.st_mode)) {
         if (why)
-            *why = KindOf(st.st_mode);
+            *why = NotAFileReason(st.st_mode);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 // and only then read.
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 // A read-only descriptor of the regular file at path (the caller closes it); -1 with why (the
 // system's reason, or what the path names instead of a file).
@@ -13,3 +14,5 @@ int OpenRegularFileDescriptor(const std::string& path, std::string* why = nullpt
 std::FILE* OpenRegularFile(const std::string& path, std::string* why = nullptr);
 // Whether path names a regular file (through links); false with why.
 bool IsRegularFile(const std::string& path, std::string* why = nullptr);
+// What a path of the given mode names instead of a regular file ("it is a pipe, not a file").
+std::string NotAFileReason(mode_t mode);

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <vector>
 
-#include <fcntl.h>
 #include <pugixml.hpp>
 #include <unistd.h>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Format.h"
 #include "platform/excel/XlsxWorkbook.h"
 #include "platform/excel/XlsxWriterLibrary.h"
@@ -209,14 +209,28 @@ bool RewriteNumbers(const CXlsxWorkbook& workbook, const std::string& package, s
     return true;
 }
 
-bool SyncFile(const std::string& path)
+// Hands the package the library wrote to the file being saved.
+bool CopyInto(const std::string& package, CAtomicFile& out)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
+    std::FILE* in = std::fopen(package.c_str(), "rb");
+    if (!in)
         return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
+    char buffer[1 << 16];
+    size_t n;
+    bool ok = true;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        ok = out.Write(buffer, n);
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
     return ok;
+}
+
+// A writer's reason as a clause of the workbook's message.
+std::string Clause(std::string reason)
+{
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == '\n'))
+        reason.pop_back();
+    return reason;
 }
 
 } // namespace
@@ -228,8 +242,15 @@ bool CXlsxWriter::Write(const CXlsxWorkbook& workbook, const std::string& path)
         m_error = Format("The workbook %s cannot be written: %s.", path.c_str(), missing.c_str());
         return false;
     }
+    // The workbook is saved as every file is: only over a regular file (or a link to one), and
+    // only once it is whole. The library writes its package beside it first.
+    CAtomicFile out(path);
+    if (!out.Open()) {
+        m_error = Format("The workbook %s cannot be written: %s.", path.c_str(), Clause(out.ErrorText()).c_str());
+        return false;
+    }
     namespace fs = std::filesystem;
-    const fs::path target(path);
+    const fs::path target(out.TargetPath());
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
@@ -338,18 +359,15 @@ bool CXlsxWriter::Write(const CXlsxWorkbook& workbook, const std::string& path)
     if (failure.empty() && closed == LXW_NO_ERROR)
         RewriteNumbers(workbook, temp.string(), failure);
     std::error_code ec;
-    if (!failure.empty() || closed != LXW_NO_ERROR || !SyncFile(temp.string())) {
-        fs::remove(temp, ec);
+    if (failure.empty() && closed == LXW_NO_ERROR && !CopyInto(temp.string(), out) && out.ErrorText().empty())
+        failure = "the package cannot be read back";
+    const bool copied = failure.empty() && closed == LXW_NO_ERROR && out.ErrorText().empty();
+    fs::remove(temp, ec);
+    if (!copied || !out.Commit()) {
         m_error = Format("The workbook %s cannot be written: %s.", path.c_str(),
                          !failure.empty()         ? failure.c_str()
                          : closed != LXW_NO_ERROR ? Lxw().lxw_strerror(closed)
-                                                  : "the file cannot be saved");
-        return false;
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        m_error = Format("The workbook %s cannot be written: %s.", path.c_str(), ec.message().c_str());
-        fs::remove(temp, ec);
+                                                  : Clause(out.ErrorText()).c_str());
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // Writes a CXlsxWorkbook as an .xlsx file. The package is made in a temporary file beside the
-// target, which replaces the target only when it is complete: a failed write leaves the previous
-// file as it was.
+// target and saved through the atomic writer, which replaces the target only when it is complete
+// and only when it is a regular file (a link is written where it points): a failed write leaves
+// the previous file as it was.
 #include <string>
 
 class CXlsxWorkbook;

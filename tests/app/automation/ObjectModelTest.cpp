@@ -41,11 +41,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -475,6 +479,14 @@ TEST_F(ServedSample, InputPowerExportWritesItsHeaderThenTheFoldersOwnText)
                    {QString::fromStdString(file.string()), QStringLiteral("1100.0")}),
               QStringLiteral("(false,)"));
     EXPECT_EQ(ReadFile(file), text);
+
+    // A pipe at the path is no file to replace: FALSE, and the pipe stays.
+    const fs::path pipe = fs::path(m_dir.path().toStdString()) / "ip-pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(Call(analysis, QStringLiteral("ExportInputPower"),
+                   {QString::fromStdString(pipe.string()), QStringLiteral("1100.0")}),
+              QStringLiteral("(false,)"));
+    EXPECT_EQ(fs::symlink_status(pipe).type(), fs::file_type::fifo);
 }
 
 TEST(AutoRPMOptions, CountsOnlyRangesThatRunForwardAndIndexesWithinTheCount)
@@ -533,6 +545,71 @@ TEST(AutoExcitation, ARawExportChecksEveryDataSetFirstAndLeavesNoPartialFile)
                               "2\t5.000000e-01\n3\t-5.000000e-01\n");
     EXPECT_FALSE(CAutoExcitation::ExportDAQRawData(excitation, 0,
                                                    (fs::path(dir.path().toStdString()) / "no" / "x.txt").string()));
+}
+
+// A save or an export over the bus to a path where something other than a regular file is (a
+// pipe, a socket, a folder, a link to a pipe) answers FALSE and leaves it as it was; a link to the
+// project file is saved through and stays a link.
+TEST_F(ServedSample, SavesAndExportsAnswerFalseForWhatIsNotAFile)
+{
+    const QString doc = Open();
+    ASSERT_FALSE(doc.isEmpty());
+    const fs::path dir = m_file.parent_path();
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", dir / "to-pipe");
+    fs::create_directory(dir / "folder");
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = (dir / "sock").string();
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    const QString daq = PathOf(Call(doc, QStringLiteral("Project"), {QStringLiteral("1")}));
+    const QString measurement =
+        PathOf(Call(daq, QStringLiteral("OpenDAQRawData"), {QStringLiteral("'Roof'"), QStringLiteral("1")}));
+    const QString excitation = PathOf(Call(measurement, QStringLiteral("SubsystemData"), {QStringLiteral("'Roof'")}));
+    ASSERT_FALSE(excitation.isEmpty());
+
+    const struct
+    {
+        const char* name;
+        fs::file_type kind; // of what the path leads to
+    } cases[] = {{"pipe", fs::file_type::fifo},
+                 {"to-pipe", fs::file_type::fifo},
+                 {"sock", fs::file_type::socket},
+                 {"folder", fs::file_type::directory}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QString::fromStdString((dir / c.name).string());
+        EXPECT_EQ(Call(doc, QStringLiteral("SaveAs"), {path}), QStringLiteral("(false,)"));
+        EXPECT_EQ(Call(excitation, QStringLiteral("ExportDAQRawData"), {QStringLiteral("0"), path}),
+                  QStringLiteral("(false,)"));
+        EXPECT_EQ(fs::status(dir / c.name).type(), c.kind) << "still what it was";
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "to-pipe"));
+    EXPECT_EQ(Call(doc, QStringLiteral("FilePathName")),
+              QStringLiteral("('%1',)").arg(QString::fromStdString(m_file.string())))
+        << "the project keeps its file";
+
+    // The same calls through a link to a regular file write the file it points to.
+    std::ofstream(m_file) << "stale";
+    fs::create_symlink("sample.orv", dir / "link.orv");
+    std::ofstream(dir / "raw.txt") << "previous";
+    fs::create_symlink("raw.txt", dir / "to-raw");
+    EXPECT_EQ(Call(doc, QStringLiteral("SaveAs"), {QString::fromStdString((dir / "link.orv").string())}),
+              QStringLiteral("(true,)"));
+    EXPECT_EQ(Call(excitation, QStringLiteral("ExportDAQRawData"),
+                   {QStringLiteral("0"), QString::fromStdString((dir / "to-raw").string())}),
+              QStringLiteral("(true,)"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.orv"));
+    EXPECT_TRUE(fs::is_symlink(dir / "to-raw"));
+    EXPECT_GT(fs::file_size(m_file), 1000u) << "the project was written through the link";
+    EXPECT_EQ(ReadFile(dir / "raw.txt").rfind("[Roof - LP#1]\n", 0), 0u);
 }
 
 // A path that names no regular file is refused before anything is opened or closed, and a file

@@ -36,11 +36,14 @@
 #include "platform/ui/ZuChart.h"
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
 #include "support/WidgetShot.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -49,6 +52,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace {
 constexpr int kUnits = 2;
@@ -217,6 +222,20 @@ TEST(ExpDoc, RpmListAndDecimation)
     const std::string path = (p.dir / "dump.txt").string();
     EXPECT_EQ(doc.WriteDump(doc.GetProject(), path, 0), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
+    // A record's dump is written; to a pipe it fails with the reason told, and the pipe stays.
+    CExpData record("ch", nullptr, -1);
+    const float samples[] = {0.5f, -0.5f};
+    record.SetSamples(samples, 2);
+    CScriptedPrompts prompts;
+    EXPECT_EQ(doc.WriteDump(&record, path, 0), 1);
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    const std::filesystem::path pipe = p.dir / "dump-pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    prompts.Answer(IDOK);
+    EXPECT_EQ(doc.WriteDump(&record, pipe.string(), 0), 0);
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_NE(prompts.Last().text.find("it is a pipe, not a file"), std::string::npos) << prompts.Last().text;
+    EXPECT_EQ(std::filesystem::symlink_status(pipe).type(), std::filesystem::file_type::fifo);
 }
 
 // A whole measurement: the property dialog prepares it and opens the window, two runs fill it, the
@@ -693,5 +712,98 @@ TEST(ExpWindow, LosingThePulseUnitKeepsTheOtherUnitsChannelsAndSaysWhy)
             ExpectSameTree(*excited, *reread.GetProject()->FindExcitation(p.structure));
         }
         delete frame.data();
+    }
+}
+
+// A run held in the window only (its measurement file could not be written) is not lost to the
+// close box without a question: Cancel keeps the window and the run, Yes stores it again (when
+// that fails too, the window stays with the reason), No lets it go and the window closes as
+// before, asking whether to measure on. Closed in the measurement window's place in the main
+// window's area, as the user closes it.
+TEST(ExpWindow, ClosingAWindowWithARunNotStoredAsks)
+{
+    const struct
+    {
+        const char* what;
+        bool freeTheFolder;       // the measurement folder can be made by the time the user answers
+        std::vector<int> answers; // to the question, one close after another
+    } cases[] = {{"cancelled, stored without success, then let go", false, {IDCANCEL, IDYES, IDNO}},
+                 {"stored at last", true, {IDYES}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMeasurementProject p;
+        const std::filesystem::path obstacle = p.dir / "DAQ";
+        std::ofstream(obstacle) << "a file where the measurement folder goes";
+        CSimUnits rig(kUnits);
+        CScriptedPrompts prompts;
+        std::vector<int> answers = c.answers;
+        prompts.responder = [&answers](const PromptRecord& asked) {
+            PromptAnswer answer;
+            answer.result = IDOK;
+            if (asked.stringId == IDS_SAVE_CHANGES && !answers.empty()) {
+                answer.result = answers.front();
+                answers.erase(answers.begin());
+            } else if (asked.stringId == IDS_CARRY_ON) {
+                answer.result = IDNO;
+            }
+            return answer;
+        };
+        CScriptedDialogs dialogs;
+        dialogs.PressCancel(); // the experiment-data comparison that follows "No" to measuring on
+        QMdiArea area;
+        area.resize(1200, 800);
+        area.show();
+        QPointer<CExpFrame> frame = OpenMeasuring(p, rig);
+        QPointer<QMdiSubWindow> sub = area.addSubWindow(frame);
+        sub->show();
+        CExpDoc* doc = frame->GetDocument();
+        CExcitation* excited = doc->GetProject()->FindExcitation(p.structure);
+        ASSERT_NE(excited, nullptr);
+        rig.LoseSystemAt(0, 2560);
+        ASSERT_TRUE(frame->OnCommand(CExpTreeView::ID_START_RUN));
+        ASSERT_TRUE(WaitForRunEnd(*doc, rig));
+        ASSERT_NE(prompts.Last().text.find("closing the window before that loses it"), std::string::npos)
+            << prompts.Last().text;
+        ASSERT_TRUE(doc->IsModified());
+        ASSERT_EQ(DataSetCount(excited), 1);
+        if (c.freeTheFolder)
+            std::filesystem::remove(obstacle);
+
+        for (size_t k = 0; k < c.answers.size(); ++k) {
+            const int answer = c.answers[k];
+            SCOPED_TRACE(answer == IDYES ? "Yes" : answer == IDNO ? "No" : "Cancel");
+            const size_t before = prompts.Count();
+            sub->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const std::vector<PromptRecord> shown = prompts.Records();
+            ASSERT_GT(shown.size(), before);
+            const PromptRecord& question = shown[before];
+            EXPECT_EQ(question.stringId, static_cast<uint32_t>(IDS_SAVE_CHANGES));
+            EXPECT_EQ(question.text, MessageTextOf(IDS_SAVE_CHANGES));
+            EXPECT_EQ(question.style & 0xF, MB_YESNOCANCEL);
+            const bool stored = answer == IDYES && c.freeTheFolder;
+            const bool closes = answer == IDNO || stored;
+            EXPECT_EQ(frame.isNull(), closes);
+            if (!closes) {
+                EXPECT_TRUE(frame->isVisible());
+                EXPECT_TRUE(doc->IsModified()) << "the run is still not stored";
+                EXPECT_EQ(DataSetCount(excited), 1) << "the run is kept";
+                EXPECT_EQ(MeasurementFileCount(p), 0);
+                if (answer == IDYES) {
+                    ASSERT_EQ(shown.size(), before + 2) << "the question, then why it failed";
+                    EXPECT_NE(shown.back().text.find(".daq"), std::string::npos) << shown.back().text;
+                    EXPECT_EQ(shown.back().style & MB_ICONEXCLAMATION, MB_ICONEXCLAMATION);
+                } else {
+                    EXPECT_EQ(shown.size(), before + 1) << "nothing but the question";
+                }
+                continue;
+            }
+            ASSERT_EQ(shown.size(), before + 2) << "the question, then whether to measure on";
+            EXPECT_EQ(shown.back().stringId, static_cast<uint32_t>(IDS_CARRY_ON));
+            EXPECT_EQ(MeasurementFileCount(p) > 0, stored);
+        }
+        EXPECT_TRUE(frame.isNull());
+        EXPECT_TRUE(answers.empty()) << "every answer was asked for";
+        EXPECT_EQ(prompts.Unexpected(), 0u);
     }
 }

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +152,112 @@ TEST_F(AtomicFileTest, SavesKeepLinksRespectReadOnlyFilesAndClearStaleTemporarie
     EXPECT_TRUE(fs::exists(other));
     EXPECT_TRUE(fs::exists(alike));
     EXPECT_EQ(Read(real), "fourth");
+}
+
+// The kind of thing at a path, and through a link where it leads: what a save must leave alone.
+struct PathKind
+{
+    mode_t self = 0, through = 0;
+    dev_t device = 0;
+    bool operator==(const PathKind&) const = default;
+};
+PathKind KindAt(const fs::path& p)
+{
+    PathKind kind;
+    struct stat st
+    {};
+    if (::lstat(p.c_str(), &st) == 0)
+        kind.self = st.st_mode & S_IFMT;
+    if (::stat(p.c_str(), &st) == 0) {
+        kind.through = st.st_mode & S_IFMT;
+        kind.device = st.st_rdev;
+    }
+    return kind;
+}
+
+// Only a regular file is ever replaced. A pipe, a socket, a device or a folder at the path, or a
+// link to one, is refused with what it is, before anything is written, and stays what it was; a
+// link to a regular file is still written through.
+TEST_F(AtomicFileTest, SavesReplaceOnlyRegularFiles)
+{
+    const fs::path fifo = m_dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path socketPath = m_dir / "sock";
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, socketPath.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    fs::create_symlink("pipe", m_dir / "to-pipe");
+    fs::create_directories(m_dir / "folder");
+    fs::create_symlink("folder", m_dir / "to-folder");
+    fs::create_symlink("loop-b", m_dir / "loop-a");
+    fs::create_symlink("loop-a", m_dir / "loop-b");
+    // A device node of its own in the test's folder (the null device's numbers), where the system
+    // lets us make one: a save that got it wrong replaces only this node, never a real device.
+    const fs::path device = m_dir / "null";
+    const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    ASSERT_TRUE(CAtomicFile::WriteFile((m_dir / "real.txt").string(), "before"));
+    fs::create_symlink("real.txt", m_dir / "to-real");
+
+    const struct
+    {
+        const char* name;
+        const char* reason; // null: written
+    } cases[] = {
+        {"pipe", "it is a pipe, not a file"},        {"sock", "it is a socket, not a file"},
+        {"to-pipe", "it is a pipe, not a file"},     {"folder", "it is a folder, not a file"},
+        {"to-folder", "it is a folder, not a file"}, {"loop-a", "Too many levels of symbolic links"},
+        {"null", "it is a device, not a file"},      {"to-real", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = m_dir / c.name;
+        if (target == device && !haveDevice)
+            continue;
+        const PathKind before = KindAt(target);
+        const size_t entries = EntryCount();
+        CAtomicFile f(target.string());
+        if (!c.reason) {
+            ASSERT_TRUE(f.Open()) << f.ErrorText();
+            ASSERT_TRUE(f.Write("after"));
+            ASSERT_TRUE(f.Commit()) << f.ErrorText();
+            EXPECT_EQ(Read(m_dir / "real.txt"), "after");
+            EXPECT_TRUE(KindAt(target) == before) << "the link stays a link";
+            continue;
+        }
+        EXPECT_FALSE(f.Open());
+        EXPECT_NE(f.ErrorText().find(c.reason), std::string::npos) << f.ErrorText();
+        EXPECT_NE(f.ErrorText().find(m_dir.string()), std::string::npos) << "names the path: " << f.ErrorText();
+        EXPECT_FALSE(f.Write("after"));
+        EXPECT_FALSE(f.Commit());
+        std::string error;
+        EXPECT_FALSE(CAtomicFile::WriteFile(target.string(), "after", &error));
+        EXPECT_EQ(error, f.ErrorText());
+        EXPECT_TRUE(KindAt(target) == before) << "still what it was";
+        EXPECT_EQ(EntryCount(), entries) << "no temporary file left";
+    }
+    EXPECT_EQ(KindAt(fifo).self, mode_t(S_IFIFO));
+    EXPECT_EQ(KindAt(socketPath).self, mode_t(S_IFSOCK));
+
+    // A pipe put in the file's place while it was written is not replaced either.
+    const fs::path swapped = m_dir / "swapped.txt";
+    ASSERT_TRUE(CAtomicFile::WriteFile(swapped.string(), "before"));
+    const size_t entries = EntryCount();
+    CAtomicFile f(swapped.string());
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(f.Write("after"));
+    ASSERT_TRUE(fs::remove(swapped));
+    ASSERT_EQ(::mkfifo(swapped.c_str(), 0600), 0);
+    EXPECT_FALSE(f.Commit());
+    EXPECT_NE(f.ErrorText().find("it is a pipe, not a file"), std::string::npos) << f.ErrorText();
+    EXPECT_EQ(KindAt(swapped).self, mode_t(S_IFIFO));
+    EXPECT_EQ(EntryCount(), entries) << "no temporary file left";
 }
 
 // A file long enough to be handed to the disk while it is written reads back byte for byte,

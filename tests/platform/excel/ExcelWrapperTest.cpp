@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "ZipBuilder.h"
@@ -203,6 +204,47 @@ TEST_F(ExcelTest, SaveAsTakesXlsxInAnyCaseAndRefusesBinaryWorkbooks)
     EXPECT_FALSE(xl.SaveAs(Path("folder.xlsx")));
     EXPECT_EQ(ReadBytes(upper), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2); // no temporary left
+}
+
+// A workbook is saved as every file is: a pipe or a folder at the path (or behind a link) is
+// refused with what it is and stays; a link to a workbook is written through and stays a link.
+TEST_F(ExcelTest, SaveAsReplacesOnlyRegularFilesAndWritesThroughLinks)
+{
+    CExcelWrapper xl;
+    xl.Create(false);
+    ASSERT_TRUE(xl.Open());
+    xl.SetCellText(1, 1, "first");
+    const std::string real = Path("real.xlsx");
+    ASSERT_TRUE(xl.SaveAs(real)) << xl.ErrorText();
+    fs::create_symlink("real.xlsx", Path("link.xlsx"));
+    xl.SetCellText(1, 1, "second");
+    ASSERT_TRUE(xl.SaveAs(Path("link.xlsx"))) << xl.ErrorText();
+    EXPECT_TRUE(fs::is_symlink(Path("link.xlsx")));
+    CExcelWrapper back;
+    back.Create(false);
+    ASSERT_TRUE(back.Open(real)) << back.ErrorText();
+    EXPECT_EQ(back.GetCellText(1, 1), "second");
+
+    ASSERT_EQ(::mkfifo(Path("pipe.xlsx").c_str(), 0600), 0);
+    fs::create_symlink("pipe.xlsx", Path("to-pipe.xlsx"));
+    fs::create_directory(Path("folder.xlsx"));
+    const struct
+    {
+        const char* name;
+        const char* reason;
+        fs::file_type kind;
+    } cases[] = {{"pipe.xlsx", "it is a pipe, not a file", fs::file_type::fifo},
+                 {"to-pipe.xlsx", "it is a pipe, not a file", fs::file_type::fifo},
+                 {"folder.xlsx", "it is a folder, not a file", fs::file_type::directory}};
+    const auto entries = std::distance(fs::directory_iterator(m_dir), fs::directory_iterator());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(xl.SaveAs(Path(c.name)));
+        EXPECT_NE(xl.ErrorText().find(c.reason), std::string::npos) << xl.ErrorText();
+        EXPECT_EQ(fs::status(Path(c.name)).type(), c.kind);
+    }
+    EXPECT_TRUE(fs::is_symlink(Path("to-pipe.xlsx")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), entries) << "no temporary left";
 }
 
 TEST_F(ExcelTest, ReaderTakesWhatOtherWritersPut)
