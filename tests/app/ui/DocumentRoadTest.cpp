@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -491,6 +492,25 @@ TEST_F(DocumentRoad, ARefusedOpenKeepsTheOpenProjectAndItsWindows)
         }
     }
     CMainFrame::SetLoadProgressFromBytes(progressFrom.bytes);
+    {
+        // File > Recent Files: a file that is no project stays listed, one that is gone leaves the
+        // list; neither costs the open project.
+        const std::string gone = (root / "gone.orv").string();
+        GetTALVOApp().AddToRecentFileList(gone);
+        std::ofstream(gone) << "soon gone";
+        std::filesystem::remove(gone);
+        GetTALVOApp().AddToRecentFileList((root / "notes.orv").string());
+        for (const int entry : {0, 1}) {
+            CScriptedPrompts prompts;
+            prompts.Answer(IDNO).Answer(IDOK);
+            ASSERT_TRUE(road::Click(frame, ID_FILE_MRU_FILE1 + entry));
+            EXPECT_EQ(prompts.Count(), 2u) << Shown(prompts);
+            keptAsItWas();
+        }
+        const std::vector<std::string> recent = GetTALVOApp().GetRecentFiles();
+        EXPECT_EQ(recent.front(), (root / "notes.orv").string());
+        EXPECT_EQ(std::find(recent.begin(), recent.end(), gone), recent.end());
+    }
     {
         // Cancel at the question: nothing is read, nothing is said.
         CScriptedPrompts prompts;
