@@ -51,7 +51,8 @@ public:
 
     // ---- the document and the main window ----
     virtual bool NewDocument() = 0;
-    // Closes the current document, then reads path; a failure shows why and leaves no document.
+    // Reads path in place of the current document (asking first to save that one when modified);
+    // the current one goes only once path is read whole: a failure shows why and leaves it open.
     virtual bool OpenDocumentFile(const std::string& path, std::string* error = nullptr) = 0;
     // Closes the open document after asking to save it when modified; false when the user cancelled.
     virtual bool CloseMainDocument() = 0;

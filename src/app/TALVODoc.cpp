@@ -225,7 +225,8 @@ void CTALVODoc::DeleteContents()
     SetModifiedFlag(0);
 }
 
-bool CTALVODoc::OnOpenDocument(const std::string& path, std::string* error, CFeedback* feedback)
+bool CTALVODoc::OnOpenDocument(const std::string& path, std::string* error, CFeedback* feedback,
+                               const std::function<void()>& replacing)
 {
     // Whatever way the read ends, the progress it showed goes.
     struct EndFeedback
@@ -239,6 +240,8 @@ bool CTALVODoc::OnOpenDocument(const std::string& path, std::string* error, CFee
     } endFeedback{feedback};
     if (!ReadDocumentFile(path, error, feedback))
         return false;
+    if (replacing)
+        replacing();
     ShowReadDocument();
     return true;
 }
@@ -267,6 +270,9 @@ bool CTALVODoc::ReadDocumentFile(const std::string& path, std::string* error, CF
         CFeedback* m_bytes;
         CFeedback* m_reports;
     };
+    // The model project takes its data numbering back as it is read; a file that fails after it
+    // must not leave that numbering to the project still open.
+    const uint32_t numbering = CZuData::GetCreationCount();
     DeleteContents();
     try {
         // The project window is built whole once the file is read.
@@ -287,11 +293,13 @@ bool CTALVODoc::ReadDocumentFile(const std::string& path, std::string* error, CF
         if (error)
             *error = Format("%s\n\n%s", path.c_str(), e.what());
         DeleteContents();
+        CZuData::SetCreationCount(numbering);
         return false;
     } catch (const std::exception& e) {
         if (error)
             *error = Format("The project file %s could not be read: %s", path.c_str(), e.what());
         DeleteContents();
+        CZuData::SetCreationCount(numbering);
         return false;
     }
     SetPathName(path);

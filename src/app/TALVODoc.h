@@ -62,11 +62,15 @@ public:
     // it) and the progress display is hidden again. On success every project is added to the
     // project window, the document becomes the application's main document and the work folder
     // beside the file exists. feedback (when given) shows the file's bytes read, from none to all
-    // of them, and ends once the project's windows are filled.
-    bool OnOpenDocument(const std::string& path, std::string* error = nullptr, CFeedback* feedback = SilentFeedback());
+    // of them, and ends once the project's windows are filled. replacing (when given) runs once the
+    // file is read whole, before the document is shown: there the caller lets go of the document
+    // this one takes the place of, so a file that cannot be read leaves that one as it was.
+    bool OnOpenDocument(const std::string& path, std::string* error = nullptr, CFeedback* feedback = SilentFeedback(),
+                        const std::function<void()>& replacing = {});
     // The two halves of OnOpenDocument. The read touches nothing but this document and the file, so
-    // it may run on another thread while no window knows the document yet; it leaves the feedback
-    // open. The second half, on the window thread, adds the projects to the project window, makes
+    // it may run on another thread while no window knows the document yet, and another document
+    // may stay open while it runs; it leaves the feedback open. A read that fails leaves the data
+    // numbering as it found it. The second half, on the window thread, adds the projects to the project window, makes
     // the document the main document and creates the work folder.
     bool ReadDocumentFile(const std::string& path, std::string* error = nullptr,
                           CFeedback* feedback = SilentFeedback());

@@ -5,12 +5,13 @@
 
 #include <filesystem>
 
-bool OpenDocumentForAutomation(CTALVODoc& doc, const std::string& path, std::string* error, CFeedback* reading)
+bool OpenDocumentForAutomation(CTALVODoc& doc, const std::string& path, std::string* error, CFeedback* reading,
+                               const std::function<void()>& replacing)
 {
     CRecordingFeedback reports;
     CFeedback* const kept = doc.GetFeedback();
     doc.SetFeedback(&reports);
-    const bool opened = doc.OnOpenDocument(path, error, reading);
+    const bool opened = doc.OnOpenDocument(path, error, reading, replacing);
     doc.SetFeedback(kept);
     if (!opened && error) {
         std::string said;
@@ -35,14 +36,12 @@ void CWindowlessAutomationHost::CloseWindows()
 
 bool CWindowlessAutomationHost::OpenDocument(const std::string& path, std::string* error)
 {
-    CloseAllDocuments();
     auto doc = std::make_unique<CTALVODoc>();
     std::error_code ec;
     const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
-    if (!OpenDocumentForAutomation(*doc, absolute, error)) {
-        doc->OnCloseDocument();
+    // The open project goes once the new one is read; a document never shown is simply dropped.
+    if (!OpenDocumentForAutomation(*doc, absolute, error, SilentFeedback(), [this] { CloseAllDocuments(); }))
         return false;
-    }
     m_doc = std::move(doc);
     return true;
 }

@@ -39,8 +39,9 @@ public:
                                         const std::string& title) = 0;
 
     virtual CTALVODoc* GetDocument() const = 0;
-    // Closes the open project (asking to save it when modified), then opens path; true when a
-    // document is open afterwards. Why it failed goes to error, never into a message box.
+    // Opens path in place of the open project (asking first to save it when modified); true when a
+    // document is open afterwards. The open project goes only once the file is read whole: a file
+    // that cannot be read leaves it as it was. Why it failed goes to error, never into a message box.
     virtual bool OpenDocument(const std::string& path, std::string* error) = 0;
     // Closes every document without asking.
     virtual void CloseAllDocuments() = 0;
@@ -48,10 +49,10 @@ public:
 
 // Reads a project file into doc for an automation caller, who cannot answer a message box: what the
 // read reports (a file too old or too new, say) goes into error, a paragraph each, ahead of why the
-// read failed. reading shows the bytes read (CTALVODoc::OnOpenDocument). The document keeps the
-// feedback it had for its later writes.
+// read failed. reading shows the bytes read, replacing lets go of the document doc takes the place
+// of (CTALVODoc::OnOpenDocument). The document keeps the feedback it had for its later writes.
 bool OpenDocumentForAutomation(CTALVODoc& doc, const std::string& path, std::string* error,
-                               CFeedback* reading = SilentFeedback());
+                               CFeedback* reading = SilentFeedback(), const std::function<void()>& replacing = {});
 
 // A host without a window: it keeps the document, asks nothing and never shows anything.
 class CWindowlessAutomationHost : public IAutomationHost

@@ -61,9 +61,8 @@ bool OpenRecentFile(ICommandContext& frame, int index)
     if (index >= static_cast<int>(files.size()))
         return false;
     const std::string path = files[static_cast<size_t>(index)];
-    // The current project goes first; a cancelled save prompt keeps it and opens nothing.
-    if (!frame.CloseMainDocument())
-        return true;
+    // A cancelled save prompt keeps the current project and opens nothing, as does a file that
+    // cannot be read; one that is gone leaves the list.
     std::error_code ec;
     if (!frame.OpenDocumentFile(path) && !std::filesystem::exists(path, ec))
         GetTALVOApp().RemoveFromRecentFileList(path);

@@ -641,13 +641,20 @@ bool CMainFrame::CloseMainDocument()
         return true;
     if (!SaveModified())
         return false;
-    CloseElementWindows();
-    m_doc->OnCloseDocument();
-    m_doc.reset();
+    DiscardMainDocument();
     HideProgress();
     UpdateFrameTitle();
     UpdateCommandUI();
     return true;
+}
+
+void CMainFrame::DiscardMainDocument()
+{
+    if (!m_doc)
+        return;
+    CloseElementWindows();
+    m_doc->OnCloseDocument();
+    m_doc.reset();
 }
 
 void CMainFrame::AttachDocument(std::unique_ptr<CTALVODoc> doc)
@@ -667,7 +674,9 @@ void CMainFrame::AttachDocument(std::unique_ptr<CTALVODoc> doc)
 
 bool CMainFrame::OpenDocumentFile(const std::string& path, std::string* error)
 {
-    if (!CloseMainDocument())
+    // The question comes before the read; the project itself stays open until the new file is
+    // read whole, so a file that cannot be read costs the user nothing.
+    if (!SaveModified())
         return false;
     const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
     auto doc = std::make_unique<CTALVODoc>();
@@ -683,14 +692,16 @@ bool CMainFrame::OpenDocumentFile(const std::string& path, std::string* error)
     CQuietReadFeedback quiet;
     doc->SetFeedback(reading ? DocumentFeedback() : &quiet);
     // A caller that takes the error (the automation) also takes what the read reported.
-    const bool opened =
-        error ? OpenDocumentForAutomation(*doc, absolute, &why, reading) : doc->OnOpenDocument(absolute, &why, reading);
+    // The open project and its windows go once the new one is read, before its trees are shown.
+    const auto replacing = [this] { DiscardMainDocument(); };
+    const bool opened = error ? OpenDocumentForAutomation(*doc, absolute, &why, reading, replacing)
+                              : doc->OnOpenDocument(absolute, &why, reading, replacing);
     return TakeOpenedDocument(std::move(doc), opened, absolute, why, error);
 }
 
 bool CMainFrame::OpenReadAhead(CProjectReadAhead& readAhead)
 {
-    if (!CloseMainDocument())
+    if (!SaveModified())
         return false;
     std::unique_ptr<CTALVODoc> doc;
     std::string why;
@@ -699,8 +710,10 @@ bool CMainFrame::OpenReadAhead(CProjectReadAhead& readAhead)
     const bool opened = readAhead.Take(doc, why, quiet);
     if (!doc)
         return false;
-    if (opened)
+    if (opened) {
+        DiscardMainDocument();
         doc->ShowReadDocument();
+    }
     return TakeOpenedDocument(std::move(doc), opened, readAhead.GetPath(), why, nullptr);
 }
 
@@ -708,7 +721,9 @@ bool CMainFrame::TakeOpenedDocument(std::unique_ptr<CTALVODoc> doc, bool opened,
                                     const std::string& why, std::string* error)
 {
     if (!opened) {
-        doc->OnCloseDocument();
+        // The read left the document empty and it was never shown: it goes without touching the
+        // project window, which still shows the project that stays open.
+        doc.reset();
         HideProgress();
         if (error)
             *error = why;

@@ -93,9 +93,11 @@ public:
     CTALVODoc* GetDocument() const override { return m_doc.get(); }
     // Closes the open document after asking to save it when modified; false when the user cancelled.
     bool CloseMainDocument() override;
-    // Closes the current document, then reads path. A failure shows why and leaves no document;
-    // with error given, the reason goes there instead of into a message box (automation callers,
-    // who cannot answer one).
+    // Reads path in place of the current document, after asking to save that one when modified
+    // (false when the user cancelled or the save failed). The current document and its windows go
+    // only once the file is read whole; a failure shows why and leaves it open as it was. With
+    // error given, the reason goes there instead of into a message box (automation callers, who
+    // cannot answer one).
     // A file of at least LoadProgressFromBytes() shows its reading on the status bar; a smaller one
     // is read sooner than the bar could be drawn. Tests lower it.
     bool OpenDocumentFile(const std::string& path, std::string* error = nullptr) override;
@@ -206,6 +208,8 @@ private:
     void FillMenu(QMenu* menu, const std::string& key);
     QString MenuCaption(const CCommandMenu& menu) const;
     void CloseElementWindows();
+    // Closes the document and its windows without asking.
+    void DiscardMainDocument();
     void BuildMenus();
     void BuildToolBar();
     void RebuildForLanguage();

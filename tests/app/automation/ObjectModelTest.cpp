@@ -15,6 +15,7 @@
 #include "app/TALVOExp.h"
 #include "app/TALVODoc.h"
 #include "app/TALVOProject.h"
+#include "platform/elements/ZuData.h"
 #include "app/automation/AppProxy.h"
 #include "app/automation/AutoExcitation.h"
 #include "app/automation/AutoRPMOptions.h"
@@ -612,9 +613,9 @@ TEST_F(ServedSample, SavesAndExportsAnswerFalseForWhatIsNotAFile)
     EXPECT_EQ(ReadFile(dir / "raw.txt").rfind("[Roof - LP#1]\n", 0), 0u);
 }
 
-// A path that names no regular file is refused before anything is opened or closed, and a file
-// that is no project, or one of a newer program, comes back as an error: none waits on a writer or
-// on a message box.
+// A path that names no regular file is refused before anything is read, and a file that is no
+// project, or one of a newer program, comes back as an error: none waits on a writer or on a
+// message box, and the project open before stays open.
 TEST_F(ServedSample, OpenProjectFileAnswersWithAnErrorForWhatIsNoProjectFile)
 {
     CScriptedPrompts prompts;
@@ -636,20 +637,91 @@ TEST_F(ServedSample, OpenProjectFileAnswersWithAnErrorForWhatIsNoProjectFile)
     {
         fs::path path;
         const char* reason;
-        bool keepsProject; // refused before the open project is closed
-    } cases[] = {{fifo, "it is a pipe, not a file", true},
-                 {dir, "it is a folder, not a file", true},
-                 {junk, "not a project file", false},
-                 {newer, kNewerProjectFileText, false}};
+    } cases[] = {{fifo, "it is a pipe, not a file"},
+                 {dir, "it is a folder, not a file"},
+                 {junk, "not a project file"},
+                 {newer, kNewerProjectFileText}};
+    CTALVODoc* const open = m_host.GetDocument();
     for (const auto& c : cases) {
         const QString answer = Call(QStringLiteral("/Application"), QStringLiteral("OpenProjectFile"),
                                     {QString::fromStdString(c.path.string())});
         EXPECT_TRUE(answer.startsWith(QStringLiteral("ERROR"))) << answer.toStdString();
         EXPECT_TRUE(answer.contains(QStringLiteral("Error 5 (argument 1)"))) << answer.toStdString();
         EXPECT_TRUE(answer.contains(QString::fromUtf8(c.reason))) << answer.toStdString();
-        EXPECT_EQ(m_host.GetDocument() != nullptr, c.keepsProject) << c.path;
+        EXPECT_EQ(m_host.GetDocument(), open) << c.path;
     }
     EXPECT_FALSE(Open().isEmpty());
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+}
+
+// A refused open leaves the project that was open as it was, unsaved change and all, and its objects
+// keep answering: an empty file, text, random bytes, a project cut short, a file of the system that
+// tells no size. The project file itself, opened again, then takes its place.
+TEST_F(ServedSample, ARefusedOpenProjectFileKeepsTheOpenProject)
+{
+    CScriptedPrompts prompts;
+    const QString doc = Open();
+    ASSERT_FALSE(doc.isEmpty());
+    CTALVODoc* const open = m_host.GetDocument();
+    ASSERT_NE(open, nullptr);
+    const int projects = open->GetTALVOProject().GetProjectCount();
+    ASSERT_TRUE(open->RemoveProjectAt(projects - 1));
+    ASSERT_TRUE(open->IsModified());
+    // Data made since the file was read number on from there.
+    CZuData::SetCreationCount(CZuData::GetCreationCount() + 7);
+    const uint32_t numbering = CZuData::GetCreationCount();
+    const QString count = QStringLiteral("(%1,)").arg(projects - 1);
+    ASSERT_EQ(Call(doc, QStringLiteral("ProjectCount")), count);
+
+    const std::string bytes = ReadFile(m_file);
+    ASSERT_GT(bytes.size(), 1000u);
+    std::string noise(4096, '\0');
+    uint32_t state = 88172645u;
+    for (char& c : noise) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        c = static_cast<char>(state & 0xFF);
+    }
+    const fs::path dir = m_file.parent_path();
+    const struct
+    {
+        fs::path path;
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {dir / "empty.orv", std::string(), "This file is not a project file."},
+        {dir / "notes.txt", "Floor and roof measured on Tuesday.\n", "This file is not a project file."},
+        {dir / "noise.orv", noise, "noise.orv"},
+        {dir / "cut.orv", bytes.substr(0, bytes.size() * 2 / 3), "cut.orv"},
+        {"/proc/version", std::string(), "This file is not a project file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        if (c.path.parent_path() == dir)
+            std::ofstream(c.path, std::ios::binary) << c.content;
+        else if (!fs::exists(c.path))
+            continue;
+        const QString answer = Call(QStringLiteral("/Application"), QStringLiteral("OpenProjectFile"),
+                                    {QString::fromStdString(c.path.string())});
+        EXPECT_TRUE(answer.contains(QStringLiteral("Error 5 (argument 1)"))) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(QString::fromUtf8(c.reason))) << answer.toStdString();
+        EXPECT_EQ(m_host.GetDocument(), open);
+        EXPECT_TRUE(open->IsModified());
+        EXPECT_EQ(CZuData::GetCreationCount(), numbering);
+        EXPECT_EQ(Call(QStringLiteral("/Application"), QStringLiteral("ProjectFile")),
+                  QStringLiteral("(objectpath '%1',)").arg(doc));
+        EXPECT_EQ(Call(doc, QStringLiteral("ProjectCount")), count);
+        EXPECT_EQ(Call(doc, QStringLiteral("FilePathName")),
+                  QStringLiteral("('%1',)").arg(QString::fromStdString(m_file.string())));
+    }
+
+    const QString reopened = Open();
+    ASSERT_FALSE(reopened.isEmpty());
+    ASSERT_NE(m_host.GetDocument(), nullptr);
+    EXPECT_NE(m_host.GetDocument(), open);
+    EXPECT_FALSE(m_host.GetDocument()->IsModified());
+    EXPECT_EQ(Call(reopened, QStringLiteral("ProjectCount")), QStringLiteral("(%1,)").arg(projects));
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
 }
 

@@ -4,6 +4,8 @@
 #include "app/DaqProject.h"
 #include "app/TALVODoc.h"
 #include "app/ProjectHistory.h"
+#include "app/ModelProject.h"
+#include "app/ProjectReadAhead.h"
 #include "app/TALVOApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameAutomationHost.h"
@@ -17,8 +19,15 @@
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFeedback.h"
+#include "experiments/SensorProject.h"
+#include "platform/elements/ZuData.h"
+#include "platform/modeldb/ModelData.h"
+#include "support/RoadSteps.h"
 #include "TreeText.h"
 #include "../NewerProjectFile.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <QProgressBar>
 #include <QTabWidget>
@@ -26,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -379,4 +389,172 @@ TEST_F(DocumentRoad, ProjectsAddedAfterAttachingGetTheirOwnTree)
     // The first trees still show the projects they were made for.
     EXPECT_EQ(trees.GetTree(0)->Model()->RootAt(0), doc->GetTALVOProject().GetProject(0));
     EXPECT_EQ(trees.GetTree(1)->Model()->RootAt(0), daq);
+}
+
+// File > Open of a file that is not a project (empty, text, random bytes, a project cut short)
+// tells why and leaves the project that was open as it was: the same document with its trees,
+// its unsaved change, its windows, the title and the data numbering. Cancel at the save question
+// reads nothing. The sample itself, already open, then replaces it; so does the start's read-ahead.
+TEST_F(DocumentRoad, ARefusedOpenKeepsTheOpenProjectAndItsWindows)
+{
+    const std::filesystem::path root(m_dir.path().toStdString());
+    if (!road::CopyBuiltSample(root))
+        GTEST_SKIP() << "no sample project was built";
+    const std::string sample = (root / "sample.orv").string();
+    std::string bytes;
+    {
+        std::ifstream in(sample, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 1000u);
+    std::string noise(4096, '\0');
+    uint32_t state = 2463534242u;
+    for (char& c : noise) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        c = static_cast<char>(state & 0xFF);
+    }
+    const struct
+    {
+        const char* name;
+        std::string content;
+        bool notAProject; // called what it is, not a project that could not be read
+    } cases[] = {
+        {"empty.orv", std::string(), true},
+        {"notes.orv", "Floor and roof measured on Tuesday.\nSee the log book.\n", true},
+        {"noise.orv", noise, false},
+        {"cut.orv", bytes.substr(0, bytes.size() * 2 / 3), false},
+    };
+    for (const auto& c : cases)
+        std::ofstream(root / c.name, std::ios::binary) << c.content;
+
+    CMainFrame frame;
+    road::ShowFrame(frame);
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(sample);
+        ASSERT_TRUE(road::Click(frame, ID_FILE_OPEN));
+        ASSERT_NE(frame.GetDocument(), nullptr) << Shown(prompts);
+    }
+    CTALVODoc* const open = frame.GetDocument();
+    const std::string unedited = DescribeTrees(*frame.TreeWindow(), true);
+    // An edit: the last analysis project goes, and the document has an unsaved change.
+    const int projects = open->GetTALVOProject().GetProjectCount();
+    ASSERT_TRUE(open->RemoveProjectAt(projects - 1));
+    ASSERT_TRUE(open->IsModified());
+    // Data made since the file was read number on from there.
+    CZuData::SetCreationCount(CZuData::GetCreationCount() + 7);
+    const uint32_t numbering = CZuData::GetCreationCount();
+    CModelProject* model = open->GetTALVOProject().GetModelProject();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(frame.OpenModelWindow(model->GetModelData(0)));
+    ASSERT_TRUE(frame.OpenSensorWindow(open->GetTALVOProject().GetSensorProject()));
+    const qsizetype windows = frame.MdiArea()->subWindowList().size();
+    ASSERT_EQ(windows, 2);
+    const std::string trees = DescribeTrees(*frame.TreeWindow(), true);
+    const QString title = frame.windowTitle();
+    ASSERT_TRUE(title.startsWith(QStringLiteral("sample.orv* - "))) << title.toStdString();
+
+    const auto keptAsItWas = [&] {
+        EXPECT_EQ(frame.GetDocument(), open);
+        EXPECT_EQ(GetTALVOApp().GetMainDocument(), open);
+        EXPECT_TRUE(open->IsModified());
+        EXPECT_EQ(open->GetTALVOProject().GetProjectCount(), projects - 1);
+        EXPECT_EQ(DescribeTrees(*frame.TreeWindow(), true), trees);
+        EXPECT_EQ(frame.MdiArea()->subWindowList().size(), windows);
+        EXPECT_EQ(frame.windowTitle(), title);
+        EXPECT_EQ(CZuData::GetCreationCount(), numbering);
+        EXPECT_FALSE(frame.ProgressBar()->IsProgressVisible());
+    };
+    // A small file is read at once, a large one with its progress on the status bar.
+    const struct SRestoreProgressFrom
+    {
+        uint64_t bytes = CMainFrame::LoadProgressFromBytes();
+        ~SRestoreProgressFrom() { CMainFrame::SetLoadProgressFromBytes(bytes); }
+    } progressFrom;
+    for (const uint64_t from : {progressFrom.bytes, uint64_t{0}}) {
+        CMainFrame::SetLoadProgressFromBytes(from);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name + std::string(from ? "" : " with progress"));
+            CScriptedPrompts prompts;
+            prompts.ChooseFile((root / c.name).string()).Answer(IDNO).Answer(IDOK);
+            ASSERT_TRUE(road::Click(frame, ID_FILE_OPEN));
+            const std::vector<PromptRecord> shown = prompts.Records();
+            ASSERT_EQ(shown.size(), 3u) << Shown(prompts);
+            EXPECT_EQ(shown[1].text, "Save changes to sample.orv?");
+            EXPECT_EQ(shown[2].style & MB_ICONMASK, MB_ICONSTOP);
+            EXPECT_NE(shown[2].text.find(c.name), std::string::npos) << shown[2].text;
+            if (c.notAProject) {
+                EXPECT_NE(shown[2].text.find("This file is not a project file."), std::string::npos) << shown[2].text;
+            }
+            keptAsItWas();
+        }
+    }
+    CMainFrame::SetLoadProgressFromBytes(progressFrom.bytes);
+    {
+        // File > Recent Files: a file that is no project stays listed, one that is gone leaves the
+        // list; neither costs the open project.
+        const std::string gone = (root / "gone.orv").string();
+        GetTALVOApp().AddToRecentFileList(gone);
+        std::ofstream(gone) << "soon gone";
+        std::filesystem::remove(gone);
+        GetTALVOApp().AddToRecentFileList((root / "notes.orv").string());
+        for (const int entry : {0, 1}) {
+            CScriptedPrompts prompts;
+            prompts.Answer(IDNO).Answer(IDOK);
+            ASSERT_TRUE(road::Click(frame, ID_FILE_MRU_FILE1 + entry));
+            EXPECT_EQ(prompts.Count(), 2u) << Shown(prompts);
+            keptAsItWas();
+        }
+        const std::vector<std::string> recent = GetTALVOApp().GetRecentFiles();
+        EXPECT_EQ(recent.front(), (root / "notes.orv").string());
+        EXPECT_EQ(std::find(recent.begin(), recent.end(), gone), recent.end());
+    }
+    {
+        // Cancel at the question: nothing is read, nothing is said.
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(sample).Answer(IDCANCEL);
+        ASSERT_TRUE(road::Click(frame, ID_FILE_OPEN));
+        EXPECT_EQ(prompts.Count(), 2u) << Shown(prompts);
+        keptAsItWas();
+    }
+    {
+        // The start's read-ahead of a file that is no project leaves the project too.
+        CProjectReadAhead readAhead((root / "notes.orv").string());
+        CScriptedPrompts prompts;
+        prompts.Answer(IDNO).Answer(IDOK);
+        EXPECT_FALSE(frame.OpenReadAhead(readAhead));
+        EXPECT_EQ(prompts.Count(), 2u) << Shown(prompts);
+        keptAsItWas();
+    }
+
+    // The file that is open, opened again: read whole, it takes the old one's place.
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(sample).Answer(IDNO);
+        ASSERT_TRUE(road::Click(frame, ID_FILE_OPEN));
+        EXPECT_EQ(prompts.Count(), 2u) << Shown(prompts);
+    }
+    CTALVODoc* const reopened = frame.GetDocument();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened, open);
+    EXPECT_EQ(GetTALVOApp().GetMainDocument(), reopened);
+    EXPECT_FALSE(reopened->IsModified());
+    EXPECT_EQ(DescribeTrees(*frame.TreeWindow(), true), unedited);
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 0);
+    EXPECT_TRUE(frame.windowTitle().startsWith(QStringLiteral("sample.orv - "))) << frame.windowTitle().toStdString();
+    EXPECT_EQ(GetTALVOApp().GetRecentFiles().front(), sample);
+
+    // And the read-ahead of a good file replaces a modified project once it is read.
+    reopened->SetModifiedFlag(1);
+    CProjectReadAhead readAhead(sample);
+    CScriptedPrompts prompts;
+    prompts.Answer(IDNO);
+    EXPECT_TRUE(frame.OpenReadAhead(readAhead));
+    EXPECT_EQ(prompts.Count(), 1u) << Shown(prompts);
+    ASSERT_NE(frame.GetDocument(), nullptr);
+    EXPECT_NE(frame.GetDocument(), reopened);
+    EXPECT_EQ(GetTALVOApp().GetMainDocument(), frame.GetDocument());
+    EXPECT_EQ(DescribeTrees(*frame.TreeWindow(), true), unedited);
 }
