@@ -624,10 +624,16 @@ bool CMainFrame::OnCommand(int id)
 
 bool CMainFrame::SaveModified()
 {
+    // The measurement windows go with the project: a run held only in one of them is asked
+    // about first, as closing that window would.
+    if (m_doc)
+        for (CExpFrame* frame : CExpFrame::OpenFrames())
+            if (!frame->QueryClose())
+                return false;
     if (!m_doc || !m_doc->IsModified())
         return true;
     const int answer =
-        AfxMessageBox(Format("Save changes to %s?", m_doc->GetTitle().c_str()), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        AfxFormatMessageBox(IDS_SAVE_PROJECT_CHANGES, MB_YESNOCANCEL | MB_ICONEXCLAMATION, m_doc->GetTitle().c_str());
     if (answer == IDCANCEL)
         return false;
     if (answer == IDYES)
@@ -743,13 +749,16 @@ bool CMainFrame::TakeOpenedDocument(std::unique_ptr<CTALVODoc> doc, bool opened,
 
 bool CMainFrame::NewDocument()
 {
-    if (!CloseMainDocument())
+    // The open project stays until the user has chosen the new one: a No or a Cancel on the way
+    // leaves it as it was.
+    if (!SaveModified())
         return false;
     if (AfxFormatMessageBox(IDS_NEW_PROJECT_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     CDlgNewProject dlg(this);
     if (dlg.DoModal() != IDOK)
         return false;
+    DiscardMainDocument();
     const std::string path = std::filesystem::absolute(dlg.GetProjectFilePath()).lexically_normal().string();
     auto doc = std::make_unique<CTALVODoc>();
     doc->SetFeedback(DocumentFeedback());

@@ -331,12 +331,17 @@ void CExpFrame::UpdateCommandUI()
     m_rpmCombo->setEnabled(SelectedChannelKind() == 1 && m_channelMode == 2);
 }
 
-void CExpFrame::closeEvent(QCloseEvent* event)
+bool CExpFrame::QueryClose()
 {
     // A run does not outlive its window: it ends before the close question is asked.
     m_doc->EndRun();
     // What the window holds that is stored nowhere else is not lost without a question.
-    if (!m_doc->SaveModified()) {
+    return m_doc->SaveModified();
+}
+
+void CExpFrame::closeEvent(QCloseEvent* event)
+{
+    if (!QueryClose()) {
         event->ignore();
         return;
     }

@@ -51,6 +51,9 @@ public:
     static CExpFrame* Open(QMdiArea* area, const std::string& programFolder = {});
     // Every open measurement window.
     static std::vector<CExpFrame*> OpenFrames();
+    // Ends a run and asks about work the window holds that is stored nowhere else: false when the
+    // user keeps the window. A close of the window asks it, and so does a close of the project.
+    bool QueryClose();
 
     CExpDoc* GetDocument() const { return m_doc; }
     CExpTreeView* TreeView() const { return m_treeView; }

@@ -28,6 +28,7 @@
     X(IDS_CLOSE_RUN, 6030)                /* "Close" */                                                                                                                                       \
     X(IDS_WRITE_TICKS_BACK, 6034)         /* "Write the ticks back as use flags?" */                                                                                                          \
     X(IDS_NEW_PROJECT_QUESTION, 6035)     /* "Create a new project?" */                                                                                                                       \
+    X(IDS_SAVE_PROJECT_CHANGES, 6036)     /* "Save changes to %s?" */                                                                                                                         \
     X(IDS_DELETE_SOURCES, 6040)           /* "Remove the selected sources?" */                                                                                                                \
     X(IDS_RPM_DELETE_QUESTION, 6041)      /* "Delete the selected entry?" */                                                                                                                  \
     X(IDS_NAME_INVALID, 6042)             /* "A name must not contain any of the characters \\ / : * ? " < > |" */                                                                            \

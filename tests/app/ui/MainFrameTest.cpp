@@ -323,6 +323,31 @@ TEST_F(MainFrame, NewProjectRefusedOrCancelledLeavesNoDocument)
     }
     EXPECT_EQ(frame.GetDocument(), nullptr);
     EXPECT_EQ(GetTALVOApp().GetMainDocument(), nullptr);
+
+    // Over an open project with changes, a No at the save question and then a No or a Cancel on
+    // the way to the new one leave that project open, with its changes.
+    FrameWithProject f;
+    CTALVODoc* open = f.frame.GetDocument();
+    open->SetModifiedFlag(1);
+    {
+        CScriptedPrompts prompts;
+        prompts.Answer(IDNO).Answer(IDNO);
+        EXPECT_FALSE(f.frame.NewDocument());
+        ASSERT_EQ(prompts.Records().size(), 2u);
+        EXPECT_EQ(prompts.Records()[0].stringId, 6036u);
+        EXPECT_EQ(prompts.Records()[0].text, "Save changes to " + open->GetTitle() + "?");
+    }
+    {
+        CScriptedPrompts prompts;
+        prompts.Answer(IDNO).Answer(IDYES);
+        CScriptedDialogs dialogs;
+        dialogs.PressCancel();
+        EXPECT_FALSE(f.frame.NewDocument());
+    }
+    EXPECT_EQ(f.frame.GetDocument(), open);
+    EXPECT_EQ(GetTALVOApp().GetMainDocument(), open);
+    EXPECT_TRUE(open->IsModified());
+    EXPECT_NE(f.frame.TreeWindow()->Tabs()->count(), 0);
 }
 
 TEST_F(MainFrame, LanguageSwitchRebuildsTheBars)

@@ -371,3 +371,38 @@ TEST_F(MeasuredEnergyRoad, TheBusReadsWhatTheWindowShowsAfterAnImport)
     double imported = 0.0;
     ASSERT_NO_FATAL_FAILURE(ExpectTheBusReadsTheWindow("measured-energy-imported", imported));
 }
+
+// Work the measurement window holds and has stored nowhere (a run whose file could not be
+// written) is asked about when the project closes, as when the window closes: Cancel keeps the
+// project and the window, No lets both go.
+TEST_F(MeasuredEnergyRoad, ClosingTheProjectAsksAboutWorkTheMeasurementWindowHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(MeasureRunUp());
+    ASSERT_EQ(CExpFrame::OpenFrames().size(), 1u);
+    QPointer<CExpFrame> measuring = CExpFrame::OpenFrames().front();
+    measuring->GetDocument()->SetModifiedFlag();
+    CTALVODoc* doc = frame->GetDocument();
+
+    for (const int answer : {IDCANCEL, IDNO}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Cancel");
+        CScriptedPrompts prompts;
+        prompts.responder = [answer](const PromptRecord& asked) {
+            PromptAnswer reply;
+            reply.result = asked.stringId == IDS_SAVE_CHANGES ? answer : IDNO;
+            return reply;
+        };
+        Click(*frame, ID_FILE_CLOSE);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::vector<PromptRecord> shown = prompts.Records();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front().stringId, static_cast<uint32_t>(IDS_SAVE_CHANGES)) << Shown(prompts);
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(frame->GetDocument(), doc) << "the project stays open";
+            EXPECT_FALSE(measuring.isNull()) << "and so does the window, with its work";
+            EXPECT_TRUE(measuring->GetDocument()->IsModified());
+        } else {
+            EXPECT_EQ(frame->GetDocument(), nullptr);
+            EXPECT_TRUE(measuring.isNull());
+        }
+    }
+}

@@ -186,7 +186,8 @@ TEST_F(ProjectCommands, NewProjectInAChosenFolderIsSavedClosedAndReopened)
     dialogs.Then(FillNewProject(m_dir.path().toStdString(), "Car1"));
     EXPECT_FALSE(frame.NewDocument());
     EXPECT_EQ(again.Last().stringId, 7096u) << Shown(again);
-    EXPECT_EQ(frame.GetDocument(), nullptr);
+    ASSERT_NE(frame.GetDocument(), nullptr) << "the open project stays when no new one is made";
+    EXPECT_EQ(frame.GetDocument()->GetPathName(), file);
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
