@@ -9,10 +9,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "models/ASEAModelData.h"
+#include "ChildMeasure.h"
 #include "models/UnitEnergySolver.h"
 #include "platform/base/Format.h"
 #include "support/FakeModelLink.h"
@@ -91,25 +90,9 @@ void BM_SolvePeak(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     Figures f;
     for (auto _ : state) {
-        int fd[2];
-        if (::pipe(fd) != 0) {
-            state.SkipWithError("no pipe");
+        if (!benchsupport::MeasureInChild(
+                state, [&] { return Measure(n); }, f))
             return;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fd[0]);
-            const Figures mine = Measure(n);
-            if (::write(fd[1], &mine, sizeof mine) != sizeof mine)
-                ::_exit(1);
-            ::_exit(0);
-        }
-        ::close(fd[1]);
-        if (::read(fd[0], &f, sizeof f) != sizeof f)
-            state.SkipWithError("the measuring process failed");
-        ::close(fd[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
     }
     state.counters["matrix_MB"] = f.matrix / 1e6;
     state.counters["peak_MB"] = f.peak / 1e6;

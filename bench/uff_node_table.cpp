@@ -15,10 +15,8 @@
 #include <memory>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "app/DAQExperiment.h"
+#include "ChildMeasure.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
 #include "planning/SensorAssignment.h"
@@ -179,25 +177,9 @@ void BM_ImportPeak(benchmark::State& state)
 {
     Figures f;
     for (auto _ : state) {
-        int fd[2];
-        if (::pipe(fd) != 0) {
-            state.SkipWithError("no pipe");
+        if (!benchsupport::MeasureInChild(
+                state, [&] { return Measure(static_cast<int>(state.range(0))); }, f))
             return;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fd[0]);
-            const Figures mine = Measure(static_cast<int>(state.range(0)));
-            if (::write(fd[1], &mine, sizeof mine) != sizeof mine)
-                ::_exit(1);
-            ::_exit(0);
-        }
-        ::close(fd[1]);
-        if (::read(fd[0], &f, sizeof f) != sizeof f)
-            state.SkipWithError("the measuring process failed");
-        ::close(fd[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
     }
     state.counters["peak_MB"] = f.peak / 1e6;
     state.counters["columns"] = f.columns;
