@@ -192,6 +192,12 @@ int CCalcData::Integrate()
     // Products with the reciprocals, rounded to float, match the quotients but for a tie once in
     // hundreds of millions of values.
     const double* perOmega = ReciprocalOmegas(lines, m_df);
+    // A line at 0 Hz has no velocity: left as it is it would carry the acceleration's offset in m/s2
+    // into every band and order band that reaches 0 Hz (a low order at low RPM).
+    if (lines > 0) {
+        re[0] = 0.0f;
+        im[0] = 0.0f;
+    }
     for (int k = 1; k < lines; ++k) {
         const double a = re[k];
         const double b = im[k];

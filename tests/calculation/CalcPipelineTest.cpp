@@ -2,6 +2,7 @@
 // and channels, the calculation projects per RPM and the result functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -231,6 +232,48 @@ TEST(CalcPipeline, AccelerationIsIntegratedOnceIntoVelocity)
     const double level =
         plain.GetBandTable()[0][static_cast<size_t>(ExcitationIndexOf(plain, "Panel-A"))][static_cast<size_t>(band)];
     EXPECT_NEAR(Db(level / (amplitude / std::sqrt(2.0))), 0.0, 0.1);
+}
+
+TEST(CalcPipeline, AnOrderBandReachingZeroHertzHoldsTheVelocityOfItsToneWhateverTheOffset)
+{
+    // 1200 RPM held: order 1 is 20 Hz, and its 50 Hz wide band reaches down to 0 Hz. Without a
+    // window or a high-pass, blocks of 4096 samples (4 Hz lines) hold whole cycles of the tone, so
+    // the spectrum is the tone's line and the offset's 0 Hz line, nothing else: the velocity of the
+    // order is the tone's alone.
+    SetStringOption(IDS_OPT_ORDER_TRACKING, 1);
+    constexpr double kRpm = 1200.0;
+    constexpr double kF = kRpm / 60.0;
+    struct Case
+    {
+        double tone; // amplitude in m/s2
+        double offset;
+    };
+    for (const Case c : {Case{1.0, 0.0}, Case{1.0, 0.5}, Case{1.0, 20.0}, Case{0.0, 20.0}}) {
+        SCOPED_TRACE(testing::Message() << "tone " << c.tone << ", offset " << c.offset);
+        CMeasurement m;
+        m.daq.calc.SetWindowType(CFFT::windowRectangular);
+        m.daq.calc.SetHighPassFreq(0.0f);
+        m.daq.calc.SetLineCount(1600.0f); // 1600 lines up to 5 kHz: 16384 Hz / 4 Hz = 4096 samples
+        COrderList orders;
+        orders.Add(1.0);
+        m.daq.calc.SetOrderList(orders);
+        m.AddPulse([](double t) { return kRpm / 60.0 * t; }, 4.0);
+        m.AddChannel(
+            "Panel-A", nullptr, "A1", 0, kAcceleration, 0,
+            [&](double t) { return c.offset + c.tone * std::sin(kTwoPi * kF * t); }, 4.0);
+        CCalcProjectManager manager(m.project.get());
+        ASSERT_GE(manager.CalculateAll("", nullptr, 1), 1);
+        const std::vector<int>& rpms = manager.GetRpmList();
+        const auto row = static_cast<size_t>(std::find(rpms.begin(), rpms.end(), int(kRpm)) - rpms.begin());
+        ASSERT_LT(row, rpms.size());
+        const int a = ExcitationIndexOf(manager, "Panel-A");
+        ASSERT_GE(a, 0);
+        const double level = manager.GetOrderTable()[row][static_cast<size_t>(a)][0];
+        if (c.tone > 0.0)
+            EXPECT_NEAR(Db(level / (c.tone / (kTwoPi * kF) / std::sqrt(2.0))), 0.0, 0.01);
+        else
+            EXPECT_LT(level, 1e-5) << "an offset alone has no velocity";
+    }
 }
 
 TEST(CalcPipeline, RefinedBandStandsForItsWholeReferenceBand)

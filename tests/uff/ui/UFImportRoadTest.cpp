@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "../UFTestFiles.h"
@@ -63,7 +64,9 @@
 #include "platform/ui/QtPromptService.h"
 #include "platform/win/Messages.h"
 #include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "support/WidgetShot.h"
+#include "spectral/OTMultiVecFunc.h"
 #include "spectral/RPMOptions.h"
 #include "spectral/ZuRpmFunc.h"
 #include "uff/ExtUFDaqProject.h"
@@ -414,6 +417,23 @@ TEST(UFImportRoad, NewDaqProjectImportsAndAnalysisProjectsFollow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+namespace {
+// The order levels of a subsystem under a measured data set: by RPM, the level of each order.
+std::map<double, std::vector<double>> OrderLevelsOf(const CMElement& set, const std::string& subsystem)
+{
+    std::map<double, std::vector<double>> cells;
+    for (int i = 0; i < set.GetChildCount(); ++i) {
+        const auto* levels = DynamicDowncast<COTMultiVecFunc>(set.GetChild(i));
+        if (!levels || levels->GetName() != FormatString(IDS_ORDER_LEVELS, subsystem.c_str()))
+            continue;
+        for (int r = 0; r < levels->GetDataCount(); ++r)
+            for (int o = 0; o < levels->GetSubsystemCount(); ++o)
+                cells[levels->DataIndex(r)].push_back(levels->DataValue(r, o));
+    }
+    return cells;
+}
+} // namespace
+
 // The sample project's universal file, as a new user imports it: New DAQ Project, universal files,
 // the file's name typed into the chooser, every other setting as the dialogs open with it. The
 // node table beside the file names its points; the data check lists them; the data sets fill the
@@ -432,6 +452,7 @@ TEST(UFImportRoad, TheSamplesUniversalFileFromTheDialogsAsTheyOpen)
         double rpm, lower, upper, value;
     };
     std::vector<Expected> expected;
+    std::map<double, std::vector<double>> sampleOrders;
     {
         CTALVODoc own;
         std::string error;
@@ -442,6 +463,7 @@ TEST(UFImportRoad, TheSamplesUniversalFileFromTheDialogsAsTheyOpen)
         ASSERT_EQ(measured->FindDAQExperimentsBySubsystem("Roof", runs), 1);
         const COctaveManager* bands = measured->GetOctaveManager();
         ASSERT_NE(bands, nullptr);
+        sampleOrders = OrderLevelsOf(*runs[0], "Roof");
         for (const char* subsystem : {"Roof", "Front Cabin-R"}) {
             const CZuRpmFunc* map = static_cast<CDAQExperiment*>(runs[0])->FindRpmFuncByName(subsystem);
             ASSERT_NE(map, nullptr) << subsystem;
@@ -558,6 +580,18 @@ TEST(UFImportRoad, TheSamplesUniversalFileFromTheDialogsAsTheyOpen)
                 sum += imported->DataValue(row, k) * imported->DataValue(row, k);
         EXPECT_NEAR(10.0 * std::log10(sum), 20.0 * std::log10(e.value), 0.5)
             << e.subsystem << ", " << e.rpm << " RPM, " << e.lower << " to " << e.upper << " Hz";
+    }
+
+    // The roof's order levels at every RPM of the file and every order, as the sample's own: low
+    // orders at low RPM among them, whose order bands reach down to 0 Hz.
+    const std::map<double, std::vector<double>> importedOrders = OrderLevelsOf(*set, "Roof");
+    ASSERT_EQ(importedOrders.size(), 56u);
+    for (const auto& [rpm, levels] : importedOrders) {
+        const auto own = sampleOrders.find(rpm);
+        ASSERT_NE(own, sampleOrders.end()) << rpm;
+        ASSERT_EQ(levels.size(), own->second.size()) << rpm;
+        for (size_t o = 0; o < levels.size(); ++o)
+            EXPECT_NEAR(20.0 * std::log10(levels[o] / own->second[o]), 0.0, 0.001) << rpm << " RPM, order column " << o;
     }
 
     // A double-click on the data set opens its data.
