@@ -321,7 +321,12 @@ void CTALVODoc::ShowReadDocument()
 
 bool CTALVODoc::OnSaveDocument(const std::string& path, std::string* error)
 {
-    EnsureWorkFolder(path);
+    // A save makes no folder of its path: into a folder that is not there the write fails and
+    // tells why, and nothing is created. The work folder goes beside a file in a folder that is.
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path();
+    if (fs::is_directory(folder.empty() ? fs::path(".") : folder, ec))
+        EnsureWorkFolder(path);
     // Storing updates the history for the new file; a file that was never written must leave no
     // trace in it (no record of a save under another name, no path of a file that does not exist).
     CProjectHistory* const previous = m_history.get();
@@ -402,6 +407,9 @@ bool CTALVODoc::StartWithModel(CBaseProject* model, const std::string& projectFi
         return false;
     }
     AddProjectToViews(model);
+    // A new project's file goes into the folder named for it, which the new project makes.
+    std::error_code ec;
+    fs::create_directories(fs::path(projectFile).parent_path(), ec);
     if (!OnSaveDocument(projectFile, error)) {
         OnCloseDocument();
         return false;

@@ -76,12 +76,14 @@ public:
                           CFeedback* feedback = SilentFeedback());
     void ShowReadDocument();
     // Writes the project file atomically (the previous file stays on any failure); on success the
-    // document takes the path and is no longer modified.
+    // document takes the path and is no longer modified. The file's folder must exist: a save
+    // makes only the work folder beside it, never the folders of the path.
     bool OnSaveDocument(const std::string& path, std::string* error = nullptr);
     // Deletes every project, clears the project window and stops being the main document.
     void OnCloseDocument();
     // A new project: the model project is made from a model data file of the given kind and the
-    // document is saved at once to projectFile. False (nothing kept, not the main document) when
+    // document is saved at once to projectFile, whose folder (and any missing parent) the new
+    // project makes. False (nothing kept, not the main document) when
     // the model cannot be made (why is reported to the feedback) or the file not written.
     bool NewProjectFromModelFile(const std::string& projectFile, int modelKind, const std::string& modelFile,
                                  std::string* error = nullptr, CFeedback* feedback = SilentFeedback());

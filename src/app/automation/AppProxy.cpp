@@ -89,7 +89,12 @@ const CDispatchTable& AppProxy::GetDispatchTable() const
                                  throw CDispatchException(
                                      kAutoErrTypeMismatch,
                                      Format("The project file %s cannot be opened: %s.", path.c_str(), why.c_str()), 1);
-                             why.clear();
+                             // The open project goes first: a question about it would hold the
+                             // caller until the bus gives up, so the caller hears at once and
+                             // nothing is lost.
+                             why = self.m_host.CloseQuestion(true);
+                             if (!why.empty())
+                                 throw CDispatchException(kAutoErrUnsavedChanges, why);
                              if (self.m_host.OpenDocument(path, &why) && self.m_host.GetDocument())
                                  return CAutoValue::Bool(true);
                              if (why.empty())
@@ -100,7 +105,15 @@ const CDispatchTable& AppProxy::GetDispatchTable() const
              DispKind::Method,
              AutoType::Empty,
              {},
-             AUTO_MEMBER(AppProxy, self.m_host.CloseAllDocuments(); return CAutoValue();)},
+             AUTO_MEMBER(AppProxy,
+                         {
+                             // The project's changes go without a question; work that only a
+                             // window holds is not lost without one, which no caller can answer.
+                             if (const std::string why = self.m_host.CloseQuestion(false); !why.empty())
+                                 throw CDispatchException(kAutoErrUnsavedChanges, why);
+                             self.m_host.CloseAllDocuments();
+                             return CAutoValue();
+                         })},
             {"GetHwnd",
              DispKind::Method,
              AutoType::Long,

@@ -45,6 +45,11 @@ public:
     virtual bool OpenDocument(const std::string& path, std::string* error) = 0;
     // Closes every document without asking.
     virtual void CloseAllDocuments() = 0;
+    // What closing the open project would first ask the user about, as the sentence an automation
+    // caller gets instead (a caller on the bus cannot answer a question): the project's unsaved
+    // changes (with projectChanges) or work a window holds that is stored nowhere else. Empty when
+    // it closes without a question; a host without a window never asks.
+    virtual std::string CloseQuestion(bool /*projectChanges*/) const { return {}; }
 };
 
 // Reads a project file into doc for an automation caller, who cannot answer a message box: what the

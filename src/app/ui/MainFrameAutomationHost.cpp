@@ -2,8 +2,12 @@
 
 #include "app/TALVODoc.h"
 #include "app/ui/MainFrame.h"
+#include "experiments/ui/ExpDoc.h"
+#include "experiments/ui/ExpFrame.h"
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 
 #include <unistd.h>
 
@@ -88,4 +92,18 @@ void CMainFrameAutomationHost::CloseAllDocuments()
     if (CTALVODoc* doc = m_frame.GetDocument())
         doc->SetModifiedFlag(0);
     m_frame.CloseMainDocument();
+}
+
+std::string CMainFrameAutomationHost::CloseQuestion(bool projectChanges) const
+{
+    // What CMainFrame::SaveModified would ask, in the order it asks.
+    const CTALVODoc* doc = m_frame.GetDocument();
+    if (!doc)
+        return {};
+    if (projectChanges && doc->IsModified())
+        return FormatString(IDS_AUTO_UNSAVED_PROJECT, doc->GetTitle().c_str());
+    for (const CExpFrame* frame : CExpFrame::OpenFrames())
+        if (frame->GetDocument()->HasUnstoredWork())
+            return LoadString(IDS_AUTO_UNSTORED_MEASUREMENT);
+    return {};
 }

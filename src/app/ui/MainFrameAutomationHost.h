@@ -28,6 +28,9 @@ public:
     CTALVODoc* GetDocument() const override;
     bool OpenDocument(const std::string& path, std::string* error) override;
     void CloseAllDocuments() override;
+    // The questions of the frame's close of the project: the project's changes, then the
+    // measurement windows' work.
+    std::string CloseQuestion(bool projectChanges) const override;
 
 private:
     bool HideForClient();

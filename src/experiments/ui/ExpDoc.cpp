@@ -665,7 +665,7 @@ bool CExpDoc::IsApplicationClosing()
 
 bool CExpDoc::SaveModified()
 {
-    if (!m_project || !m_modified)
+    if (!HasUnstoredWork())
         return true;
     const int answer = AfxMessageBox(IDS_SAVE_CHANGES, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)

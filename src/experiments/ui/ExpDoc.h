@@ -132,6 +132,8 @@ public:
     // it (a failure is told and keeps the window), No lets it go, Cancel keeps the window; true
     // when the window may close.
     bool SaveModified();
+    // Whether the window holds such work, which closing it asks about.
+    bool HasUnstoredWork() const { return m_project && m_modified; }
     // Closing: a measurement document asks whether to carry on measuring (unless the application
     // is closing); then the document goes.
     void OnCloseDocument();

@@ -23,6 +23,8 @@ std::string CDispatchException::BusErrorName() const
         return std::string(kErrorPrefix) + "IndexOutOfRange";
     case kAutoErrTypeMismatch:
         return std::string(kErrorPrefix) + "TypeMismatch";
+    case kAutoErrUnsavedChanges:
+        return std::string(kErrorPrefix) + "UnsavedChanges";
     default:
         return std::string(kErrorPrefix) + "Exception";
     }

@@ -11,6 +11,8 @@
 inline constexpr int kAutoErrNameNotFound = 2;
 inline constexpr int kAutoErrIndexOutOfRange = 3;
 inline constexpr int kAutoErrTypeMismatch = 5;
+// A call that would have to ask the user first (work not saved): refused, as no caller can answer.
+inline constexpr int kAutoErrUnsavedChanges = 6;
 
 class CDispatchException : public std::runtime_error
 {

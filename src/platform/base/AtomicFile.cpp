@@ -2,12 +2,14 @@
 
 #include "platform/base/RegularFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,41 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name)
     const std::string prefix = "." + name + kTempInfix;
     return entry.size() == prefix.size() + kTempSuffixLength && entry.compare(0, prefix.size(), prefix) == 0;
 }
+
+// A side file of a target is named ".<name>.<pid>.<n>.tmp"; a zip library that rewrites it puts
+// its own temporary file beside it, under that name with "." and six characters added. The id of
+// the process that made it, or 0 when the entry is no side file of name.
+long SideFileProcessOf(const std::string& entry, const std::string& name)
+{
+    const std::string prefix = "." + name + ".";
+    if (entry.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    size_t at = prefix.size();
+    const auto digits = [&entry, &at] {
+        const size_t from = at;
+        while (at < entry.size() && entry[at] >= '0' && entry[at] <= '9')
+            ++at;
+        return entry.substr(from, at - from);
+    };
+    const std::string pid = digits();
+    if (pid.empty() || pid.size() > 9 || at >= entry.size() || entry[at++] != '.' || digits().empty())
+        return 0;
+    constexpr std::string_view kEnd = ".tmp";
+    if (entry.compare(at, kEnd.size(), kEnd) != 0)
+        return 0;
+    at += kEnd.size();
+    if (at != entry.size() && !(entry.size() == at + 1 + kTempSuffixLength && entry[at] == '.'))
+        return 0;
+    return std::stol(pid);
+}
+
+// Whether the process of that id still runs (one of another user's counts too).
+bool IsRunning(long pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+std::atomic<unsigned> g_sideFileCounter{0};
 
 // Temporary files being written by this process right now: never stale.
 std::mutex g_openMutex;
@@ -109,8 +146,15 @@ int CAtomicFile::RemoveStaleTemporaries(const std::string& targetPath)
     int removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FolderOf(target), ec)) {
         const std::string entryName = entry.path().filename().string();
-        if (!IsTemporaryOf(entryName, name) || !entry.is_regular_file(ec))
+        const long maker = SideFileProcessOf(entryName, name);
+        if ((!maker && !IsTemporaryOf(entryName, name)) || !entry.is_regular_file(ec))
             continue;
+        if (maker) {
+            // A side file is its writer's until that process is gone (this one's are in use).
+            if (!IsRunning(maker) && std::filesystem::remove(entry.path(), ec))
+                ++removed;
+            continue;
+        }
         {
             std::lock_guard<std::mutex> lock(g_openMutex);
             if (OpenTemporaries().count(entry.path().string()))
@@ -120,6 +164,13 @@ int CAtomicFile::RemoveStaleTemporaries(const std::string& targetPath)
             ++removed;
     }
     return removed;
+}
+
+std::string CAtomicFile::SideFilePath(const std::string& targetPath)
+{
+    const std::string target = ResolveTarget(targetPath);
+    return FolderOf(target) + "/." + NameOf(target) + "." + std::to_string(::getpid()) + "." +
+           std::to_string(g_sideFileCounter.fetch_add(1)) + ".tmp";
 }
 
 CAtomicFile::CAtomicFile(std::string targetPath) : m_target(std::move(targetPath)) {}

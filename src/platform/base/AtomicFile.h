@@ -40,8 +40,14 @@ public:
 
     // The file a write of path replaces: path, or where the symbolic link path points.
     static std::string ResolveTarget(const std::string& path);
-    // Removes temporary files of our naming left beside the target; the number removed.
+    // Removes temporary files of our naming left beside the target; the number removed. A side
+    // file (below) goes only once the process that made it no longer runs.
     static int RemoveStaleTemporaries(const std::string& targetPath);
+    // A fresh path beside the target for a writer that builds its file under a name of its own
+    // before handing it to the atomic file (a library that writes only to a path): the name holds
+    // this process's id, so that what a writer killed part way left is removed by the next write
+    // of the target once that process is gone, and never while it still runs.
+    static std::string SideFilePath(const std::string& targetPath);
 
     // Whole-file convenience: writes data to path atomically.
     static bool WriteFile(const std::string& path, const std::string& data, std::string* error = nullptr);

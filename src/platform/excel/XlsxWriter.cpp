@@ -1,6 +1,5 @@
 #include "platform/excel/XlsxWriter.h"
 
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include <pugixml.hpp>
-#include <unistd.h>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Format.h"
@@ -20,8 +18,6 @@
 #include "platform/excel/ZipLibrary.h"
 
 namespace {
-
-std::atomic<unsigned> g_tempCounter{0};
 
 void ApplyFont(lxw_format* format, const XlsxFont& font)
 {
@@ -250,12 +246,8 @@ bool CXlsxWriter::Write(const CXlsxWorkbook& workbook, const std::string& path)
         return false;
     }
     namespace fs = std::filesystem;
-    const fs::path target(out.TargetPath());
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    const fs::path temp = folder / Format(".%s.%d.%u.tmp", target.filename().c_str(), static_cast<int>(::getpid()),
-                                          g_tempCounter.fetch_add(1));
+    // Named so that the next save of the workbook removes it when this one is killed part way.
+    const fs::path temp = CAtomicFile::SideFilePath(out.TargetPath());
 
     lxw_workbook_options options = {};
     options.constant_memory = LXW_FALSE;

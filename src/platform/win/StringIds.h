@@ -422,7 +422,10 @@
     X(IDS_AUTO_NOT_RUNNING, 11906)        /* "%s is no longer running." */                                                                                                                    \
     X(IDS_REG_OPEN_FAILED, 12302)         /* "The settings could not be opened." */                                                                                                           \
     X(IDS_APP_TITLE, 0xE000)              /* "ORVEX" */                                                                                                                                       \
-    X(IDS_OPEN_FILE, 0xF000)              /* "Open" */
+    X(IDS_OPEN_FILE, 0xF000)              /* "Open" */                                                                                                                                        \
+    /* automation calls that would wait on a question nobody on the bus can answer */                                                                                                         \
+    X(IDS_AUTO_UNSAVED_PROJECT, 7500)      /* "The open project %s has unsaved changes: ..." */                                                                                               \
+    X(IDS_AUTO_UNSTORED_MEASUREMENT, 7501) /* "A measurement window holds data that have not been stored: ..." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)

@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -611,6 +612,47 @@ TEST_F(ServedSample, SavesAndExportsAnswerFalseForWhatIsNotAFile)
     EXPECT_TRUE(fs::is_symlink(dir / "to-raw"));
     EXPECT_GT(fs::file_size(m_file), 1000u) << "the project was written through the link";
     EXPECT_EQ(ReadFile(dir / "raw.txt").rfind("[Roof - LP#1]\n", 0), 0u);
+}
+
+// A save makes none of the folders of its path: into a folder that is not there it answers FALSE,
+// as the exports do, and nothing appears on disk. Into a folder that is there it saves, with the
+// work folder beside the file.
+TEST_F(ServedSample, SaveAsIntoAFolderThatIsNotThereAnswersFalseAndMakesNothing)
+{
+    const QString doc = Open();
+    ASSERT_FALSE(doc.isEmpty());
+    const QString daq = PathOf(Call(doc, QStringLiteral("Project"), {QStringLiteral("1")}));
+    const QString measurement =
+        PathOf(Call(daq, QStringLiteral("OpenDAQRawData"), {QStringLiteral("'Roof'"), QStringLiteral("1")}));
+    const QString excitation = PathOf(Call(measurement, QStringLiteral("SubsystemData"), {QStringLiteral("'Roof'")}));
+    ASSERT_FALSE(excitation.isEmpty());
+    const fs::path root(m_dir.path().toStdString());
+    const auto listing = [&root] {
+        std::vector<std::string> entries;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            entries.push_back(e.path().string());
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    const std::vector<std::string> before = listing();
+
+    const fs::path missing = root / "new" / "deeper";
+    EXPECT_EQ(Call(doc, QStringLiteral("SaveAs"), {QString::fromStdString((missing / "copy.orv").string())}),
+              QStringLiteral("(false,)"));
+    EXPECT_EQ(Call(excitation, QStringLiteral("ExportDAQRawData"),
+                   {QStringLiteral("0"), QString::fromStdString((missing / "raw.txt").string())}),
+              QStringLiteral("(false,)"));
+    EXPECT_EQ(listing(), before) << "no folder, no file, no work folder";
+    EXPECT_EQ(Call(doc, QStringLiteral("FilePathName")),
+              QStringLiteral("('%1',)").arg(QString::fromStdString(m_file.string())));
+
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directory(elsewhere);
+    const QString copy = QString::fromStdString((elsewhere / "copy.orv").string());
+    EXPECT_EQ(Call(doc, QStringLiteral("SaveAs"), {copy}), QStringLiteral("(true,)"));
+    EXPECT_GT(fs::file_size(elsewhere / "copy.orv"), 1000u);
+    EXPECT_TRUE(fs::is_directory(CTALVODoc::GetWorkFolderOf((elsewhere / "copy.orv").string())));
+    EXPECT_EQ(Call(doc, QStringLiteral("FilePathName")), QStringLiteral("('%1',)").arg(copy));
 }
 
 // A path that names no regular file is refused before anything is read, and a file that is no

@@ -80,6 +80,8 @@ TEST_F(DocumentRoad, ProgressMessagesFollowTheSaveAndLoadProtocol)
     CRecordingMessageTarget recorder;
     CMainWindowTargetScope scope(&recorder);
     const std::string file = Path("car/car.orv");
+    // A save makes no folder of its path.
+    std::filesystem::create_directory(Path("car"));
     CStatusBarFeedback statusBar; // what the main window gives its document
     {
         CTALVODoc doc;
@@ -135,6 +137,7 @@ TEST_F(DocumentRoad, SaveCloseReopenShowsTheSameTrees)
     EXPECT_NE(before.find("Folder 2("), std::string::npos);
 
     CScriptedPrompts prompts;
+    std::filesystem::create_directory(Path("road")); // the chooser picks a folder that is there
     prompts.ChooseFile(Path("road/road.orv"));
     ASSERT_TRUE(frame.SaveDocument()); // never saved: asks for the file
     EXPECT_EQ(frame.windowTitle().toStdString().substr(0, 11), "road.orv - ");

@@ -406,3 +406,70 @@ TEST_F(MeasuredEnergyRoad, ClosingTheProjectAsksAboutWorkTheMeasurementWindowHol
         }
     }
 }
+
+// A bus call that would put a question on the screen answers at once with an error instead, and
+// changes nothing: the open project stays with its changes, the measurement window with its work.
+// The project's own changes do not hold up CloseProjectFile, which closes without asking.
+TEST_F(MeasuredEnergyRoad, BusCallsThatWouldAskAnswerAtOnceAndLoseNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(MeasureRunUp());
+    ASSERT_EQ(CExpFrame::OpenFrames().size(), 1u);
+    QPointer<CExpFrame> measuring = CExpFrame::OpenFrames().front();
+    CTALVODoc* const doc = frame->GetDocument();
+    const int projects = doc->GetTALVOProject().GetProjectCount();
+    const fs::path other = fs::path(dir.path().toStdString()) / "other";
+    ASSERT_TRUE(road::CopyBuiltSample(other));
+    const QString otherFile = QString::fromStdString((other / "sample.orv").string());
+    const QString unsaved = QStringLiteral("The open project %1 has unsaved changes").arg(doc->GetTitle().c_str());
+    const QString unstored = QStringLiteral("A measurement window holds data that have not been stored");
+    // Well within the bus's own 25 s: a call held by a question would run into it.
+    const auto call = [](const char* member, const QStringList& args = {}) {
+        return GdbusCall(QStringLiteral("ORVEX.Application"), QStringLiteral("/Application"),
+                         QStringLiteral("ORVEX.Automation.") + QLatin1String(member), args, 5000);
+    };
+
+    const struct
+    {
+        const char* member;
+        bool projectChanged, windowHolds;
+        QString says;
+    } cases[] = {
+        {"OpenProjectFile", true, false, unsaved},
+        {"OpenProjectFile", false, true, unstored},
+        {"CloseProjectFile", true, true, unstored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + (c.projectChanged ? ", project changed" : "") +
+                     (c.windowHolds ? ", window holds work" : ""));
+        doc->SetModifiedFlag(c.projectChanged);
+        measuring->GetDocument()->SetModifiedFlag(c.windowHolds);
+        CScriptedPrompts prompts;
+        const QStringList args = std::string(c.member) == "OpenProjectFile" ? QStringList{otherFile} : QStringList{};
+        const GdbusResult r = call(c.member, args);
+        EXPECT_NE(r.exitCode, 0) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("ORVEX.Automation.Error.UnsavedChanges"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        EXPECT_EQ(frame->GetDocument(), doc);
+        EXPECT_EQ(doc->IsModified(), c.projectChanged);
+        EXPECT_EQ(doc->GetTALVOProject().GetProjectCount(), projects);
+        ASSERT_FALSE(measuring.isNull());
+        EXPECT_EQ(measuring->GetDocument()->IsModified(), c.windowHolds);
+    }
+
+    // The caller reads why in the program's language.
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_JAPANESE));
+    doc->SetModifiedFlag(1);
+    measuring->GetDocument()->SetModifiedFlag(false);
+    const GdbusResult japanese = call("OpenProjectFile", {otherFile});
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+    EXPECT_TRUE(japanese.err.contains(QString::fromUtf8("に保存されていない変更があります")))
+        << japanese.err.toStdString();
+    EXPECT_EQ(frame->GetDocument(), doc);
+
+    CScriptedPrompts prompts;
+    const GdbusResult closed = call("CloseProjectFile");
+    EXPECT_EQ(closed.exitCode, 0) << closed.err.toStdString();
+    EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    EXPECT_EQ(frame->GetDocument(), nullptr);
+}

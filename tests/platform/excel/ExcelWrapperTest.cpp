@@ -1,3 +1,4 @@
+#include "platform/base/AtomicFile.h"
 #include "platform/excel/ExcelWrapper.h"
 #include "platform/excel/SheetNameSet.h"
 #include "platform/excel/XlsxReader.h"
@@ -15,6 +16,8 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "ZipBuilder.h"
@@ -245,6 +248,70 @@ TEST_F(ExcelTest, SaveAsReplacesOnlyRegularFilesAndWritesThroughLinks)
     }
     EXPECT_TRUE(fs::is_symlink(Path("to-pipe.xlsx")));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), entries) << "no temporary left";
+}
+
+// A save killed part way leaves the package it was building beside the workbook (and, killed while
+// the numbers were written again, the zip library's file beside that). The next save removes what
+// a process that no longer runs left, and leaves the files of a running one, and of other
+// workbooks, alone.
+TEST_F(ExcelTest, TheNextSaveRemovesWhatAKilledSaveLeftBeside)
+{
+    const std::string book = Path("book.xlsx");
+    CExcelWrapper xl;
+    xl.Create(false);
+    ASSERT_TRUE(xl.Open());
+    xl.SetCellText(1, 1, "first");
+    ASSERT_TRUE(xl.SaveAs(book)) << xl.ErrorText();
+
+    // The side files of a save in a process that has ended, named as that process named them.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string left = CAtomicFile::SideFilePath(book) + "\n" + CAtomicFile::SideFilePath(book);
+        const bool written = ::write(pipeEnds[1], left.data(), left.size()) == static_cast<ssize_t>(left.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string names;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        names.append(buffer, static_cast<size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const size_t cut = names.find('\n');
+    ASSERT_NE(cut, std::string::npos) << names;
+    const fs::path deadPackage = names.substr(0, cut);
+    const fs::path deadZipTemp = names.substr(cut + 1) + ".AbC123";
+    ASSERT_EQ(deadPackage.parent_path(), m_dir);
+    ASSERT_NE(deadPackage.filename().string().find(std::to_string(child)), std::string::npos) << deadPackage;
+
+    const std::string running = std::to_string(::getppid());
+    const fs::path kept[] = {
+        CAtomicFile::SideFilePath(book),                              // this process's own
+        m_dir / (".book.xlsx." + running + ".0.tmp"),                 // a running process's
+        m_dir / (".book.xlsx." + running + ".3.tmp.XyZ789"),          // and its zip library's
+        m_dir / (".other.xlsx." + std::to_string(child) + ".0.tmp"),  // another workbook's
+        m_dir / (".book.xlsx." + std::to_string(child) + ".0.tmp.x"), // a name only alike
+    };
+    for (const fs::path& p : {deadPackage, deadZipTemp})
+        WriteBytes(p.string(), "left by a killed save");
+    for (const fs::path& p : kept)
+        WriteBytes(p.string(), "in use");
+
+    xl.SetCellText(1, 1, "second");
+    ASSERT_TRUE(xl.SaveAs(book)) << xl.ErrorText();
+    EXPECT_FALSE(fs::exists(deadPackage));
+    EXPECT_FALSE(fs::exists(deadZipTemp));
+    for (const fs::path& p : kept)
+        EXPECT_TRUE(fs::exists(p)) << p;
+    CExcelWrapper back;
+    back.Create(false);
+    ASSERT_TRUE(back.Open(book)) << back.ErrorText();
+    EXPECT_EQ(back.GetCellText(1, 1), "second");
 }
 
 TEST_F(ExcelTest, ReaderTakesWhatOtherWritersPut)
