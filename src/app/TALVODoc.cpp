@@ -463,6 +463,7 @@ CAnalysisProject* CTALVODoc::AddRpmAnalysisProject(const CRPMOptions* rpm, CDaqP
     if (!project)
         return nullptr;
     AddProjectToViews(project);
+    SetModifiedFlag(1);
     project->SetProjectType(0);
     if (daq)
         project->SetDaqProjectID(daq->GetID());
@@ -479,6 +480,7 @@ CAnalysisProject* CTALVODoc::AddOrderAnalysisProject(CDaqProject* daq, const CRP
     if (!project)
         return nullptr;
     AddProjectToViews(project);
+    SetModifiedFlag(1);
     project->SetProjectType(1);
     project->SetDaqProjectID(daq->GetID());
     if (orders)

@@ -115,6 +115,8 @@ public:
     // A new DAQ project, shown in the project window.
     CDaqProject* NewDaqProject();
     // A new analysis project by RPM over the given bands, analysing the DAQ project when one is given.
+    // It, and each order analysis project below, is shown in the project window and the document
+    // is modified.
     CAnalysisProject* AddRpmAnalysisProject(const CRPMOptions* rpm, CDaqProject* daq, const COctaveManagerEx* bands);
     // A new analysis project by order of a DAQ project; null without one.
     CAnalysisProject* AddOrderAnalysisProject(CDaqProject* daq, const CRPMOptions* rpm, const COrderList* orders,
