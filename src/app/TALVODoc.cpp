@@ -86,6 +86,7 @@ void CTALVODoc::SetModifiedFlag(int modified)
 {
     const bool changed = (m_modified != 0) != (modified != 0);
     m_modified = modified;
+    ++m_modifiedStamp;
     if (changed && m_modifiedListener)
         m_modifiedListener();
 }

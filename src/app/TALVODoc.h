@@ -8,6 +8,7 @@
 #include "platform/base/Feedback.h"
 #include "platform/elements/ZuStdDataList.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,11 @@ public:
 
     bool IsModified() const { return m_modified != 0; }
     void SetModifiedFlag(int modified = 1);
+    // Moves on whenever the modified flag is set, either way (a change marked, a save). A dialog
+    // that takes back changes of its own compares it with the stamp after its last one: the same,
+    // nothing else changed or saved the document since, and the flag may go back to what it was
+    // before the dialog's first change.
+    uint64_t GetModifiedStamp() const { return m_modifiedStamp; }
     // Told whenever the document becomes modified or unmodified (the main window's title).
     void SetModifiedListener(std::function<void()> listener) { m_modifiedListener = std::move(listener); }
 
@@ -185,6 +191,7 @@ private:
     std::string m_pathName;
     std::string m_title;
     int m_modified = 0;
+    uint64_t m_modifiedStamp = 0;
     CFeedback* m_progress = SilentFeedback();
     std::function<void()> m_modifiedListener;
 };

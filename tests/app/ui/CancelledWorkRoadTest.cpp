@@ -1,9 +1,11 @@
 // Work a user cancels part way, on the sample project opened through File > Open: what was made
 // before the Cancel stays or goes as the user expects, and the document's modified flag (the
 // title's star, the save question of File > Close) tells the truth about it.
+#include <QAbstractItemModel>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -16,16 +18,21 @@
 #include "app/AnalysisProject.h"
 #include "app/DaqProject.h"
 #include "app/FrameCommands.h"
+#include "app/ModelProject.h"
 #include "app/TALVODoc.h"
 #include "app/TALVOProject.h"
+#include "app/ui/DlgInputPowerData.h"
+#include "app/ui/MTreeCtrlEx.h"
 #include "calculation/ui/DlgSelectCalcSubsystem.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/DAQConfig.h"
+#include "models/HSEAGeneralData.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/ZuRegOptions.h"
 #include "support/RoadSteps.h"
 #include "views/ui/DlgSelectAnalysisProjectType.h"
+#include "TreeText.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -85,6 +92,17 @@ protected:
     QTemporaryDir dir;
     CMainFrame frame;
 };
+
+// The rows of the model project's tree that read "Input Power Data": the sets a user sees.
+int ShownInputPowerSets(CMainFrame& frame)
+{
+    const QAbstractItemModel* model = frame.TreeWindow()->GetTree(0)->Model();
+    const QModelIndex root = model->index(0, 0);
+    int sets = 0;
+    for (int r = 0; r < model->rowCount(root); ++r)
+        sets += model->index(r, 0, root).data().toString() == QStringLiteral("Input Power Data");
+    return sets;
+}
 } // namespace
 
 // Project > New Analysis Project, each way it makes a project, then Cancel at the input energies
@@ -163,5 +181,72 @@ TEST_F(CancelledWorkRoad, ANewAnalysisProjectStaysAfterACancelAndIsAskedAboutOnC
         ASSERT_NE(Doc(), nullptr);
         EXPECT_EQ(Container().GetProjectCount(), projects + 1);
         EXPECT_EQ(frame.TreeWindow()->Tabs()->tabText(tabs).toStdString(), made->GetName());
+    }
+}
+
+// Calculation > Input Power Data on the model project, New Set, then Cancel: the new set goes
+// again, with what was put into it. The document is as changed as it was before, unless it was
+// saved with the set meanwhile: then the file holds a set the project no longer has.
+TEST_F(CancelledWorkRoad, ANewInputPowerSetGoesWithACancel)
+{
+    const struct
+    {
+        const char* when;
+        bool changedBefore;   // an unsaved change made before the dialog opened
+        bool savedWithTheSet; // File > Save while the dialog is open, after New Set
+        bool modifiedAfter;
+    } cases[] = {
+        {"an unchanged project", false, false, false},
+        {"a project with an unsaved change", true, false, true},
+        {"a project saved with the new set", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (Doc()->IsModified())
+            OpenSample();
+        if (c.changedBefore) {
+            ASSERT_TRUE(Doc()->RemoveProjectAt(Container().GetProjectCount() - 1));
+        }
+        const std::string trees = DescribeTrees(*frame.TreeWindow());
+        const int sets = ShownInputPowerSets(frame);
+        ASSERT_EQ(sets, 1) << "the sample's own set";
+
+        CScriptedPrompts prompts;
+        road::Select(frame, 0, Container().GetModelProject());
+        ASSERT_TRUE(Click(frame, CommandId::ID_INPUT_POWER_DATA));
+        CDlgInputPowerData* dialog = frame.TreeWindow()->InputPowerDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->Button(IDCANCEL)->isVisible());
+        dialog->Button(CDlgInputPowerData::IDC_NEW_SET)->click();
+        EXPECT_EQ(ShownInputPowerSets(frame), sets + 1);
+        // The new set is the one chosen, though it has the name of the sample's: the input goes
+        // into it without a question about the sample's input.
+        ASSERT_NE(dialog->SelectedSet(), nullptr);
+        ASSERT_EQ(dialog->SelectedSet()->GetChildCount(), 0);
+        {
+            CScriptedDialogs dialogs;
+            dialogs.Then(road::PickSubsystem("Roof"));
+            dialog->Button(CDlgInputPowerData::IDC_ADD_FUNCTION)->click();
+            EXPECT_EQ(dialogs.Unexpected(), 0u);
+        }
+        EXPECT_EQ(dialog->SelectedSet()->GetChildCount(), 1);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        if (c.savedWithTheSet) {
+            ASSERT_TRUE(Click(frame, ID_SAVE_PROJECT));
+            ASSERT_FALSE(Doc()->IsModified());
+        }
+
+        dialog->Button(IDCANCEL)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frame.TreeWindow()->InputPowerDialog(), nullptr);
+        EXPECT_EQ(ShownInputPowerSets(frame), sets);
+        EXPECT_EQ(DescribeTrees(*frame.TreeWindow()), trees);
+        EXPECT_EQ(Doc()->IsModified(), c.modifiedAfter);
+        EXPECT_EQ(frame.windowTitle().startsWith(QStringLiteral("sample.orv* - ")), c.modifiedAfter) << Title();
+        EXPECT_EQ(QuestionsOfACancelledClose().size(), c.modifiedAfter ? 1u : 0u);
+        if (!c.modifiedAfter) {
+            EXPECT_EQ(Doc(), nullptr) << "closed without a question";
+            OpenSample();
+        }
     }
 }
