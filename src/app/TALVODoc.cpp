@@ -387,11 +387,22 @@ bool CTALVODoc::NewProjectInteractive(const std::string& projectFile, std::strin
 }
 
 bool CTALVODoc::NewProjectWithModel(const std::string& projectFile, const std::function<CBaseProject*()>& makeModel,
-                                    std::string* error)
+                                    std::string* error, const std::function<void()>& replacing)
 {
-    GetTALVOApp().SetMainDocument(this);
+    // The project still open keeps its place, its trees and its data numbering while the model is
+    // made: this document stays out of the project window until it stands saved.
+    const uint32_t numbering = CZuData::GetCreationCount();
     RestartDataNumbering();
-    return StartWithModel(makeModel ? makeModel() : nullptr, projectFile, error);
+    CBaseProject* model = makeModel ? makeModel() : nullptr;
+    if (!model || !OnSaveDocument(projectFile, error)) {
+        m_project.DeleteAllProjects();
+        CZuData::SetCreationCount(numbering);
+        return false;
+    }
+    if (replacing)
+        replacing();
+    GetTALVOApp().SetMainDocument(this);
+    return true;
 }
 
 // A new project stands once its model exists and it is saved under its name; anything less leaves

@@ -95,9 +95,13 @@ public:
     bool NewProjectInteractive(const std::string& projectFile, std::string* error = nullptr,
                                CFeedback* feedback = SilentFeedback());
     // The same with the model made by the caller (a model import); makeModel returns the model
-    // project it made in this document's container, or null.
+    // project it made in this document's container, or null. The document becomes the main
+    // document only once the project is made and saved: replacing (when given) runs just before,
+    // and there the caller lets go of the document this one takes the place of, so a model that
+    // is not made (a Cancel in its dialogs) or a file not written leaves that one as it was, its
+    // data numbering included.
     bool NewProjectWithModel(const std::string& projectFile, const std::function<CBaseProject*()>& makeModel,
-                             std::string* error = nullptr);
+                             std::string* error = nullptr, const std::function<void()>& replacing = {});
 
     // The feedback of reading and writing the project file (not owned; null: silent). A read or
     // write that finds it idle ends the range it began on it, however it ends.

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@
 #include "experiments/CalcOptions.h"
 #include "experiments/DAQConfig.h"
 #include "models/HSEAGeneralData.h"
+#include "platform/elements/ZuData.h"
+#include "platform/modeldb/ModelData.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/ZuRegOptions.h"
@@ -249,4 +252,98 @@ TEST_F(CancelledWorkRoad, ANewInputPowerSetGoesWithACancel)
             OpenSample();
         }
     }
+}
+
+// File > New over the open project with an unsaved change (No to saving it, Yes to a new project,
+// a folder and a name), then Cancel at one of the new model's steps: the open project stays as it
+// was, windows, change, title and data numbering included, and no project file is written. The
+// same name then makes the new project, which takes the place of the open one.
+TEST_F(CancelledWorkRoad, ANewProjectCancelledAtItsModelKeepsTheOpenProject)
+{
+    const std::string name = "NextCar";
+    const auto fillNewProject = [&](CZuDialog& d) {
+        auto& dlg = dynamic_cast<CDlgNewProject&>(d);
+        dlg.FolderEdit()->setText(dir.path());
+        dlg.NameEdit()->setText(QString::fromStdString(name));
+        return dlg.PressOK();
+    };
+    const auto fromFile = [](CZuDialog& d) {
+        auto& source = dynamic_cast<CDlgNewModel&>(d);
+        source.SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
+        return source.PressOK();
+    };
+    const auto browseModel = [](CZuDialog& d) {
+        auto& info = dynamic_cast<CModelInformationDlg&>(d);
+        info.BrowseButton()->click();
+        return info.PressOK();
+    };
+    const auto cancel = [](CZuDialog& d) { return d.PressCancel(); };
+
+    CTALVODoc* const open = Doc();
+    ASSERT_TRUE(open->RemoveProjectAt(Container().GetProjectCount() - 1));
+    CModelProject* model = Container().GetModelProject();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(frame.OpenModelWindow(model->GetModelData(0)));
+    const qsizetype windows = frame.MdiArea()->subWindowList().size();
+    const std::string trees = DescribeTrees(*frame.TreeWindow());
+    const QString title = frame.windowTitle();
+    ASSERT_TRUE(title.startsWith(QStringLiteral("sample.orv* - "))) << Title();
+    const uint32_t numbering = CZuData::GetCreationCount();
+    const fs::path file = Root() / name / (name + ".orv");
+
+    const struct
+    {
+        const char* step;
+        std::vector<CZuDialog::ModalHandler> dialogs;
+        bool chooseModelFile; // the vehicle model file chosen, then the model data file cancelled
+        bool modelNotMade;    // the model's own report that it was not made
+    } steps[] = {
+        {"New Model", {fillNewProject, cancel}, false, false},
+        {"the model information", {fillNewProject, fromFile, cancel}, false, true},
+        {"the model data file", {fillNewProject, fromFile, browseModel}, true, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        CScriptedPrompts prompts;
+        prompts.Answer(IDNO).Answer(IDYES);
+        if (s.chooseModelFile)
+            prompts.ChooseFile(road::kSamples + "sample-model.ntf").Cancel();
+        if (s.modelNotMade)
+            prompts.Answer(IDOK);
+        CScriptedDialogs dialogs;
+        for (const auto& answer : s.dialogs)
+            dialogs.Then(answer);
+        ASSERT_TRUE(Click(frame, ID_FILE_NEW));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Pending(), 0u) << Shown(prompts);
+        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+
+        EXPECT_EQ(Doc(), open);
+        EXPECT_EQ(GetTALVOApp().GetMainDocument(), open);
+        EXPECT_TRUE(open->IsModified());
+        EXPECT_EQ(DescribeTrees(*frame.TreeWindow()), trees);
+        EXPECT_EQ(frame.MdiArea()->subWindowList().size(), windows);
+        EXPECT_EQ(frame.windowTitle(), title);
+        EXPECT_EQ(CZuData::GetCreationCount(), numbering);
+        EXPECT_FALSE(fs::exists(file));
+    }
+
+    CScriptedPrompts prompts;
+    prompts.Answer(IDNO)
+        .Answer(IDYES)
+        .ChooseFile(road::kSamples + "sample-model.ntf")
+        .ChooseFiles({road::kSamples + "sample-model.dmd"});
+    CScriptedDialogs dialogs;
+    dialogs.Then(fillNewProject).Then(fromFile).Then(browseModel);
+    ASSERT_TRUE(Click(frame, ID_FILE_NEW));
+    EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->GetPathName(), file.string());
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(GetTALVOApp().GetMainDocument(), Doc());
+    EXPECT_TRUE(frame.windowTitle().startsWith(QString::fromStdString(name + ".orv - "))) << Title();
+    ASSERT_EQ(frame.TreeWindow()->Tabs()->count(), 1);
+    EXPECT_EQ(frame.TreeWindow()->Tabs()->tabText(0), QStringLiteral("Model"));
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 0);
 }
