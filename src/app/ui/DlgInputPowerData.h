@@ -106,7 +106,7 @@ private:
     CModelProject* m_solving = nullptr;
     int m_mode = -1;
     bool m_inSolve = false;
-    bool m_closeAfterSolve = false; // closed while solving: closes when the solve has ended
+    bool m_closeAfterSolve = false;     // closed while solving: closes when the solve has ended
     std::vector<CMElement*> m_madeSets; // made by New Set in the current mode, and still there
     bool m_tracking = false;            // the first of them was made: the two notes below hold
     bool m_unmodifiedBefore = false;    // the document had no unsaved change before it
