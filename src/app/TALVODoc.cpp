@@ -86,6 +86,7 @@ void CTALVODoc::SetModifiedFlag(int modified)
 {
     const bool changed = (m_modified != 0) != (modified != 0);
     m_modified = modified;
+    ++m_modifiedStamp;
     if (changed && m_modifiedListener)
         m_modifiedListener();
 }
@@ -391,11 +392,22 @@ bool CTALVODoc::NewProjectInteractive(const std::string& projectFile, std::strin
 }
 
 bool CTALVODoc::NewProjectWithModel(const std::string& projectFile, const std::function<CBaseProject*()>& makeModel,
-                                    std::string* error)
+                                    std::string* error, const std::function<void()>& replacing)
 {
-    GetTALVOApp().SetMainDocument(this);
+    // The project still open keeps its place, its trees and its data numbering while the model is
+    // made: this document stays out of the project window until it stands saved.
+    const uint32_t numbering = CZuData::GetCreationCount();
     RestartDataNumbering();
-    return StartWithModel(makeModel ? makeModel() : nullptr, projectFile, error);
+    CBaseProject* model = makeModel ? makeModel() : nullptr;
+    if (!model || !OnSaveDocument(projectFile, error)) {
+        m_project.DeleteAllProjects();
+        CZuData::SetCreationCount(numbering);
+        return false;
+    }
+    if (replacing)
+        replacing();
+    GetTALVOApp().SetMainDocument(this);
+    return true;
 }
 
 // A new project stands once its model exists and it is saved under its name; anything less leaves
@@ -471,6 +483,7 @@ CAnalysisProject* CTALVODoc::AddRpmAnalysisProject(const CRPMOptions* rpm, CDaqP
     if (!project)
         return nullptr;
     AddProjectToViews(project);
+    SetModifiedFlag(1);
     project->SetProjectType(0);
     if (daq)
         project->SetDaqProjectID(daq->GetID());
@@ -487,6 +500,7 @@ CAnalysisProject* CTALVODoc::AddOrderAnalysisProject(CDaqProject* daq, const CRP
     if (!project)
         return nullptr;
     AddProjectToViews(project);
+    SetModifiedFlag(1);
     project->SetProjectType(1);
     project->SetDaqProjectID(daq->GetID());
     if (orders)

@@ -8,6 +8,7 @@
 #include "platform/base/Feedback.h"
 #include "platform/elements/ZuStdDataList.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,11 @@ public:
 
     bool IsModified() const { return m_modified != 0; }
     void SetModifiedFlag(int modified = 1);
+    // Moves on whenever the modified flag is set, either way (a change marked, a save). A dialog
+    // that takes back changes of its own compares it with the stamp after its last one: the same,
+    // nothing else changed or saved the document since, and the flag may go back to what it was
+    // before the dialog's first change.
+    uint64_t GetModifiedStamp() const { return m_modifiedStamp; }
     // Told whenever the document becomes modified or unmodified (the main window's title).
     void SetModifiedListener(std::function<void()> listener) { m_modifiedListener = std::move(listener); }
 
@@ -91,9 +97,13 @@ public:
     bool NewProjectInteractive(const std::string& projectFile, std::string* error = nullptr,
                                CFeedback* feedback = SilentFeedback());
     // The same with the model made by the caller (a model import); makeModel returns the model
-    // project it made in this document's container, or null.
+    // project it made in this document's container, or null. The document becomes the main
+    // document only once the project is made and saved: replacing (when given) runs just before,
+    // and there the caller lets go of the document this one takes the place of, so a model that
+    // is not made (a Cancel in its dialogs) or a file not written leaves that one as it was, its
+    // data numbering included.
     bool NewProjectWithModel(const std::string& projectFile, const std::function<CBaseProject*()>& makeModel,
-                             std::string* error = nullptr);
+                             std::string* error = nullptr, const std::function<void()>& replacing = {});
 
     // The feedback of reading and writing the project file (not owned; null: silent). A read or
     // write that finds it idle ends the range it began on it, however it ends.
@@ -117,6 +127,8 @@ public:
     // A new DAQ project, shown in the project window.
     CDaqProject* NewDaqProject();
     // A new analysis project by RPM over the given bands, analysing the DAQ project when one is given.
+    // It, and each order analysis project below, is shown in the project window and the document
+    // is modified.
     CAnalysisProject* AddRpmAnalysisProject(const CRPMOptions* rpm, CDaqProject* daq, const COctaveManagerEx* bands);
     // A new analysis project by order of a DAQ project; null without one.
     CAnalysisProject* AddOrderAnalysisProject(CDaqProject* daq, const CRPMOptions* rpm, const COrderList* orders,
@@ -185,6 +197,7 @@ private:
     std::string m_pathName;
     std::string m_title;
     int m_modified = 0;
+    uint64_t m_modifiedStamp = 0;
     CFeedback* m_progress = SilentFeedback();
     std::function<void()> m_modifiedListener;
 };

@@ -9,10 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/InputPowerSets.h"
 #include "app/ui/DlgCalcProgress.h"
 #include "app/ModelProject.h"
 #include "app/TALVOApp.h"
+#include "app/TALVODoc.h"
+#include "app/TALVOProject.h"
 #include "app/ui/DlgRename.h"
 #include "models/HSEAGeneralData.h"
 #include "platform/elements/ZuPowerFunc.h"
@@ -116,6 +120,11 @@ void CDlgInputPowerData::SetMode(int mode)
     } else {
         return;
     }
+    // Only the solving mode's Cancel takes sets back, and only those made in it.
+    if (mode != m_mode) {
+        m_madeSets.clear();
+        m_tracking = false;
+    }
     m_mode = mode;
 }
 
@@ -160,9 +169,10 @@ void CDlgInputPowerData::FillSets()
     m_sets->setCurrentIndex(-1);
 }
 
-void CDlgInputPowerData::SelectSet(const std::string& name)
+void CDlgInputPowerData::SelectSet(const CMElement* set)
 {
-    m_sets->setCurrentIndex(m_sets->findText(QString::fromStdString(name)));
+    // By the element: a new set has the name of the sets made before it.
+    m_sets->setCurrentIndex(m_sets->findData(QVariant::fromValue(quintptr(set))));
     FillFunctions();
     EnableSetButtons(SelectedSet() != nullptr);
 }
@@ -178,15 +188,67 @@ void CDlgInputPowerData::FillFunctions()
             m_functions->addItem(QString::fromStdString(f->GetSubsystem()));
 }
 
+CTALVODoc* CDlgInputPowerData::Document() const
+{
+    CTALVOProject* container = m_project ? m_project->GetOwner() : nullptr;
+    return container ? dynamic_cast<CTALVODoc*>(container->GetSite()) : nullptr;
+}
+
+bool CDlgInputPowerData::IsMadeSet(const CMElement* set) const
+{
+    return std::find(m_madeSets.begin(), m_madeSets.end(), set) != m_madeSets.end();
+}
+
+void CDlgInputPowerData::ChangeSet(const CMElement* set, const std::function<void()>& change)
+{
+    if (set && !IsMadeSet(set)) {
+        change();
+        return;
+    }
+    CTALVODoc* doc = Document();
+    if (!m_tracking) {
+        m_tracking = true;
+        m_unmodifiedBefore = doc && !doc->IsModified();
+        m_ownStamp = doc ? doc->GetModifiedStamp() : 0;
+    }
+    // Anything else that changed or saved the document in between keeps its flag as it is.
+    if (!doc || doc->GetModifiedStamp() != m_ownStamp)
+        m_unmodifiedBefore = false;
+    change();
+    if (doc)
+        m_ownStamp = doc->GetModifiedStamp();
+}
+
+void CDlgInputPowerData::DropMadeSets()
+{
+    if (m_madeSets.empty() || !m_project)
+        return;
+    ChangeSet(nullptr, [this] {
+        for (CMElement* set : m_madeSets)
+            if (m_project->GetChildIndex(set) >= 0)
+                m_project->DeleteChild(set, 1);
+    });
+    m_madeSets.clear();
+    m_tracking = false;
+    CTALVODoc* doc = Document();
+    if (doc && m_unmodifiedBefore)
+        doc->SetModifiedFlag(0);
+    FillSets();
+    FillFunctions();
+    EnableSetButtons(false);
+}
+
 void CDlgInputPowerData::OnNewSet()
 {
     if (!m_project || m_inSolve)
         return;
-    CHSEAGeneralData* set = CInputPowerSets::CreateSet(*m_project);
+    CHSEAGeneralData* set = nullptr;
+    ChangeSet(nullptr, [&] { set = CInputPowerSets::CreateSet(*m_project); });
     if (!set)
         return;
+    m_madeSets.push_back(set);
     FillSets();
-    SelectSet(set->GetName());
+    SelectSet(set);
 }
 
 void CDlgInputPowerData::OnDeleteSet()
@@ -194,7 +256,13 @@ void CDlgInputPowerData::OnDeleteSet()
     CHSEAGeneralData* set = SelectedSet();
     if (!set || m_inSolve)
         return;
-    m_project->DeleteChild(set, 1);
+    const auto made = std::find(m_madeSets.begin(), m_madeSets.end(), set);
+    if (made != m_madeSets.end()) {
+        m_madeSets.erase(made);
+        ChangeSet(nullptr, [&] { m_project->DeleteChild(set, 1); });
+    } else {
+        m_project->DeleteChild(set, 1);
+    }
     FillSets();
     FillFunctions();
     EnableSetButtons(false);
@@ -209,9 +277,9 @@ void CDlgInputPowerData::OnRenameSet()
     rename.m_name = set->GetName();
     if (rename.DoModal() != IDOK || rename.m_name.empty())
         return;
-    set->SetName(rename.m_name);
+    ChangeSet(set, [&] { set->SetName(rename.m_name); });
     FillSets();
-    SelectSet(rename.m_name);
+    SelectSet(set);
 }
 
 void CDlgInputPowerData::OnAddFunction()
@@ -228,7 +296,7 @@ void CDlgInputPowerData::OnAddFunction()
         if (AfxFormatMessageBox(IDS_OVERWRITE_POWER, MB_OKCANCEL | MB_ICONEXCLAMATION, existing->GetName().c_str()) ==
             IDCANCEL)
             return;
-    set->AddPowerFunc(name, 0);
+    ChangeSet(set, [&] { set->AddPowerFunc(name, 0); });
     FillFunctions();
 }
 
@@ -241,7 +309,7 @@ void CDlgInputPowerData::OnDeleteFunction()
     CZuPowerFunc* f = set->FindFuncByKind(item->text().toStdString(), 0);
     if (!f)
         return;
-    set->DeleteChild(f, 1);
+    ChangeSet(set, [&] { set->DeleteChild(f, 1); });
     FillFunctions();
 }
 
@@ -288,6 +356,8 @@ void CDlgInputPowerData::OnCancel()
             progress->Cancel();
         return;
     }
+    if (m_mode == modeSolve)
+        DropMadeSets();
     if (m_owner)
         m_owner->SendMessage(WM_ZU_INPUT_POWER_DATA, 2, 0);
 }

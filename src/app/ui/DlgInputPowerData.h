@@ -2,9 +2,13 @@
 // The named input-power sets of the model project: sets are made, renamed and deleted, power
 // functions added to and removed from a set, and in the solving mode the HSEA model is solved with
 // the chosen set. The dialog is modeless and kept by the window that opened it, which closes it
-// when the dialog asks (message 4033, wParam 2).
+// when the dialog asks (message 4033, wParam 2). Cancel in the solving mode takes back the sets
+// made there: they go again, and the document is as unmodified as it was when nothing else
+// changed it meanwhile.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ZuDialog.h"
 #include "platform/win/Messages.h"
@@ -12,6 +16,7 @@
 class CHSEAGeneralData;
 class CMElement;
 class CModelProject;
+class CTALVODoc;
 class IMessageTarget;
 class QComboBox;
 class QListWidget;
@@ -82,9 +87,18 @@ protected:
 
 private:
     void FillSets();
-    void SelectSet(const std::string& name);
+    void SelectSet(const CMElement* set);
     void FillFunctions();
     void EnableSetButtons(bool enable);
+    // The document that holds the model project; null for a model project outside one.
+    CTALVODoc* Document() const;
+    bool IsMadeSet(const CMElement* set) const;
+    // Runs a change to a set (null: to the sets made here as a whole). For a set made here it
+    // keeps note of whether the document's changes since the first of them are all the dialog's
+    // own.
+    void ChangeSet(const CMElement* set, const std::function<void()>& change);
+    // Cancel's part: the sets made here go again.
+    void DropMadeSets();
 
     QListWidget* m_functions;
     QComboBox* m_sets;
@@ -92,7 +106,11 @@ private:
     CModelProject* m_solving = nullptr;
     int m_mode = -1;
     bool m_inSolve = false;
-    bool m_closeAfterSolve = false; // closed while solving: closes when the solve has ended
+    bool m_closeAfterSolve = false;     // closed while solving: closes when the solve has ended
+    std::vector<CMElement*> m_madeSets; // made by New Set in the current mode, and still there
+    bool m_tracking = false;            // the first of them was made: the two notes below hold
+    bool m_unmodifiedBefore = false;    // the document had no unsaved change before it
+    uint64_t m_ownStamp = 0;            // the document's modified stamp after the last change to them
     IMessageTarget* m_owner;
     QPushButton* m_ok;
     QPushButton* m_cancel;

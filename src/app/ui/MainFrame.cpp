@@ -749,8 +749,8 @@ bool CMainFrame::TakeOpenedDocument(std::unique_ptr<CTALVODoc> doc, bool opened,
 
 bool CMainFrame::NewDocument()
 {
-    // The open project stays until the user has chosen the new one: a No or a Cancel on the way
-    // leaves it as it was.
+    // The open project stays until the new one is made and saved: a No or a Cancel on the way,
+    // the new model's dialogs included, leaves it as it was.
     if (!SaveModified())
         return false;
     if (AfxFormatMessageBox(IDS_NEW_PROJECT_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -758,7 +758,6 @@ bool CMainFrame::NewDocument()
     CDlgNewProject dlg(this);
     if (dlg.DoModal() != IDOK)
         return false;
-    DiscardMainDocument();
     const std::string path = std::filesystem::absolute(dlg.GetProjectFilePath()).lexically_normal().string();
     auto doc = std::make_unique<CTALVODoc>();
     doc->SetFeedback(DocumentFeedback());
@@ -767,7 +766,8 @@ bool CMainFrame::NewDocument()
     const auto makeModel = [&importer]() -> CBaseProject* {
         return importer.NewModel() ? importer.GetModelProject() : nullptr;
     };
-    if (!doc->NewProjectWithModel(path, makeModel, &error)) {
+    const auto replacing = [this] { DiscardMainDocument(); };
+    if (!doc->NewProjectWithModel(path, makeModel, &error, replacing)) {
         HideProgress();
         if (!error.empty())
             AfxMessageBox(error, MB_OK | MB_ICONSTOP);
