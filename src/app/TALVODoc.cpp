@@ -371,6 +371,14 @@ void RestartDataNumbering()
 {
     CZuData::SetCreationCount(0);
 }
+
+// A new project's file goes into the folder named for it, which the new project makes (a save
+// itself makes no folder of its path).
+void MakeFolderOf(const std::string& projectFile)
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(projectFile).parent_path(), ec);
+}
 } // namespace
 
 bool CTALVODoc::NewProjectFromModelFile(const std::string& projectFile, int modelKind, const std::string& modelFile,
@@ -399,6 +407,8 @@ bool CTALVODoc::NewProjectWithModel(const std::string& projectFile, const std::f
     const uint32_t numbering = CZuData::GetCreationCount();
     RestartDataNumbering();
     CBaseProject* model = makeModel ? makeModel() : nullptr;
+    if (model)
+        MakeFolderOf(projectFile);
     if (!model || !OnSaveDocument(projectFile, error)) {
         m_project.DeleteAllProjects();
         CZuData::SetCreationCount(numbering);
@@ -419,9 +429,7 @@ bool CTALVODoc::StartWithModel(CBaseProject* model, const std::string& projectFi
         return false;
     }
     AddProjectToViews(model);
-    // A new project's file goes into the folder named for it, which the new project makes.
-    std::error_code ec;
-    fs::create_directories(fs::path(projectFile).parent_path(), ec);
+    MakeFolderOf(projectFile);
     if (!OnSaveDocument(projectFile, error)) {
         OnCloseDocument();
         return false;
