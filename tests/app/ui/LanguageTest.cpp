@@ -869,3 +869,145 @@ TEST_F(JapaneseWindows, SensorsWindowWritesItsTextsInJapanese)
         EXPECT_TRUE(back.contains(expected)) << expected.toStdString() << " not among\n"
                                              << back.join(QLatin1Char('\n')).toStdString();
 }
+
+// The words the program puts around the stored names in the charts and tables of measurements
+// and results: the order columns, a result's quantity and unit, the end of a dominant path, the
+// pickers over a result.
+#include "app/ui/TreePickers.h"
+#include "calculation/ui/DlgSelectSubsystem.h"
+#include "views/ui/DlgSelectSubsystemPair.h"
+
+namespace {
+// The texts of ShownTexts, with the curves' names of the legends shown and the texts of the cells
+// of the window's tables.
+QStringList TextsWithCells(QWidget& window)
+{
+    QStringList out = ShownTexts(window); // drawn first: the legends are named as the charts draw
+    for (QCustomPlot* chart : window.findChildren<QCustomPlot*>())
+        if (chart->isVisibleTo(&window) && chart->legend && chart->legend->visible())
+            for (int i = 0; i < chart->legend->itemCount(); ++i)
+                if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart->legend->item(i)))
+                    out << item->plottable()->name();
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>())
+        if (view->isVisibleTo(&window) && view->model())
+            for (int r = 0; r < view->model()->rowCount(); ++r)
+                for (int c = 0; c < view->model()->columnCount(); ++c)
+                    out << view->model()->index(r, c).data().toString();
+    out.removeAll(QString());
+    out.removeDuplicates();
+    return out;
+}
+
+// Each expected text begins one of the texts (a cell goes on with its value).
+QStringList Missing(const QStringList& texts, const QStringList& expected)
+{
+    QStringList missing;
+    for (const QString& e : expected)
+        if (std::none_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(e); }))
+            missing << e;
+    return missing;
+}
+
+void SaveShot(QWidget& window, const QString& name)
+{
+    EXPECT_TRUE(window.grab().save(QDir(ShotFolder(QStringLiteral("language"))).filePath(name + ".png")));
+}
+} // namespace
+
+// The order levels of a measured data set, a result's SPL and its dominant paths, and the hybrid
+// model's result with its energy pickers and the energy they make, in Japanese: no English of ours
+// around the stored names, the words of ours as the tree and the axes say them; switched to
+// English with the windows open, English again.
+TEST_F(JapaneseWindows, OrderAndResultWindowsWriteTheirWordsAroundStoredNamesInJapanese)
+{
+    struct Case
+    {
+        const char* name;
+        QWidget* window;
+        QStringList japanese, english; // the start of texts shown
+    };
+    std::vector<Case> cases;
+    const auto open = [&](const char* name, const std::string& element, QStringList japanese, QStringList english) {
+        CMElement* e = Named(element);
+        ASSERT_NE(e, nullptr) << element;
+        const QList<QMdiSubWindow*> windows = Open(e);
+        ASSERT_EQ(windows.size(), 1) << element;
+        cases.push_back({name, windows[0]->widget(), japanese, english});
+    };
+    open("order-levels", "Order Levels [Roof]", {"速度 [Roof]", "次数#1", "次数#2", "次数#3", "次数#4"},
+         {"Velocity [Roof]", "Order#1", "Order#4"});
+    open("result-spl", "SPL [Front Cabin-R-]", {"SPL [Front Cabin-R-] [dB (基準 2E-5Pa)]"},
+         {"SPL [Front Cabin-R-] [dB (ref=2E-5Pa)]"});
+    open("result-paths", "Dominant Path [Front Cabin-R]", {"(収支差) (", "Roof-F ("}, {"(balance) ("});
+
+    // The hybrid model's result: its pickers, and the energy of the subsystem picked.
+    CMElement* result = Named("Result [Input Power Data]");
+    ASSERT_NE(result, nullptr);
+    Select(result);
+    ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_ENERGY_RATIO));
+    ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_SUBSYSTEM_ENERGY));
+    QApplication::processEvents();
+    CTreePickers* pickers = frame->TreeWindow()->Pickers();
+    ASSERT_NE(pickers, nullptr);
+    CDlgSelectSubsystem* single = pickers->SinglePicker();
+    CDlgSelectSubsystemPair* pair = pickers->PairPicker();
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(pair, nullptr);
+    cases.push_back({"energy-picker", single, {"結果 [入力パワーデータ]"}, {"Result [Input Power Data]"}});
+    cases.push_back({"ratio-picker", pair, {"結果 [入力パワーデータ]"}, {"Result [Input Power Data]"}});
+    single->Combo()->setCurrentIndex(single->Combo()->findText(QString::fromLatin1(sample::kExcited)));
+    const QList<QMdiSubWindow*> before = frame->MdiArea()->subWindowList();
+    {
+        CScriptedPrompts prompts;
+        single->PressOK();
+        QApplication::processEvents();
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    }
+    QMdiSubWindow* energy = frame->MdiArea()->activeSubWindow();
+    ASSERT_TRUE(energy && !before.contains(energy));
+    energy->resize(820, 560);
+    QApplication::processEvents();
+    cases.push_back({"result-energy", energy->widget(), {"エネルギー [Roof-F] [J]"}, {"Energy [Roof-F] [J]"}});
+    // The picker a result command asks on a result set is titled by the set as the tree shows it.
+    CMElement* resultSet = FirstOfType(Results(), ElementType::RpmResultSet);
+    ASSERT_NE(resultSet, nullptr);
+    Select(resultSet);
+    QString resultCaption;
+    {
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            resultCaption = d.windowTitle();
+            return d.PressCancel();
+        });
+        ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_VIBRATION_LEVEL));
+    }
+    const std::string& setName = resultSet->GetName();
+    EXPECT_EQ(resultCaption, QStringLiteral("結果 #") + QString::fromStdString(setName.substr(setName.rfind('#') + 1)));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList texts = TextsWithCells(*c.window);
+        QStringList english;
+        for (const QString& text : texts)
+            if (EnglishLeft(text, stored))
+                english << text;
+        EXPECT_TRUE(english.isEmpty()) << "still English:\n" << english.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Missing(texts, c.japanese).isEmpty())
+            << Missing(texts, c.japanese).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(*c.window, QString::fromLatin1(c.name) + QStringLiteral("-jpn"));
+    }
+
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+    QApplication::processEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList texts = TextsWithCells(*c.window);
+        for (const QString& text : texts)
+            EXPECT_FALSE(JapaneseIn(text)) << text.toStdString();
+        EXPECT_TRUE(Missing(texts, c.english).isEmpty())
+            << Missing(texts, c.english).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(*c.window, QString::fromLatin1(c.name) + QStringLiteral("-eng"));
+    }
+}
