@@ -872,9 +872,18 @@ TEST_F(JapaneseWindows, SensorsWindowWritesItsTextsInJapanese)
 
 // The words the program puts around the stored names in the charts and tables of measurements
 // and results: the order columns, a result's quantity and unit, the end of a dominant path, the
-// pickers over a result.
+// pickers over a result, the measurement window's charts and the data check.
+#include "acquisition/ui/DlgDaqDataCheck.h"
 #include "app/ui/TreePickers.h"
 #include "calculation/ui/DlgSelectSubsystem.h"
+#include "experiments/Excitation.h"
+#include "experiments/ExpData.h"
+#include "experiments/ExpDataSet.h"
+#include "experiments/ExpProject.h"
+#include "experiments/RPMSignalData.h"
+#include "experiments/ui/ExpDoc.h"
+#include "experiments/ui/ExpFrame.h"
+#include "experiments/ui/ExpTreeView.h"
 #include "views/ui/DlgSelectSubsystemPair.h"
 
 namespace {
@@ -1010,4 +1019,102 @@ TEST_F(JapaneseWindows, OrderAndResultWindowsWriteTheirWordsAroundStoredNamesInJ
             << texts.join(QLatin1Char('\n')).toStdString();
         SaveShot(*c.window, QString::fromLatin1(c.name) + QStringLiteral("-eng"));
     }
+}
+
+// The measurement window over the sample's data set in Japanese: its charts of a channel (time
+// signal, spectrum), of the pulses and of the data set's channels (peak value, integral), and the
+// data check with its advice, which names the button as the window shows it. Each switched to
+// English and back with the window open.
+TEST_F(JapaneseWindows, MeasurementWindowAndDataCheckWriteTheirWordsAroundStoredNamesInJapanese)
+{
+    const size_t frames = CExpFrame::OpenFrames().size();
+    ASSERT_FALSE(Open(DataSet()).isEmpty());
+    ASSERT_EQ(CExpFrame::OpenFrames().size(), frames + 1);
+    CExpFrame* window = CExpFrame::OpenFrames().back();
+    CExpProject* project = window->GetDocument()->GetProject();
+    ASSERT_NE(project, nullptr);
+    CExcitation* roof = project->FindExcitation(sample::kExcited);
+    ASSERT_TRUE(roof && roof->GetChildCount() > 0);
+    auto* roofSet = ElementCast<CExpDataSet>(roof->GetChild(0));
+    ASSERT_NE(roofSet, nullptr);
+    CMElement* channel = roofSet->FindByLocalPoint(0);
+    auto* signal = road::FirstChild<CRPMSignalData>(*project);
+    ASSERT_TRUE(signal && signal->GetChildCount() > 0 && signal->GetChild(0)->GetChildCount() > 0);
+    CMElement* pulses = signal->GetChild(0)->GetChild(0);
+    ASSERT_NE(channel, nullptr);
+    // The window's title is the measurement file's path: data.
+    QStringList data = stored;
+    data.prepend(window->windowTitle());
+
+    const auto check = [&](QWidget& shown, const char* name, const QStringList& japanese, const QStringList& english) {
+        SCOPED_TRACE(name);
+        QStringList texts = TextsWithCells(shown);
+        QStringList left;
+        for (const QString& text : texts)
+            if (EnglishLeft(text, data))
+                left << text;
+        EXPECT_TRUE(left.isEmpty()) << "still English:\n" << left.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Missing(texts, japanese).isEmpty())
+            << Missing(texts, japanese).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(shown, QStringLiteral("measurement-%1-jpn").arg(QString::fromLatin1(name)));
+
+        ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+        QApplication::processEvents();
+        texts = TextsWithCells(shown);
+        for (const QString& text : texts)
+            EXPECT_FALSE(JapaneseIn(text)) << text.toStdString();
+        EXPECT_TRUE(Missing(texts, english).isEmpty())
+            << Missing(texts, english).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(shown, QStringLiteral("measurement-%1-eng").arg(QString::fromLatin1(name)));
+        ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_JAPANESE));
+        QApplication::processEvents();
+    };
+
+    struct Case
+    {
+        const char* name;
+        CMElement* element;
+        int mode;
+        QStringList japanese, english;
+    };
+    const Case cases[] = {
+        {"time", channel, CExpFrame::ID_CHANNEL_TIME, {"Roof:01 (時間領域)"}, {"Roof:01 (Time Domain)"}},
+        {"spectrum", channel, CExpFrame::ID_CHANNEL_FREQ, {"Roof:01 (周波数領域)"}, {"Roof:01 (Freq. Domain)"}},
+        {"pulses", pulses, CExpFrame::ID_SIGNAL_PULSE, {"RPM (パルス)", "電圧  mV"}, {"RPM (Pulse)", "Voltage  mV"}},
+        {"peaks", roofSet, CExpFrame::ID_DIAG_VALUE, {"最大値, m/s2"}, {"Max Value, m/s2"}},
+        {"integrals", roofSet, CExpFrame::ID_DIAG_INTEGRAL, {"積分値, (m/s2)^2 s"}, {"Int. Value, (m/s2)^2 s"}},
+    };
+    for (const Case& c : cases) {
+        // Chosen in the window's tree, then the chart's mode button.
+        window->TreeView()->SelectElement(c.element);
+        window->GetDocument()->UpdateAllViews(window->TreeView(), CExpDoc::kHintSelect, c.element);
+        window->UpdateCommandUI();
+        ASSERT_TRUE(window->IsCommandEnabled(c.mode)) << c.name;
+        ASSERT_TRUE(window->OnCommand(c.mode)) << c.name;
+        QApplication::processEvents();
+        check(*window, c.name, c.japanese, c.english);
+    }
+
+    // The data check: the sample's run reached the top of the input range.
+    ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_DATA_CHECK));
+    CDlgDaqDataCheck* dataCheck = CDlgDaqDataCheck::GetInstance();
+    ASSERT_NE(dataCheck, nullptr);
+    QApplication::processEvents();
+    ASSERT_FALSE(dataCheck->Advice()->isHidden());
+    QAction* gain = window->Action(CExpTreeView::ID_GAIN_SETTING);
+    ASSERT_NE(gain, nullptr);
+    const auto button = [gain] { return gain->text().remove(QLatin1Char('&')); };
+    EXPECT_TRUE(dataCheck->Advice()->text().contains(QStringLiteral("「") + button() + QStringLiteral("」")))
+        << button().toStdString() << " not named in\n"
+        << dataCheck->Advice()->text().toStdString();
+    check(*dataCheck, "data-check",
+          {"ソース LP#", "反復番号", "1: 入力レンジ到達    2: オーバーロード    ?: 入力レンジ不明"},
+          {"Src LP#", "Repeat#", "1: input range reached    2: overload    ?: input range unknown"});
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+    QApplication::processEvents();
+    EXPECT_TRUE(dataCheck->Advice()->text().contains(QStringLiteral("Run ") + button() + QStringLiteral(" in")))
+        << dataCheck->Advice()->text().toStdString();
+    CDlgDaqDataCheck::DestroyInstance();
 }
