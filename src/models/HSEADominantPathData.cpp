@@ -84,7 +84,17 @@ std::string CHSEADominantPathData::GetShownTableCell(int row, int col, int index
 {
     if (row == 0 && col > 0 && index >= 0 && index < GetDataCount())
         return Format(TranslateText("Step %d").c_str(), col);
-    return GetTableCellData(row, col, index, numberFormat);
+    std::string text = GetTableCellData(row, col, index, numberFormat);
+    if (row < 1 || col < 1 || text.empty())
+        return text;
+    // A step that ends a path where no subsystem gives more is named by us, the others by the
+    // model's subsystems.
+    const std::string step = GetPathStepName(index, row - 1, col - 1);
+    for (const std::string& own : {ModelText(IDS_BALANCE_ENTRY, "(balance)"), ModelText(IDS_PATH_NO_FLOW, "(no flow)"),
+                                   ModelText(IDS_PATH_NO_INFLOW, "(no further inflow)")})
+        if (step == own)
+            return TranslateText(step) + text.substr(step.size());
+    return text;
 }
 
 std::string CHSEADominantPathData::GetTableCellData(int row, int col, int index, int numberFormat)

@@ -1,11 +1,13 @@
 #include "spectral/MultiVectorFunction.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/Quantity.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
 #include "platform/gfx/GfxUtil.h"
+#include "platform/win/StringTable.h"
 #include "spectral/ClipboardText.h"
 #include "spectral/SpectrumDisplayOptions.h"
 #include "spectral/ZuRpmFunc.h"
@@ -47,6 +49,33 @@ std::string CMultiVectorFunction::GetTableCellData(int row, int col, int index, 
     std::string text;
     FormatQuantityValue(text, this, DataValue(row - 1, col - 1), numberFormat, SpectrumShowInDB(this), structure, 0.0);
     return text;
+}
+
+namespace {
+// The order of a column the program named after it ("Order#%g"); false for any other name, so
+// that a subsystem whose name only starts so stays as it is.
+bool OrderOfColumn(const std::string& name, double& order)
+{
+    constexpr const char* kPrefix = "Order#";
+    if (name.rfind(kPrefix, 0) != 0)
+        return false;
+    const char* number = name.c_str() + std::char_traits<char>::length(kPrefix);
+    char* end = nullptr;
+    order = std::strtod(number, &end);
+    return end != number && *end == '\0' && Format("Order#%g", order) == name;
+}
+} // namespace
+
+std::string CMultiVectorFunction::GetShownTableCell(int row, int col, int index, int numberFormat)
+{
+    if (row != 0 || col < 0 || col >= GetTableColCount(index))
+        return CZuVecFunc::GetShownTableCell(row, col, index, numberFormat);
+    if (col == 0)
+        return Format("%s [%s]", GetShownQuantityName(this, SpectrumIsStructure(this, m_label)).c_str(),
+                      m_label.c_str());
+    const std::string name = GetTableCellData(row, col, index, numberFormat);
+    double order = 0.0;
+    return OrderOfColumn(name, order) ? Format(TranslateText("Order#%g").c_str(), order) : name;
 }
 
 void CMultiVectorFunction::CopyToClipboard(CArchive& ar, int withLabels, int index, const CZuCellRect* selection)

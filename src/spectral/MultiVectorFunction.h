@@ -29,6 +29,9 @@ public:
     void SetColumns(const CZuSubsystemTable& table);
 
     std::string GetTableCellData(int row, int col, int index, int numberFormat) override;
+    // The corner's quantity and the columns of orders the program numbered ("Order#2") in the
+    // language loaded; columns named by subsystems are data, shown as they are.
+    std::string GetShownTableCell(int row, int col, int index, int numberFormat) override;
     void CopyToClipboard(CArchive& ar, int withLabels, int index, const CZuCellRect* selection) override;
     void PasteFromClipboard(CArchive& ar, int index, const CZuCellPoint* point) override;
 

@@ -330,7 +330,7 @@ CTableChartData CHSEADataTableCore::BuildChart() const
     }
     for (int s = 1; s < cols; ++s) {
         CTableChartSubset subset;
-        subset.name = m_table->GetTableCellData(0, s, m_band, 0);
+        subset.name = m_table->GetShownTableCell(0, s, m_band, 0);
         for (int r = 1; r < rows; ++r) {
             double x = 0.0, y = 0.0;
             if (!CTableNumbers::CellNumber(m_table, r, 0, x) || !CTableNumbers::CellNumber(m_table, r, s, y))

@@ -28,6 +28,9 @@ int Pixels(int twips)
 {
     return twips * 96 / 1440;
 }
+
+// The headings of the grid's first row, in English.
+constexpr const char* kHeadings[] = {"Src LP#", "Repeat#", "1", "2"};
 } // namespace
 
 CDlgDaqDataCheck* CDlgDaqDataCheck::CreateInstance(CExpProject* project, QWidget* parent)
@@ -123,10 +126,9 @@ void CDlgDaqDataCheck::FillGrid()
     m_grid->setRowCount(sets.GetSize() + 1);
     m_grid->horizontalHeader()->hide();
     const int widths[] = {2700, 1050, 400, 400};
-    const char* headings[] = {"Src LP#", "Repeat#", "1", "2"};
     for (int c = 0; c < 4; ++c) {
         m_grid->setColumnWidth(c, Pixels(widths[c]));
-        auto* heading = new QTableWidgetItem(QString::fromLatin1(headings[c]));
+        auto* heading = new QTableWidgetItem(QString::fromStdString(TranslateText(kHeadings[c])));
         heading->setBackground(palette().button());
         heading->setTextAlignment(Qt::AlignCenter);
         m_grid->setItem(0, c, heading);
@@ -186,14 +188,20 @@ void CDlgDaqDataCheck::UpdateAdvice()
                             record ? record->GetLocalPointNumber() : -1);
         }
     m_advice->setVisible(!clipped.empty());
+    // The advice names the measurement window's button by the text the button shows.
     m_advice->setText(clipped.empty() ? QString()
                                       : QString::fromStdString(FormatString(IDS_CLIPPED_RUN_GAIN_SETTING,
-                                                                            static_cast<int>(clipped.size()))));
+                                                                            static_cast<int>(clipped.size()),
+                                                                            TranslateText("Gain Setting").c_str())));
 }
 
 void CDlgDaqDataCheck::changeEvent(QEvent* event)
 {
     CZuDialog::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        UpdateAdvice();
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    for (int c = 0; c < 4; ++c)
+        if (QTableWidgetItem* heading = m_grid->item(0, c))
+            heading->setText(QString::fromStdString(TranslateText(kHeadings[c])));
+    UpdateAdvice();
 }

@@ -40,7 +40,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    // The advice is made from the language table: a new language writes it anew.
+    // The headings and the advice are made from the language tables: a new language writes them
+    // anew.
     void changeEvent(QEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "app/TALVOProject.h"
 #include "models/HSEAResultData.h"
 #include "platform/elements/MElement.h"
+#include "platform/elements/ShownElementName.h"
 #include "platform/elements/ZuData.h"
 #include "platform/win/MessageTarget.h"
 #include "platform/win/Messages.h"
@@ -17,7 +18,44 @@
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "views/ui/DlgSelectSubsystemPair.h"
 
+#include <QEvent>
+
 namespace {
+
+// A picker is titled by the element it works on, with the name the project window shows of it:
+// in the language loaded, and again when the language changes.
+constexpr const char* kStoredCaption = "orvexStoredCaption";
+
+void ShowCaption(QWidget* picker)
+{
+    const std::string stored = picker->property(kStoredCaption).toString().toStdString();
+    if (!stored.empty())
+        picker->setWindowTitle(QString::fromStdString(ShownElementName(stored)));
+}
+
+class CCaptionFollowsLanguage : public QObject
+{
+public:
+    explicit CCaptionFollowsLanguage(QWidget* picker) : QObject(picker), m_picker(picker)
+    {
+        picker->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_picker && event->type() == QEvent::LanguageChange)
+            ShowCaption(m_picker);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_picker; // the filter goes with it
+};
+
+void SetCaption(QWidget* picker, const std::string& stored)
+{
+    picker->setProperty(kStoredCaption, QString::fromStdString(stored));
+    ShowCaption(picker);
+}
 
 CBaseProject* ProjectOf(CMElement* element)
 {
@@ -76,13 +114,14 @@ void CTreePickers::Open(bool pair, int command, CMElement* element)
         if (!m_pair) {
             m_pair = new CDlgSelectSubsystemPair(ModelProjectOf(element), m_parent);
             m_pair->setAttribute(Qt::WA_DeleteOnClose);
+            new CCaptionFollowsLanguage(m_pair);
         }
         m_pair->SetModeless(true, &m_owner, 0);
         m_pair->SetSubsystemKind(entry->filter);
         m_pair->SetConnectionCheck(entry->pairFlag1 != 0);
         m_pair->EnableWaveType(entry->pairFlag2 != 0);
         m_pair->SetModelElement(element);
-        m_pair->SetCaption(caption);
+        SetCaption(m_pair, caption);
         if (!m_pair->isVisible())
             m_pair->Create();
         m_pair->raise();
@@ -92,10 +131,11 @@ void CTreePickers::Open(bool pair, int command, CMElement* element)
     if (!m_single) {
         m_single = new CDlgSelectSubsystem(ModelProjectOf(element), m_parent);
         m_single->setAttribute(Qt::WA_DeleteOnClose);
+        new CCaptionFollowsLanguage(m_single);
     }
     m_single->SetModeless(true, &m_owner, 0);
     m_single->SetSubsystemKind(entry->filter);
-    m_single->SetCaption(caption);
+    SetCaption(m_single, caption);
     if (!m_single->isVisible())
         m_single->Create();
     m_single->raise();

@@ -10,18 +10,27 @@
 #include "experiments/RPMSignalData.h"
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
+#include "platform/base/Format.h"
 #include "platform/elements/MElement.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/ui/ZuChart.h"
 #include "platform/win/Messages.h"
+#include "platform/win/StringTable.h"
 #include "spectral/BandInfoManager.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include <cfloat>
 #include <cmath>
 
 namespace {
+// The chart's title: the record's name (data) in the title's format of the language loaded.
+QString TitleOf(const CExpData& data, const char* format)
+{
+    return QString::fromStdString(Format(TranslateText(format).c_str(), data.GetName().c_str()));
+}
+
 QString UnitText(const CExpData& data)
 {
     tagSENSORINFO info;
@@ -100,6 +109,14 @@ void CExpDataView::RemoveChart()
     }
 }
 
+void CExpDataView::changeEvent(QEvent* event)
+{
+    // The titles put the record's name into texts of the language loaded: drawn anew in the new one.
+    if (event->type() == QEvent::LanguageChange && m_chart)
+        Redraw();
+    QWidget::changeEvent(event);
+}
+
 void CExpDataView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -139,7 +156,7 @@ bool CExpDataView::PlotRecord(CExpData& data)
         const int mode = frame ? frame->GetSignalPlotMode() : 3;
         if (mode == 3) {
             m_plot = plotPulse;
-            PlotSamples(data, " (Pulse)", "Voltage  mV");
+            PlotSamples(data, "%s (Pulse)", "Voltage  mV");
         } else {
             m_plot = mode == 4 ? plotIntervalRpm : plotAllRpm;
             PlotIntervals(data, mode == 4);
@@ -148,10 +165,10 @@ bool CExpDataView::PlotRecord(CExpData& data)
         const int mode = frame ? frame->GetChannelPlotMode() : 1;
         if (mode == 1) {
             m_plot = plotTime;
-            PlotSamples(data, " (Time Domain)", UnitText(data));
+            PlotSamples(data, "%s (Time Domain)", UnitText(data));
         } else if (!PlotSpectrum(data)) {
             // No block at this RPM: the chart stays, empty.
-            m_chart->SetTitle(QString::fromStdString(data.GetName()) + " (Freq. Domain)");
+            m_chart->SetTitle(TitleOf(data, "%s (Freq. Domain)"));
             return true;
         }
     } else {
@@ -161,7 +178,7 @@ bool CExpDataView::PlotRecord(CExpData& data)
     return true;
 }
 
-void CExpDataView::PlotSamples(CExpData& data, const char* suffix, const QString& yLabel)
+void CExpDataView::PlotSamples(CExpData& data, const char* titleFormat, const QString& yLabel)
 {
     const auto& x = data.GetSamples();
     const int n = static_cast<int>(x.size());
@@ -173,7 +190,7 @@ void CExpDataView::PlotSamples(CExpData& data, const char* suffix, const QString
     }
     QCPGraph* graph = m_chart->addGraph();
     graph->setData(QVector<double>(m_x.begin(), m_x.end()), QVector<double>(m_y.begin(), m_y.end()), true);
-    m_chart->SetTitle(QString::fromStdString(data.GetName()) + suffix);
+    m_chart->SetTitle(TitleOf(data, titleFormat));
     m_chart->xAxis->setLabel("Time[ms]");
     m_chart->yAxis->setLabel(yLabel);
     m_chart->rescaleAxes();
@@ -273,7 +290,7 @@ bool CExpDataView::PlotSpectrum(CExpData& data)
     if (largest > 0.0 && smallest > 0.0 && smallest <= largest)
         CZuChart::SetLogAxis(m_chart->yAxis, std::pow(10.0, std::floor(std::log10(smallest))),
                              std::pow(10.0, std::ceil(std::log10(largest))));
-    m_chart->SetTitle(QString::fromStdString(data.GetName()) + " (Freq. Domain)");
+    m_chart->SetTitle(TitleOf(data, "%s (Freq. Domain)"));
     m_chart->xAxis->setLabel("Freq. [Hz]");
     m_chart->yAxis->setLabel(UnitText(data));
     return true;

@@ -53,12 +53,14 @@ public:
     void Redraw();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void RemoveChart();
     bool PlotRecord(CExpData& data);
-    void PlotSamples(CExpData& data, const char* suffix, const QString& yLabel);
+    // titleFormat: the title with "%s" for the record's name, in English (shown translated).
+    void PlotSamples(CExpData& data, const char* titleFormat, const QString& yLabel);
     void PlotIntervals(CExpData& data, bool gridIntervals);
     bool PlotSpectrum(CExpData& data);
     void Finish(CExpData& data);

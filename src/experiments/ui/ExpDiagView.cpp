@@ -10,7 +10,9 @@
 #include "platform/base/Format.h"
 #include "platform/elements/MElement.h"
 #include "platform/ui/ZuChart.h"
+#include "platform/win/StringTable.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -44,6 +46,14 @@ void CExpDiagView::OnUpdate(QObject* sender, int, CMElement* element)
         !m_doc->GetProject()->IsAncestorOf(m_element))
         m_element = nullptr;
     Redraw();
+}
+
+void CExpDiagView::changeEvent(QEvent* event)
+{
+    // The axis titles put the unit into texts of the language loaded: drawn anew in the new one.
+    if (event->type() == QEvent::LanguageChange && m_chart)
+        Redraw();
+    QWidget::changeEvent(event);
 }
 
 void CExpDiagView::RemoveChart()
@@ -137,9 +147,10 @@ void CExpDiagView::Redraw()
     if (mode == 1)
         m_chart->yAxis->setLabel("Max Voltage, mv");
     else if (mode == 2)
-        m_chart->yAxis->setLabel(QString::fromStdString(Format("Max Value, %s", unit.c_str())));
+        m_chart->yAxis->setLabel(QString::fromStdString(Format(TranslateText("Max Value, %s").c_str(), unit.c_str())));
     else
-        m_chart->yAxis->setLabel(QString::fromStdString(Format("Int. Value, (%s)^2 s", unit.c_str())));
+        m_chart->yAxis->setLabel(
+            QString::fromStdString(Format(TranslateText("Int. Value, (%s)^2 s").c_str(), unit.c_str())));
     if (mode == 1) {
         for (int p = 0; p < points; ++p) {
             const double v = m_values[static_cast<size_t>(p)];

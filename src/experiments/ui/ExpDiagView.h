@@ -38,6 +38,9 @@ public:
     // A click on bar p (0-based): the channel of local point p is shown in the data view.
     bool OnBarClicked(int p);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void RemoveChart();
     void OnChartClick(QMouseEvent* event);

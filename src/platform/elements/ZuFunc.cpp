@@ -4,8 +4,10 @@
 #include "platform/archive/Collections.h"
 #include "platform/base/Format.h"
 #include "platform/elements/ElementText.h"
+#include "platform/elements/ShownElementName.h"
 #include "platform/elements/StdioFile.h"
 #include "platform/gfx/GfxUtil.h"
+#include "platform/win/StringTable.h"
 
 IMPLEMENT_SERIAL(CZuFunc, CZuFuncElement, 1)
 
@@ -53,6 +55,14 @@ std::string CZuFunc::GetTableCellData(int row, int col, int, int numberFormat)
     if (col == 0)
         return CGfxUtil::GetManipulatedFrequencyString(m_index[static_cast<size_t>(row - 1)]);
     return FormatCellValue(m_values[static_cast<size_t>(row - 1)], numberFormat);
+}
+
+std::string CZuFunc::GetShownTableCell(int row, int col, int index, int numberFormat)
+{
+    if (row != 0 || col != 1)
+        return CZuFuncElement::GetShownTableCell(row, col, index, numberFormat);
+    const std::string name = ShownElementName(GetName());
+    return m_unit.empty() ? name : Format("%s [%s]", name.c_str(), TranslateText(m_unit).c_str());
 }
 
 int CZuFunc::GetTableRowCount(int)

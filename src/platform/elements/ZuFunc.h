@@ -33,6 +33,9 @@ public:
     void Empty() override;
 
     std::string GetTableCellData(int row, int col, int index, int numberFormat) override;
+    // The value column's heading as the windows show it: the name as the project tree shows it and
+    // the unit in the language loaded.
+    std::string GetShownTableCell(int row, int col, int index, int numberFormat) override;
     int GetTableRowCount(int index) override;
     int GetTableColCount(int index) override;
     void ChangeDataValue(int row, int col, int index, double value, int flag) override;

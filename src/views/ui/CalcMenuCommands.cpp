@@ -13,6 +13,7 @@
 #include "app/TALVOProject.h"
 #include "calculation/ui/DlgSelectCalcSubsystem.h"
 #include "models/HSEAResultData.h"
+#include "platform/elements/ShownElementName.h"
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
@@ -98,7 +99,8 @@ bool RunResultCommand(ICommandContext& frame, const CCommandState& s, int id, co
     CDlgSelectSubsystem picker(container.GetModelProject(), frame.ParentWidget());
     picker.SetSubsystemKind(command.subsystemKind);
     picker.EnableWaveType(command.waveType);
-    picker.SetCaption(result->GetName());
+    // Titled by the result set's name as the project window shows it.
+    picker.SetCaption(ShownElementName(result->GetName()));
     picker.m_strName = container.GetTargetSubsystem();
     if (picker.DoModal() != IDOK)
         return true;

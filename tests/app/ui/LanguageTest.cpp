@@ -869,3 +869,252 @@ TEST_F(JapaneseWindows, SensorsWindowWritesItsTextsInJapanese)
         EXPECT_TRUE(back.contains(expected)) << expected.toStdString() << " not among\n"
                                              << back.join(QLatin1Char('\n')).toStdString();
 }
+
+// The words the program puts around the stored names in the charts and tables of measurements
+// and results: the order columns, a result's quantity and unit, the end of a dominant path, the
+// pickers over a result, the measurement window's charts and the data check.
+#include "acquisition/ui/DlgDaqDataCheck.h"
+#include "app/ui/TreePickers.h"
+#include "calculation/ui/DlgSelectSubsystem.h"
+#include "experiments/Excitation.h"
+#include "experiments/ExpData.h"
+#include "experiments/ExpDataSet.h"
+#include "experiments/ExpProject.h"
+#include "experiments/RPMSignalData.h"
+#include "experiments/ui/ExpDoc.h"
+#include "experiments/ui/ExpFrame.h"
+#include "experiments/ui/ExpTreeView.h"
+#include "views/ui/DlgSelectSubsystemPair.h"
+
+namespace {
+// The texts of ShownTexts, with the curves' names of the legends shown and the texts of the cells
+// of the window's tables.
+QStringList TextsWithCells(QWidget& window)
+{
+    QStringList out = ShownTexts(window); // drawn first: the legends are named as the charts draw
+    for (QCustomPlot* chart : window.findChildren<QCustomPlot*>())
+        if (chart->isVisibleTo(&window) && chart->legend && chart->legend->visible())
+            for (int i = 0; i < chart->legend->itemCount(); ++i)
+                if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart->legend->item(i)))
+                    out << item->plottable()->name();
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>())
+        if (view->isVisibleTo(&window) && view->model())
+            for (int r = 0; r < view->model()->rowCount(); ++r)
+                for (int c = 0; c < view->model()->columnCount(); ++c)
+                    out << view->model()->index(r, c).data().toString();
+    out.removeAll(QString());
+    out.removeDuplicates();
+    return out;
+}
+
+// Each expected text begins one of the texts (a cell goes on with its value).
+QStringList Missing(const QStringList& texts, const QStringList& expected)
+{
+    QStringList missing;
+    for (const QString& e : expected)
+        if (std::none_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(e); }))
+            missing << e;
+    return missing;
+}
+
+void SaveShot(QWidget& window, const QString& name)
+{
+    EXPECT_TRUE(window.grab().save(QDir(ShotFolder(QStringLiteral("language"))).filePath(name + ".png")));
+}
+} // namespace
+
+// The order levels of a measured data set, a result's SPL and its dominant paths, and the hybrid
+// model's result with its energy pickers and the energy they make, in Japanese: no English of ours
+// around the stored names, the words of ours as the tree and the axes say them; switched to
+// English with the windows open, English again.
+TEST_F(JapaneseWindows, OrderAndResultWindowsWriteTheirWordsAroundStoredNamesInJapanese)
+{
+    struct Case
+    {
+        const char* name;
+        QWidget* window;
+        QStringList japanese, english; // the start of texts shown
+    };
+    std::vector<Case> cases;
+    const auto open = [&](const char* name, const std::string& element, QStringList japanese, QStringList english) {
+        CMElement* e = Named(element);
+        ASSERT_NE(e, nullptr) << element;
+        const QList<QMdiSubWindow*> windows = Open(e);
+        ASSERT_EQ(windows.size(), 1) << element;
+        cases.push_back({name, windows[0]->widget(), japanese, english});
+    };
+    open("order-levels", "Order Levels [Roof]", {"速度 [Roof]", "次数#1", "次数#2", "次数#3", "次数#4"},
+         {"Velocity [Roof]", "Order#1", "Order#4"});
+    open("result-spl", "SPL [Front Cabin-R-]", {"SPL [Front Cabin-R-] [dB (基準 2E-5Pa)]"},
+         {"SPL [Front Cabin-R-] [dB (ref=2E-5Pa)]"});
+    open("result-paths", "Dominant Path [Front Cabin-R]", {"(収支差) (", "Roof-F ("}, {"(balance) ("});
+
+    // The hybrid model's result: its pickers, and the energy of the subsystem picked.
+    CMElement* result = Named("Result [Input Power Data]");
+    ASSERT_NE(result, nullptr);
+    Select(result);
+    ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_ENERGY_RATIO));
+    ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_SUBSYSTEM_ENERGY));
+    QApplication::processEvents();
+    CTreePickers* pickers = frame->TreeWindow()->Pickers();
+    ASSERT_NE(pickers, nullptr);
+    CDlgSelectSubsystem* single = pickers->SinglePicker();
+    CDlgSelectSubsystemPair* pair = pickers->PairPicker();
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(pair, nullptr);
+    cases.push_back({"energy-picker", single, {"結果 [入力パワーデータ]"}, {"Result [Input Power Data]"}});
+    cases.push_back({"ratio-picker", pair, {"結果 [入力パワーデータ]"}, {"Result [Input Power Data]"}});
+    single->Combo()->setCurrentIndex(single->Combo()->findText(QString::fromLatin1(sample::kExcited)));
+    const QList<QMdiSubWindow*> before = frame->MdiArea()->subWindowList();
+    {
+        CScriptedPrompts prompts;
+        single->PressOK();
+        QApplication::processEvents();
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    }
+    QMdiSubWindow* energy = frame->MdiArea()->activeSubWindow();
+    ASSERT_TRUE(energy && !before.contains(energy));
+    energy->resize(820, 560);
+    QApplication::processEvents();
+    cases.push_back({"result-energy", energy->widget(), {"エネルギー [Roof-F] [J]"}, {"Energy [Roof-F] [J]"}});
+    // The picker a result command asks on a result set is titled by the set as the tree shows it.
+    CMElement* resultSet = FirstOfType(Results(), ElementType::RpmResultSet);
+    ASSERT_NE(resultSet, nullptr);
+    Select(resultSet);
+    QString resultCaption;
+    {
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            resultCaption = d.windowTitle();
+            return d.PressCancel();
+        });
+        ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_VIBRATION_LEVEL));
+    }
+    const std::string& setName = resultSet->GetName();
+    EXPECT_EQ(resultCaption, QStringLiteral("結果 #") + QString::fromStdString(setName.substr(setName.rfind('#') + 1)));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList texts = TextsWithCells(*c.window);
+        QStringList english;
+        for (const QString& text : texts)
+            if (EnglishLeft(text, stored))
+                english << text;
+        EXPECT_TRUE(english.isEmpty()) << "still English:\n" << english.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Missing(texts, c.japanese).isEmpty())
+            << Missing(texts, c.japanese).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(*c.window, QString::fromLatin1(c.name) + QStringLiteral("-jpn"));
+    }
+
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+    QApplication::processEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList texts = TextsWithCells(*c.window);
+        for (const QString& text : texts)
+            EXPECT_FALSE(JapaneseIn(text)) << text.toStdString();
+        EXPECT_TRUE(Missing(texts, c.english).isEmpty())
+            << Missing(texts, c.english).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(*c.window, QString::fromLatin1(c.name) + QStringLiteral("-eng"));
+    }
+}
+
+// The measurement window over the sample's data set in Japanese: its charts of a channel (time
+// signal, spectrum), of the pulses and of the data set's channels (peak value, integral), and the
+// data check with its advice, which names the button as the window shows it. Each switched to
+// English and back with the window open.
+TEST_F(JapaneseWindows, MeasurementWindowAndDataCheckWriteTheirWordsAroundStoredNamesInJapanese)
+{
+    const size_t frames = CExpFrame::OpenFrames().size();
+    ASSERT_FALSE(Open(DataSet()).isEmpty());
+    ASSERT_EQ(CExpFrame::OpenFrames().size(), frames + 1);
+    CExpFrame* window = CExpFrame::OpenFrames().back();
+    CExpProject* project = window->GetDocument()->GetProject();
+    ASSERT_NE(project, nullptr);
+    CExcitation* roof = project->FindExcitation(sample::kExcited);
+    ASSERT_TRUE(roof && roof->GetChildCount() > 0);
+    auto* roofSet = ElementCast<CExpDataSet>(roof->GetChild(0));
+    ASSERT_NE(roofSet, nullptr);
+    CMElement* channel = roofSet->FindByLocalPoint(0);
+    auto* signal = road::FirstChild<CRPMSignalData>(*project);
+    ASSERT_TRUE(signal && signal->GetChildCount() > 0 && signal->GetChild(0)->GetChildCount() > 0);
+    CMElement* pulses = signal->GetChild(0)->GetChild(0);
+    ASSERT_NE(channel, nullptr);
+    // The window's title is the measurement file's path: data.
+    QStringList data = stored;
+    data.prepend(window->windowTitle());
+
+    const auto check = [&](QWidget& shown, const char* name, const QStringList& japanese, const QStringList& english) {
+        SCOPED_TRACE(name);
+        QStringList texts = TextsWithCells(shown);
+        QStringList left;
+        for (const QString& text : texts)
+            if (EnglishLeft(text, data))
+                left << text;
+        EXPECT_TRUE(left.isEmpty()) << "still English:\n" << left.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Missing(texts, japanese).isEmpty())
+            << Missing(texts, japanese).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(shown, QStringLiteral("measurement-%1-jpn").arg(QString::fromLatin1(name)));
+
+        ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+        QApplication::processEvents();
+        texts = TextsWithCells(shown);
+        for (const QString& text : texts)
+            EXPECT_FALSE(JapaneseIn(text)) << text.toStdString();
+        EXPECT_TRUE(Missing(texts, english).isEmpty())
+            << Missing(texts, english).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(shown, QStringLiteral("measurement-%1-eng").arg(QString::fromLatin1(name)));
+        ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_JAPANESE));
+        QApplication::processEvents();
+    };
+
+    struct Case
+    {
+        const char* name;
+        CMElement* element;
+        int mode;
+        QStringList japanese, english;
+    };
+    const Case cases[] = {
+        {"time", channel, CExpFrame::ID_CHANNEL_TIME, {"Roof:01 (時間領域)"}, {"Roof:01 (Time Domain)"}},
+        {"spectrum", channel, CExpFrame::ID_CHANNEL_FREQ, {"Roof:01 (周波数領域)"}, {"Roof:01 (Freq. Domain)"}},
+        {"pulses", pulses, CExpFrame::ID_SIGNAL_PULSE, {"RPM (パルス)", "電圧  mV"}, {"RPM (Pulse)", "Voltage  mV"}},
+        {"peaks", roofSet, CExpFrame::ID_DIAG_VALUE, {"最大値, m/s2"}, {"Max Value, m/s2"}},
+        {"integrals", roofSet, CExpFrame::ID_DIAG_INTEGRAL, {"積分値, (m/s2)^2 s"}, {"Int. Value, (m/s2)^2 s"}},
+    };
+    for (const Case& c : cases) {
+        // Chosen in the window's tree, then the chart's mode button.
+        window->TreeView()->SelectElement(c.element);
+        window->GetDocument()->UpdateAllViews(window->TreeView(), CExpDoc::kHintSelect, c.element);
+        window->UpdateCommandUI();
+        ASSERT_TRUE(window->IsCommandEnabled(c.mode)) << c.name;
+        ASSERT_TRUE(window->OnCommand(c.mode)) << c.name;
+        QApplication::processEvents();
+        check(*window, c.name, c.japanese, c.english);
+    }
+
+    // The data check: the sample's run reached the top of the input range.
+    ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_DATA_CHECK));
+    CDlgDaqDataCheck* dataCheck = CDlgDaqDataCheck::GetInstance();
+    ASSERT_NE(dataCheck, nullptr);
+    QApplication::processEvents();
+    ASSERT_FALSE(dataCheck->Advice()->isHidden());
+    QAction* gain = window->Action(CExpTreeView::ID_GAIN_SETTING);
+    ASSERT_NE(gain, nullptr);
+    const auto button = [gain] { return gain->text().remove(QLatin1Char('&')); };
+    EXPECT_TRUE(dataCheck->Advice()->text().contains(QStringLiteral("「") + button() + QStringLiteral("」")))
+        << button().toStdString() << " not named in\n"
+        << dataCheck->Advice()->text().toStdString();
+    check(*dataCheck, "data-check",
+          {"ソース LP#", "反復番号", "1: 入力レンジ到達    2: オーバーロード    ?: 入力レンジ不明"},
+          {"Src LP#", "Repeat#", "1: input range reached    2: overload    ?: input range unknown"});
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+    QApplication::processEvents();
+    EXPECT_TRUE(dataCheck->Advice()->text().contains(QStringLiteral("Run ") + button() + QStringLiteral(" in")))
+        << dataCheck->Advice()->text().toStdString();
+    CDlgDaqDataCheck::DestroyInstance();
+}
