@@ -422,7 +422,10 @@
     X(IDS_AUTO_NOT_RUNNING, 11906)        /* "%s is no longer running." */                                                                                                                    \
     X(IDS_REG_OPEN_FAILED, 12302)         /* "The settings could not be opened." */                                                                                                           \
     X(IDS_APP_TITLE, 0xE000)              /* "ORVEX" */                                                                                                                                       \
-    X(IDS_OPEN_FILE, 0xF000)              /* "Open" */
+    X(IDS_OPEN_FILE, 0xF000)              /* "Open" */                                                                                                                                        \
+    /* Texts that say what the program does, and the ranges the option dialogs take: 7450-7479. */                                                                                            \
+    X(IDS_RUN_KEPT_IN_WINDOW_ONE, 7450) /* "Kept: %d samples ... as 1 new data set in this window only..." */                                                                                 \
+    X(IDS_RUN_KEPT_IN_WINDOW, 7451)     /* "Kept: %d samples ... as %d new data sets in this window only..." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)
