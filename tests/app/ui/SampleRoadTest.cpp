@@ -6,6 +6,7 @@
 // sources, the analysis options, the comparisons of the measured data and the model data import
 // with its recalculation) on the way.
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -40,6 +41,8 @@
 #include "app/TALVOProject.h"
 #include "views/ui/ResultSetCommands.h"
 #include "experiments/ui/ExpDataComparison.h"
+#include "experiments/ui/SensorCommands.h"
+#include "experiments/ui/SensorFrame.h"
 #include "app/ui/DlgNewModel.h"
 #include "app/ui/DockTreeWnd.h"
 #include "app/ui/MTreeCtrlEx.h"
@@ -579,5 +582,37 @@ TEST_F(SampleRoad, TheDominantPathsAndPowerContributionsShowWholeTextsWithTheirU
         EXPECT_GE(grid->viewport()->width(), grid->columnViewportPosition(1) + grid->columnWidth(1));
         // In Japanese too, and back.
         EXPECT_EQ(road::SwitchLanguageThroughTheMenu(*frame, k.image).join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
+// View > Sensors... and the window's Copy into Measured Data. A new project from the sample model
+// has no measured data: nothing is asked and no copy is claimed, and the window stays as it was.
+// The sample's measured run-up is asked about as before (No: nothing is copied or said).
+TEST_F(SampleRoad, CopyingSensorsIntoMeasuredDataAsksOnlyWhereThereAreMeasuredData)
+{
+    for (const bool measured : {false, true}) {
+        SCOPED_TRACE(measured ? "the sample, measured" : "a new project, nothing measured");
+        if (measured)
+            ASSERT_NO_FATAL_FAILURE(OpenSample());
+        else
+            ASSERT_NO_FATAL_FAILURE(
+                road::NewProjectFromSample(*frame, dir.filePath(QStringLiteral("new")), QStringLiteral("Unmeasured")));
+        ASSERT_TRUE(Click(ID_SENSOR_VIEW));
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        ASSERT_NE(sensors, nullptr);
+        sensors->UpdateCommandUI();
+        QAction* copy = sensors->Action(ID_SENSOR_PUSH);
+        ASSERT_TRUE(copy && copy->isEnabled());
+        CScriptedPrompts prompts;
+        if (measured)
+            prompts.Answer(IDNO);
+        copy->trigger();
+        if (measured) {
+            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_QUESTION));
+        } else {
+            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        }
+        EXPECT_EQ(CSensorFrame::GetInstance(), sensors) << "the sensor window stays open";
     }
 }
