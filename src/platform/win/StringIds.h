@@ -425,7 +425,11 @@
     X(IDS_OPEN_FILE, 0xF000)              /* "Open" */                                                                                                                                        \
     /* Texts that say what the program does, and the ranges the option dialogs take: 7450-7479. */                                                                                            \
     X(IDS_RUN_KEPT_IN_WINDOW_ONE, 7450) /* "Kept: %d samples ... as 1 new data set in this window only..." */                                                                                 \
-    X(IDS_RUN_KEPT_IN_WINDOW, 7451)     /* "Kept: %d samples ... as %d new data sets in this window only..." */
+    X(IDS_RUN_KEPT_IN_WINDOW, 7451)     /* "Kept: %d samples ... as %d new data sets in this window only..." */                                                                               \
+    X(IDS_HIGH_PASS_RANGE, 7452) /* "The high-pass corner frequency [Hz] must be at least 0 and below %g, ..." */                                                                             \
+    X(IDS_HIGH_PASS_NOT_NEGATIVE, 7453) /* "The high-pass corner frequency [Hz] must be a number of at least 0." */                                                                           \
+    X(IDS_BAND_LIMIT_RANGE, 7454)       /* "The band limit [Hz] must be greater than 0 and at most %g, ..." */                                                                                \
+    X(IDS_RECALC_NO_LEVELS, 7455) /* "%s: no band of its maps over RPM holds a level (every band shows ----). ..." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)
