@@ -429,7 +429,8 @@
     X(IDS_HIGH_PASS_RANGE, 7452) /* "The high-pass corner frequency [Hz] must be at least 0 and below %g, ..." */                                                                             \
     X(IDS_HIGH_PASS_NOT_NEGATIVE, 7453) /* "The high-pass corner frequency [Hz] must be a number of at least 0." */                                                                           \
     X(IDS_BAND_LIMIT_RANGE, 7454)       /* "The band limit [Hz] must be greater than 0 and at most %g, ..." */                                                                                \
-    X(IDS_RECALC_NO_LEVELS, 7455) /* "%s: no band of its maps over RPM holds a level (every band shows ----). ..." */
+    X(IDS_RECALC_NO_LEVELS, 7455) /* "%s: no band of its maps over RPM holds a level (every band shows ----). ..." */                                                                         \
+    X(IDS_NOT_ANALYSIS_PROJECT_FILE, 7456) /* "This file is not an exported analysis project." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)

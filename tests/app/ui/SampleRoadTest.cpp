@@ -732,3 +732,30 @@ TEST_F(SampleRoad, OptionsTheMeasuredDataCannotHoldAreRefusedInTheirDialogs)
     ASSERT_TRUE(Click(ID_LANGUAGE_ENGLISH));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
+
+// File > Import Analysis Project... of a text file (the sample's channel list), in English and in
+// Japanese: the message names the file and says that it is no exported analysis project, as
+// File > Open says of a file that is no project; the open project stays as it was.
+TEST_F(SampleRoad, ImportingATextFileAsAnAnalysisProjectSaysWhatItIsNot)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSample());
+    CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
+    const int projects = container.GetProjectCount();
+    const std::string text = (root / "sample-channels.txt").string();
+    ASSERT_TRUE(fs::is_regular_file(text));
+    for (const auto& [language, says] :
+         {std::pair{ID_LANGUAGE_ENGLISH, "This file is not an exported analysis project."},
+          std::pair{ID_LANGUAGE_JAPANESE, "このファイルはエクスポートされた解析プロジェクトではありません。"}}) {
+        SCOPED_TRACE(says);
+        ASSERT_TRUE(Click(language));
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(text).Answer(IDOK);
+        ASSERT_TRUE(Click(ID_IMPORT_ANALYSIS_PROJECT));
+        ASSERT_EQ(prompts.Count(), 2u) << Shown(prompts);
+        EXPECT_EQ(prompts.Last().kind, PromptKind::MessageBox);
+        EXPECT_EQ(prompts.Last().text, text + "\n\n" + says);
+        EXPECT_EQ(container.GetProjectCount(), projects);
+        EXPECT_FALSE(frame->GetDocument()->IsModified());
+    }
+    ASSERT_TRUE(Click(ID_LANGUAGE_ENGLISH));
+}
