@@ -3,6 +3,7 @@
 #include "acquisition/DAQDataSet.h"
 #include "acquisition/DAQIO.h"
 #include "calculation/CalcProjectManager.h"
+#include "common/LevelUtil.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/DaqProjectAccess.h"
 #include "experiments/ExpData.h"
@@ -127,6 +128,23 @@ CZuRpmMultiVecFunc* FindSource(CMElement* set, const std::string& name, int kind
     return labelled;
 }
 
+// True when a map over RPM among the results holds a level in some band, or when there is no map.
+bool AnyLevel(const CMElementList& results)
+{
+    bool maps = false;
+    for (CMElement* e : results) {
+        const auto* map = DynamicDowncast<CZuRpmFunc>(e);
+        if (!map)
+            continue;
+        maps = true;
+        for (int r = 0; r < map->GetRpmCount(); ++r)
+            for (int b = 0; b < map->GetFreqCount(); ++b)
+                if (!IsMissingLevel(map->DataValue(r, b)))
+                    return true;
+    }
+    return !maps;
+}
+
 // Replaces the child of that class and name, or adds the function.
 template <class T>
 void ReplaceChild(CMElement* set, std::unique_ptr<T> func)
@@ -179,14 +197,19 @@ bool CDAQCalculator::CalculateOne(CMElement* dataSet, CFeedback& feedback)
     }
     CMElementList results;
     const int built = CCalcProjectManager::BuildCalcDataList(*project, results);
+    // Maps whose every band is missing ("----", e.g. under a high-pass corner above all of the
+    // data's bands) are filed as calculated, but the run does not pass for a success.
+    const bool levels = built != 1 || AnyLevel(results);
     if (built == 1) {
         if (IDAQDataSet* set = AsDAQDataSet(dataSet))
             set->AddFuncs(results);
     } else {
         AddError(errCalc, file, FormatString(IDS_RECALC_NO_MAPS, file.c_str()));
     }
+    if (!levels)
+        AddError(errCalc, file, FormatString(IDS_RECALC_NO_LEVELS, file.c_str()));
     results.Clear(1);
-    return built == 1;
+    return built == 1 && levels;
 }
 
 int CDAQCalculator::Calculate(CFeedback* feedback)

@@ -3,6 +3,8 @@
 #include "app/AnalysisProject.h"
 #include "app/TALVOProject.h"
 #include "platform/archive/Archive.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 
 void ExportAnalysisProject(CAnalysisProject& project, const std::string& path)
 {
@@ -12,8 +14,26 @@ void ExportAnalysisProject(CAnalysisProject& project, const std::string& path)
     ar.Close();
 }
 
+namespace {
+// Every export begins with the class record of its analysis project. Only that first record is
+// read here, so that a file of another kind is told apart from an export that is damaged further on.
+bool BeginsWithAnalysisProject(const std::string& path)
+{
+    CArchive ar(path, CArchive::load); // a file that cannot be opened says so itself
+    try {
+        uint32_t tag = 0;
+        const CRuntimeClass* cls = ar.ReadClass(nullptr, &tag);
+        return cls && cls->IsDerivedFrom(CAnalysisProject::ThisClass());
+    } catch (const CArchiveException&) {
+        return false;
+    }
+}
+} // namespace
+
 CAnalysisProject* ImportAnalysisProject(CTALVOProject& container, const std::string& path, CFeedback* feedback)
 {
+    if (!BeginsWithAnalysisProject(path))
+        throw CNotProjectFileException(LoadString(IDS_NOT_ANALYSIS_PROJECT_FILE));
     CArchive ar(path, CArchive::load);
     ar.SetFeedback(feedback);
     auto project = ar.ReadOwned<CAnalysisProject>();

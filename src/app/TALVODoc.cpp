@@ -640,6 +640,10 @@ CAnalysisProject* CTALVODoc::ImportAnalysisProjectFile(const std::string& path, 
         // The imported analysis lives only in memory until the document is saved.
         SetModifiedFlag();
         return project;
+    } catch (const CNotProjectFileException& e) {
+        // Told as File > Open tells of a file that is no project: the file, then what it is not.
+        feedback->Error(Format("%s\n\n%s", path.c_str(), e.what()));
+        return nullptr;
     } catch (const std::exception& e) {
         feedback->Error(e.what());
         return nullptr;

@@ -64,8 +64,10 @@ bool CellsShowStoredValues(const CZuTableData* table)
     return plain && !IsLevelElement(table->GetType());
 }
 
-// Rows over RPM: the order maps and the per-order functions of an analysis by order; the
-// functions of an analysis by RPM have a row per band.
+// Rows over RPM: the order maps and the per-order functions of an analysis by order, and the
+// order data of a data set from universal files (an order's levels by RPM, as imported or averaged
+// over the local points); the functions of an analysis by RPM have a row per band. Measured
+// channel levels share the order data's type code but list bands at an RPM, in plain vectors.
 bool HasRpmRows(const CZuTableData* table)
 {
     const int type = table->GetType();
@@ -76,6 +78,9 @@ bool HasRpmRows(const CZuTableData* table)
         return true;
     if (!dynamic_cast<const CMultiVectorFunction*>(table))
         return false;
+    if (const CMElement* parent = table->GetParent();
+        type == ElementType::OrderData || (parent && parent->GetType() == ElementType::OrderData))
+        return true;
     const IAnalysisProjectAccess* project = IAnalysisProjectAccess::FindOwner(const_cast<CZuTableData*>(table));
     return project && project->GetProjectType() == 1;
 }

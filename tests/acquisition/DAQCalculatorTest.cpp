@@ -152,6 +152,37 @@ TEST_F(DAQCalculatorTest, RecalculationFilesResultsAndReportsEveryFailureByFile)
     EXPECT_FALSE(calculator.ReportErrors(""));
 }
 
+// A high-pass corner above every band of the data leaves each band of the maps without a level
+// ("----"): the maps are filed as calculated, but the run is no success; its file is reported with
+// the reason and the options to look at.
+TEST_F(DAQCalculatorTest, MapsWithoutALevelInAnyBandAreReportedNotPassedAsSuccess)
+{
+    CDAQExperiment* set = f.AddDataSet("Cut");
+    auto runUp = RunUp(set);
+    ASSERT_EQ(CDAQIO(set).SaveAll(runUp.get()), 1);
+    // The recalculation takes the corner from the DAQ project's options, as the options dialog left them.
+    f.daq->GetCalcOptions()->SetHighPassFreq(1e14f);
+    CDAQCalculator calculator(f.daq);
+    calculator.AddElement(set);
+    EXPECT_EQ(calculator.Calculate(), 0);
+    const CZuRpmFunc* map = set->FindRpmFuncOfFirstName();
+    ASSERT_NE(map, nullptr);
+    ASSERT_GT(map->GetRpmCount() * map->GetFreqCount(), 0);
+    for (int r = 0; r < map->GetRpmCount(); ++r)
+        for (int b = 0; b < map->GetFreqCount(); ++b)
+            ASSERT_EQ(map->DataValue(r, b), 0.0) << r << ", " << b;
+    ASSERT_EQ(calculator.GetErrors().size(), 1u);
+    EXPECT_EQ(calculator.GetErrors()[0].code, CDAQCalculator::errCalc);
+    EXPECT_EQ(calculator.DescribeErrors(), FormatString(IDS_RECALC_NO_LEVELS, CDAQIO::GetDaqFileName(set).c_str()));
+
+    // With a corner the data can hold, the same data set passes.
+    f.daq->GetCalcOptions()->SetHighPassFreq(0.0f);
+    CDAQCalculator again(f.daq);
+    again.AddElement(set);
+    EXPECT_EQ(again.Calculate(), 1);
+    EXPECT_TRUE(again.GetErrors().empty());
+}
+
 TEST_F(DAQCalculatorTest, SensorUpdateRewritesChangedFilesHonoursCancelAndReportsFailures)
 {
     CDAQExperiment* a = f.AddDataSet("A");

@@ -233,6 +233,8 @@ void CDlgDAQConfig::OnOK()
         refused = IDS_SAMPLING_TOO_LOW;
     else if (!(m_fBandLimit > 0.0f))
         refused = IDS_BAD_BAND_LIMIT;
+    else if (double(m_fBandLimit) > 0.5 * double(m_fSamplingFreq))
+        refused = IDS_BAND_LIMIT_RANGE; // no band above half the sampling frequency can be measured
     else if (!(m_fLevel > 0.0f && m_fLevel <= 100.0f))
         refused = IDS_BAD_LEVEL;
     else if (!(m_fPulsesPerRev > 0.0f))
@@ -241,6 +243,11 @@ void CDlgDAQConfig::OnOK()
         refused = IDS_BAD_RATIO;
     else if (!m_bConfigOnly && m_nRpmChannel < 0)
         refused = IDS_NO_RPM_CHANNEL;
+    if (refused == IDS_BAND_LIMIT_RANGE) {
+        AfxFormatMessageBox(refused, MB_OK | MB_ICONEXCLAMATION, 0.5 * double(m_fSamplingFreq),
+                            double(m_fSamplingFreq));
+        return;
+    }
     if (refused) {
         AfxMessageBox(refused, MB_OK | MB_ICONEXCLAMATION);
         return;

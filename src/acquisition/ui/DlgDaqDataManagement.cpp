@@ -433,6 +433,7 @@ void CDlgDaqDataManagement::OnCalcOptions()
         sheet.AddPage(&localPoints);
     } else {
         calc.SetCalcOptions(options);
+        calc.SetSamplingFrequency(config->GetSamplingFreq());
         sheet.AddPage(&calc);
         sheet.AddPage(&localPoints);
         band.SetFreqRange(config->GetMaxFreq());

@@ -12,6 +12,8 @@ CPSheetDAQOptions::CPSheetDAQOptions(const std::string& caption, CExpProject* pr
     setMinimumWidth(480);
     CCalcOptions* calc = project ? project->GetCalcOptionsData() : nullptr;
     m_pageCalc.SetCalcOptions(calc);
+    if (project)
+        m_pageCalc.SetSamplingFrequency(project->GetSamplingFrequency());
     if (const CDAQConfig* config = project ? project->GetDAQConfig() : nullptr) {
         m_pageBandAve.SetFreqRange(config->GetMaxFreq());
         m_pageBandAve.SetAverageParam(config->GetSamplingFreq());

@@ -236,6 +236,7 @@ bool CFrameCommandHandler::RunDaqCalcOptions(CDaqProject& project, bool withReca
     sheet.setMinimumWidth(520);
     CPPageCalcOptions calc;
     calc.SetCalcOptions(&edited);
+    calc.SetSamplingFrequency(config->GetSamplingFreq());
     sheet.AddPage(&calc);
     CPPageBandAve band;
     band.SetFreqRange(config->GetMaxFreq());

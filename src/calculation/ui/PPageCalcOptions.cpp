@@ -1,6 +1,8 @@
 #include "calculation/ui/PPageCalcOptions.h"
 
 #include "platform/base/Format.h"
+#include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
 
 #include <QButtonGroup>
 #include <QDoubleValidator>
@@ -8,9 +10,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <cfloat>
+#include <cmath>
 
 namespace {
 // Radio ids in window-type order 0-4.
@@ -92,6 +98,40 @@ void CPPageCalcOptions::OnSaveDefaultWindow()
 {
     // A settings store that cannot be written leaves the default as it was, without a message.
     m_options.SaveDataWindowing();
+}
+
+bool CPPageCalcOptions::CheckCorner()
+{
+    if (m_bReadOnly || !m_pOptions || !IsInitialized())
+        return true;
+    // The edit keeps the corner as typed (textEdited); the text itself must be a number a float holds.
+    bool number = false;
+    const double entered = QLocale::c().toDouble(m_corner->text().trimmed(), &number);
+    const double corner = m_options.GetHighPassFreq();
+    // The FFT cannot keep a band above half the sampling frequency: a corner there leaves nothing.
+    const double nyquist = m_fSampling > 0.0f ? 0.5 * double(m_fSampling) : 0.0;
+    if (number && std::isfinite(entered) && std::fabs(entered) <= double(FLT_MAX) && corner >= 0.0 &&
+        (nyquist <= 0.0 || corner < nyquist))
+        return true;
+    if (nyquist > 0.0)
+        AfxFormatMessageBox(IDS_HIGH_PASS_RANGE, MB_OK | MB_ICONEXCLAMATION, nyquist, double(m_fSampling));
+    else
+        AfxMessageBox(IDS_HIGH_PASS_NOT_NEGATIVE, MB_OK | MB_ICONEXCLAMATION);
+    m_corner->setFocus();
+    m_corner->selectAll();
+    return false;
+}
+
+bool CPPageCalcOptions::OnKillActive()
+{
+    return CheckCorner();
+}
+
+bool CPPageCalcOptions::OnApply()
+{
+    if (!CheckCorner())
+        return false;
+    return CZuPropertyPage::OnApply();
 }
 
 void CPPageCalcOptions::OnOK()

@@ -60,6 +60,7 @@ bool RunExpAnalysisOptions(CExpProject& project, QWidget* parent)
     sheet.setMinimumWidth(520); // every tab in sight
     CPPageCalcOptions calc;
     calc.SetCalcOptions(edited);
+    calc.SetSamplingFrequency(project.GetSamplingFrequency());
     CPPageLocalPoint localPoints;
     localPoints.SetLocalPointOptions(&collected);
     CPPageBandAve band;

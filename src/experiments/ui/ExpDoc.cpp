@@ -26,6 +26,7 @@
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFallback.h"
 #include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "acquisition/ui/DlgExpDataComp.h"
 
 #include <algorithm>
@@ -354,11 +355,10 @@ int CExpDoc::OnRunStopped()
             text += Format("Kept: %d samples per channel of the answering units, stored as %d new data set%s.", n, sets,
                            sets == 1 ? "" : "s");
         else
-            // The data set lives in this window alone until a save of it succeeds.
-            text += Format("Kept: %d samples per channel of the answering units as %d new data set%s in this "
-                           "window only, not stored: the measurement file could not be written. The window's next "
-                           "measurement writes it again; closing the window before that loses it.",
-                           n, sets, sets == 1 ? "" : "s");
+            // The data set lives in this window alone until a save of it succeeds; closing the
+            // window asks about it first (SaveModified).
+            text +=
+                sets == 1 ? FormatString(IDS_RUN_KEPT_IN_WINDOW_ONE, n) : FormatString(IDS_RUN_KEPT_IN_WINDOW, n, sets);
         if (!m_missingStored.empty())
             text += "\nNot kept: " + ChannelListText(m_missingStored) +
                     ", which had no readable data and are marked missing (no samples) in the run.";

@@ -1,5 +1,6 @@
 #include "experiments/ui/SensorDoc.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/DaqProject.h"
@@ -146,10 +147,18 @@ bool CSensorDoc::DoFileSave()
 
 bool CSensorDoc::OnPushToMeasuredData()
 {
-    if (!m_projectDoc || !g_saver || AfxMessageBox(IDS_PUSH_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!m_projectDoc || !g_saver)
         return false;
     CMElementList projects;
     m_projectDoc->GetTALVOProject().GetDaqProjects(projects);
+    // Without a channel record of measured data there is nothing to copy into: nothing is asked
+    // and no copy is claimed.
+    const bool measured = std::any_of(projects.begin(), projects.end(), [](CMElement* project) {
+        CMElementList channels;
+        return project->Find(ElementType::MeasuredDataSet, channels) > 0;
+    });
+    if (!measured || AfxMessageBox(IDS_PUSH_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
     CWaitCursor wait;
     CStatusBarFeedback progress;
     progress.Begin("Updating sensor properties for experimenal data...", projects.GetSize());

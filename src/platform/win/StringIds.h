@@ -425,7 +425,15 @@
     X(IDS_OPEN_FILE, 0xF000)              /* "Open" */                                                                                                                                        \
     /* automation calls that would wait on a question nobody on the bus can answer */                                                                                                         \
     X(IDS_AUTO_UNSAVED_PROJECT, 7500)      /* "The open project %s has unsaved changes: ..." */                                                                                               \
-    X(IDS_AUTO_UNSTORED_MEASUREMENT, 7501) /* "A measurement window holds data that have not been stored: ..." */
+    X(IDS_AUTO_UNSTORED_MEASUREMENT, 7501) /* "A measurement window holds data that have not been stored: ..." */                                                                             \
+    /* Texts that say what the program does, and the ranges the option dialogs take: 7450-7479. */                                                                                            \
+    X(IDS_RUN_KEPT_IN_WINDOW_ONE, 7450) /* "Kept: %d samples ... as 1 new data set in this window only..." */                                                                                 \
+    X(IDS_RUN_KEPT_IN_WINDOW, 7451)     /* "Kept: %d samples ... as %d new data sets in this window only..." */                                                                               \
+    X(IDS_HIGH_PASS_RANGE, 7452) /* "The high-pass corner frequency [Hz] must be at least 0 and below %g, ..." */                                                                             \
+    X(IDS_HIGH_PASS_NOT_NEGATIVE, 7453) /* "The high-pass corner frequency [Hz] must be a number of at least 0." */                                                                           \
+    X(IDS_BAND_LIMIT_RANGE, 7454)       /* "The band limit [Hz] must be greater than 0 and at most %g, ..." */                                                                                \
+    X(IDS_RECALC_NO_LEVELS, 7455) /* "%s: no band of its maps over RPM holds a level (every band shows ----). ..." */                                                                         \
+    X(IDS_NOT_ANALYSIS_PROJECT_FILE, 7456) /* "This file is not an exported analysis project." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)

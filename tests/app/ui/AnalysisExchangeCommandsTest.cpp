@@ -3,6 +3,7 @@
 // errors of both shown to the user.
 #include "support/PromptsShown.h"
 #include "app/AnalysisProject.h"
+#include "app/AnalysisProjectExchange.h"
 #include "app/DaqProject.h"
 #include "app/TALVODoc.h"
 #include "app/TALVOApp.h"
@@ -12,6 +13,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/elements/MElement.h"
 #include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -139,17 +141,33 @@ TEST_F(AnalysisExchangeCommands, FileErrorsAreShownAndChangeNothing)
     const std::string empty = Path("empty.oap");
     std::ofstream(empty, std::ios::binary).flush();
 
+    // A file of another kind is named with what it is not, as File > Open names a file that is no
+    // project.
+    const std::string daqFile = Path("daq.oap");
+    {
+        CArchive ar(daqFile, CArchive::store);
+        ar.WriteObject(Container().GetProject(0));
+        ar.Close();
+    }
+    // An export cut short is an export still, one that cannot be read.
+    const std::string cut = Path("cut.oap");
+    ExportAnalysisProject(*m_analysis, cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
     struct Case
     {
         const char* what;
         int command;
         std::string path;
+        bool noExport; // the file is of another kind
     };
     const Case cases[] = {
-        {"export below a plain file", ID_EXPORT_ANALYSIS_PROJECT, blocker + "/moved.oap"},
-        {"import of a missing file", ID_IMPORT_ANALYSIS_PROJECT, Path("missing.oap")},
-        {"import of a file that is no archive", ID_IMPORT_ANALYSIS_PROJECT, junk},
-        {"import of an empty file", ID_IMPORT_ANALYSIS_PROJECT, empty},
+        {"export below a plain file", ID_EXPORT_ANALYSIS_PROJECT, blocker + "/moved.oap", false},
+        {"import of a missing file", ID_IMPORT_ANALYSIS_PROJECT, Path("missing.oap"), false},
+        {"import of a file that is no archive", ID_IMPORT_ANALYSIS_PROJECT, junk, true},
+        {"import of an empty file", ID_IMPORT_ANALYSIS_PROJECT, empty, true},
+        {"import of a text file", ID_IMPORT_ANALYSIS_PROJECT, blocker, true},
+        {"import of a file holding a project of another kind", ID_IMPORT_ANALYSIS_PROJECT, daqFile, true},
+        {"import of an export cut short", ID_IMPORT_ANALYSIS_PROJECT, cut, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,26 +178,17 @@ TEST_F(AnalysisExchangeCommands, FileErrorsAreShownAndChangeNothing)
         ASSERT_EQ(prompts.Count(), 2u) << Shown(prompts);
         EXPECT_EQ(prompts.Last().kind, PromptKind::MessageBox);
         EXPECT_FALSE(prompts.Last().text.empty());
+        const std::string noExport = MessageTextOf(IDS_NOT_ANALYSIS_PROJECT_FILE);
+        EXPECT_EQ(prompts.Last().text.find(noExport) != std::string::npos, c.noExport) << prompts.Last().text;
+        if (c.noExport) {
+            EXPECT_EQ(prompts.Last().text, c.path + "\n\n" + noExport);
+        }
         EXPECT_EQ(prompts.Pending(), 0u);
         EXPECT_EQ(Container().GetProjectCount(), 2);
         EXPECT_EQ(trees.GetTreeCount(), 2);
         EXPECT_FALSE(m_frame->GetDocument()->IsModified());
     }
     EXPECT_FALSE(std::filesystem::exists(blocker + "/moved.oap"));
-
-    // A file holding a project of another kind is refused the same way.
-    const std::string daqFile = Path("daq.oap");
-    {
-        CArchive ar(daqFile, CArchive::store);
-        ar.WriteObject(Container().GetProject(0));
-        ar.Close();
-    }
-    CScriptedPrompts prompts;
-    prompts.ChooseFile(daqFile).Answer(IDOK);
-    EXPECT_TRUE(m_frame->OnCommand(ID_IMPORT_ANALYSIS_PROJECT));
-    EXPECT_EQ(prompts.Last().kind, PromptKind::MessageBox) << Shown(prompts);
-    EXPECT_EQ(Container().GetProjectCount(), 2);
-    EXPECT_EQ(trees.GetTreeCount(), 2);
 }
 
 TEST(AnalysisExchangeWithoutDocument, BothCommandsAreOff)

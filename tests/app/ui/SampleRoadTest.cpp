@@ -6,6 +6,10 @@
 // sources, the analysis options, the comparisons of the measured data and the model data import
 // with its recalculation) on the way.
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QFormLayout>
+#include <QLabel>
+#include <QTest>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -23,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -40,6 +45,8 @@
 #include "app/TALVOProject.h"
 #include "views/ui/ResultSetCommands.h"
 #include "experiments/ui/ExpDataComparison.h"
+#include "experiments/ui/SensorCommands.h"
+#include "experiments/ui/SensorFrame.h"
 #include "app/ui/DlgNewModel.h"
 #include "app/ui/DockTreeWnd.h"
 #include "app/ui/MTreeCtrlEx.h"
@@ -50,6 +57,12 @@
 #include "calculation/InputPowerFolder.h"
 #include "calculation/ui/DlgSelectCalcSubsystem.h"
 #include "calculation/ui/PPageCalcIEOptions.h"
+#include "calculation/ui/PPageCalcOptions.h"
+#include "acquisition/ui/DlgDAQConfig.h"
+#include "app/FrameCommands.h"
+#include "experiments/CalcOptions.h"
+#include "experiments/DAQConfig.h"
+#include "support/WidgetShot.h"
 #include "platform/elements/ZuData.h"
 #include "platform/elements/ZuVecFunc.h"
 #include "platform/elements/ZuSubsystemTable.h"
@@ -580,4 +593,169 @@ TEST_F(SampleRoad, TheDominantPathsAndPowerContributionsShowWholeTextsWithTheirU
         // In Japanese too, and back.
         EXPECT_EQ(road::SwitchLanguageThroughTheMenu(*frame, k.image).join(QLatin1Char('\n')).toStdString(), "");
     }
+}
+
+// View > Sensors... and the window's Copy into Measured Data. A new project from the sample model
+// has no measured data: nothing is asked and no copy is claimed, and the window stays as it was.
+// The sample's measured run-up is asked about as before (No: nothing is copied or said).
+TEST_F(SampleRoad, CopyingSensorsIntoMeasuredDataAsksOnlyWhereThereAreMeasuredData)
+{
+    for (const bool measured : {false, true}) {
+        SCOPED_TRACE(measured ? "the sample, measured" : "a new project, nothing measured");
+        if (measured)
+            ASSERT_NO_FATAL_FAILURE(OpenSample());
+        else
+            ASSERT_NO_FATAL_FAILURE(
+                road::NewProjectFromSample(*frame, dir.filePath(QStringLiteral("new")), QStringLiteral("Unmeasured")));
+        ASSERT_TRUE(Click(ID_SENSOR_VIEW));
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        ASSERT_NE(sensors, nullptr);
+        sensors->UpdateCommandUI();
+        QAction* copy = sensors->Action(ID_SENSOR_PUSH);
+        ASSERT_TRUE(copy && copy->isEnabled());
+        CScriptedPrompts prompts;
+        if (measured)
+            prompts.Answer(IDNO);
+        copy->trigger();
+        if (measured) {
+            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_QUESTION));
+        } else {
+            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        }
+        EXPECT_EQ(CSensorFrame::GetInstance(), sensors) << "the sensor window stays open";
+    }
+}
+
+namespace {
+// The label of a form's field as its window shows it, without the colon.
+QString FieldLabel(QWidget* field)
+{
+    for (QFormLayout* form : field->window()->findChildren<QFormLayout*>())
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
+            return label->text().remove(QLatin1Char(':')).trimmed();
+    return {};
+}
+} // namespace
+
+// Project > Calculation Options and Recalculation... and Project > Acquisition Settings... over
+// the sample's run-up, measured at 4096 Hz, in English and in Japanese. A high-pass corner of
+// 1e14 Hz and a band limit of 3000 Hz are refused on OK: the dialog stays with the value typed,
+// the message names the field as the dialog labels it and the range it takes (below, or at most,
+// 2048 Hz, half the sampling frequency). Cancel then leaves the options and the settings as they
+// were; nothing is recalculated and nothing is said to be finished.
+TEST_F(SampleRoad, OptionsTheMeasuredDataCannotHoldAreRefusedInTheirDialogs)
+{
+    CUiTextTranslator::Install();
+    ASSERT_NO_FATAL_FAILURE(OpenSample());
+    CDaqProject* daq = frame->GetDocument()->GetTALVOProject().GetDaqProject(0);
+    ASSERT_NE(daq, nullptr);
+    ASSERT_FLOAT_EQ(daq->GetDAQConfig()->GetSamplingFreq(), sample::kSamplingFrequency);
+    // The sample's settings keep the default maximum frequency (5000 Hz), which its sampling could
+    // not measure and which the settings refuse before any other value: the range measured instead.
+    daq->GetDAQConfig()->SetMaxFreq(sample::kSamplingFrequency / 2.56f);
+    const float corner = daq->GetCalcOptions()->GetHighPassFreq();
+    const float pulses = daq->GetDAQConfig()->GetPulsesPerRev();
+    const float bandLimit = daq->GetDAQConfig()->GetBandLimit();
+    const QString shots = ShotFolder(QStringLiteral("refused-options"));
+    QStringList faults;
+
+    struct Dialog
+    {
+        const char* what;
+        int command;
+        uint32_t refusal;
+        std::function<QLineEdit*(CZuDialog&)> field; // null for another dialog
+        const char* typed;
+    };
+    const Dialog dialogs[] = {
+        {"calculation options", CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC, IDS_HIGH_PASS_RANGE,
+         [](CZuDialog& d) {
+             auto* fft = d.findChild<CPPageCalcOptions*>();
+             return fft ? fft->CornerEdit() : nullptr;
+         },
+         "1e14"},
+        {"acquisition settings", CFrameCommands::ID_DAQ_SETTINGS, IDS_BAND_LIMIT_RANGE,
+         [](CZuDialog& d) {
+             auto* settings = dynamic_cast<CDlgDAQConfig*>(&d);
+             if (settings) { // the pulses per revolution changed too
+                 settings->Edit(3114)->selectAll();
+                 QTest::keyClicks(settings->Edit(3114), QStringLiteral("2"));
+             }
+             return settings ? settings->Edit(3084) : nullptr;
+         },
+         "3000"},
+    };
+    for (const int language : {ID_LANGUAGE_ENGLISH, ID_LANGUAGE_JAPANESE}) {
+        ASSERT_TRUE(Click(language));
+        for (const Dialog& dialog : dialogs) {
+            const std::string what = std::string(dialog.what) + (language == ID_LANGUAGE_JAPANESE ? ", Japanese" : "");
+            SCOPED_TRACE(what);
+            Select(daq);
+            CScriptedPrompts prompts;
+            prompts.Answer(IDOK);
+            int pressed = -1;
+            QString kept, label;
+            CScriptedDialogs answers;
+            answers.Then([&](CZuDialog& d) {
+                QLineEdit* field = dialog.field(d);
+                if (!field)
+                    return d.PressCancel();
+                d.show();
+                field->selectAll();
+                QTest::keyClicks(field, QString::fromLatin1(dialog.typed));
+                pressed = d.PressOK();
+                kept = field->text();
+                label = FieldLabel(field);
+                if (language == ID_LANGUAGE_ENGLISH)
+                    faults << GrabAndCheckLayout(d, shots, QString::fromLatin1(dialog.what).replace(' ', '-'));
+                return d.PressCancel();
+            });
+            ASSERT_TRUE(Click(dialog.command));
+            EXPECT_EQ(answers.Unexpected(), 0u);
+            EXPECT_EQ(pressed, 0) << "OK stays on the dialog";
+            EXPECT_EQ(kept.toStdString(), dialog.typed);
+            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+            const PromptRecord& told = prompts.Last();
+            EXPECT_EQ(told.stringId, dialog.refusal);
+            const QString text = QString::fromStdString(told.text);
+            EXPECT_FALSE(label.isEmpty());
+            EXPECT_TRUE(text.contains(label, Qt::CaseInsensitive)) << told.text << " names " << label.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("2048")) && text.contains(QStringLiteral("4096"))) << told.text;
+            EXPECT_EQ(told.style & MB_ICONEXCLAMATION, static_cast<unsigned>(MB_ICONEXCLAMATION));
+            EXPECT_FLOAT_EQ(daq->GetCalcOptions()->GetHighPassFreq(), corner);
+            EXPECT_FLOAT_EQ(daq->GetDAQConfig()->GetPulsesPerRev(), pulses);
+            EXPECT_FLOAT_EQ(daq->GetDAQConfig()->GetBandLimit(), bandLimit);
+            EXPECT_FALSE(frame->GetDocument()->IsModified());
+        }
+    }
+    ASSERT_TRUE(Click(ID_LANGUAGE_ENGLISH));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// File > Import Analysis Project... of a text file (the sample's channel list), in English and in
+// Japanese: the message names the file and says that it is no exported analysis project, as
+// File > Open says of a file that is no project; the open project stays as it was.
+TEST_F(SampleRoad, ImportingATextFileAsAnAnalysisProjectSaysWhatItIsNot)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSample());
+    CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
+    const int projects = container.GetProjectCount();
+    const std::string text = (root / "sample-channels.txt").string();
+    ASSERT_TRUE(fs::is_regular_file(text));
+    for (const auto& [language, says] :
+         {std::pair{ID_LANGUAGE_ENGLISH, "This file is not an exported analysis project."},
+          std::pair{ID_LANGUAGE_JAPANESE, "このファイルはエクスポートされた解析プロジェクトではありません。"}}) {
+        SCOPED_TRACE(says);
+        ASSERT_TRUE(Click(language));
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(text).Answer(IDOK);
+        ASSERT_TRUE(Click(ID_IMPORT_ANALYSIS_PROJECT));
+        ASSERT_EQ(prompts.Count(), 2u) << Shown(prompts);
+        EXPECT_EQ(prompts.Last().kind, PromptKind::MessageBox);
+        EXPECT_EQ(prompts.Last().text, text + "\n\n" + says);
+        EXPECT_EQ(container.GetProjectCount(), projects);
+        EXPECT_FALSE(frame->GetDocument()->IsModified());
+    }
+    ASSERT_TRUE(Click(ID_LANGUAGE_ENGLISH));
 }

@@ -37,6 +37,8 @@
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
+#include "platform/win/WinTypes.h"
 #include "support/WidgetShot.h"
 
 #include <QApplication>
@@ -716,21 +718,33 @@ TEST(ExpWindow, LosingThePulseUnitKeepsTheOtherUnitsChannelsAndSaysWhy)
 }
 
 // A run held in the window only (its measurement file could not be written) is not lost to the
-// close box without a question: Cancel keeps the window and the run, Yes stores it again (when
-// that fails too, the window stays with the reason), No lets it go and the window closes as
-// before, asking whether to measure on. Closed in the measurement window's place in the main
-// window's area, as the user closes it.
+// close box without a question, and the note that tells of the run says so in either language:
+// Cancel keeps the window and the run, Yes stores it again (when that fails too, the window stays
+// with the reason), No lets it go and the window closes as before, asking whether to measure on.
+// Closed in the measurement window's place in the main window's area, as the user closes it.
 TEST(ExpWindow, ClosingAWindowWithARunNotStoredAsks)
 {
     const struct
     {
         const char* what;
+        uint32_t language;
+        const char* promise;      // what the note says closing the window does
         bool freeTheFolder;       // the measurement folder can be made by the time the user answers
         std::vector<int> answers; // to the question, one close after another
-    } cases[] = {{"cancelled, stored without success, then let go", false, {IDCANCEL, IDYES, IDNO}},
-                 {"stored at last", true, {IDYES}}};
+    } cases[] = {{"cancelled, stored without success, then let go",
+                  LANG_ENGLISH,
+                  "closing the window first asks whether to save it",
+                  false,
+                  {IDCANCEL, IDYES, IDNO}},
+                 {"stored at last, in Japanese", LANG_JAPANESE, "保存するかどうかを先に確認します", true, {IDYES}}};
+    // The tests that follow read English texts, however this one ends.
+    struct SEnglishAfter
+    {
+        ~SEnglishAfter() { LoadLanguageStrings(LANG_ENGLISH); }
+    } englishAfter;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadLanguageStrings(c.language));
         CMeasurementProject p;
         const std::filesystem::path obstacle = p.dir / "DAQ";
         std::ofstream(obstacle) << "a file where the measurement folder goes";
@@ -762,8 +776,9 @@ TEST(ExpWindow, ClosingAWindowWithARunNotStoredAsks)
         rig.LoseSystemAt(0, 2560);
         ASSERT_TRUE(frame->OnCommand(CExpTreeView::ID_START_RUN));
         ASSERT_TRUE(WaitForRunEnd(*doc, rig));
-        ASSERT_NE(prompts.Last().text.find("closing the window before that loses it"), std::string::npos)
-            << prompts.Last().text;
+        const std::string note = prompts.Last().text;
+        EXPECT_NE(note.find(c.promise), std::string::npos) << note;
+        EXPECT_EQ(note.find("loses it"), std::string::npos) << note;
         ASSERT_TRUE(doc->IsModified());
         ASSERT_EQ(DataSetCount(excited), 1);
         if (c.freeTheFolder)

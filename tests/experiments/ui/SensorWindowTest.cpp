@@ -37,6 +37,9 @@
 #include "app/TALVOApp.h"
 #include "platform/ui/QtPromptService.h"
 #include "platform/ui/UiTextTranslator.h"
+#include "platform/elements/ElementType.h"
+#include "platform/elements/MElement.h"
+#include "platform/win/StringIds.h"
 #include "platform/win/WinTypes.h"
 #include "support/WidgetShot.h"
 #include "experiments/ui/SensorFrame.h"
@@ -410,8 +413,8 @@ TEST(SensorWindow, DocumentImportExportAndCopyIntoMeasuredData)
     EXPECT_EQ(frame.ListView()->List(2)->topLevelItemCount(), 1);
     EXPECT_TRUE(projectDoc.IsModified());
 
-    // Copying into measured data: off without the measured-data layer; a failure is reported with
-    // its reason, never as done.
+    // Copying into measured data: off without the measured-data layer; without measured data it
+    // neither asks nor claims a copy; a failure is reported with its reason, never as done.
     EXPECT_FALSE(doc->IsCommandEnabled(ID_SENSOR_PUSH));
     CDaqProject* daq = projectDoc.GetTALVOProject().AddDaqProject();
     ASSERT_NE(daq, nullptr);
@@ -423,8 +426,13 @@ TEST(SensorWindow, DocumentImportExportAndCopyIntoMeasuredData)
         return false;
     });
     prompts.Clear();
+    EXPECT_TRUE(doc->OnCommand(ID_SENSOR_PUSH));
+    EXPECT_EQ(prompts.Count(), 0u);
+    EXPECT_EQ(calls, 0);
+    daq->AddChild(std::make_unique<CMElement>("Roof:01", daq, ElementType::MeasuredDataSet)); // a channel record
     prompts.Answer(IDYES);
     EXPECT_TRUE(doc->OnCommand(ID_SENSOR_PUSH));
+    EXPECT_EQ(prompts.Records().front().stringId, static_cast<uint32_t>(IDS_PUSH_QUESTION));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(prompts.Last().text, "The measured data file is read-only.");
     CSensorDoc::SetMeasuredDataSaver([&](CDaqProject&, const std::vector<CMElement*>&, std::string&) { return true; });

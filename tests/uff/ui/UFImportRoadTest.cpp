@@ -5,6 +5,7 @@
 // shown. Menu commands go through their actions; every dialog is answered by script.
 // The second road takes the sample's own universal file into a new DAQ project of the sample
 // project through the dialogs as they open, its name typed into the program's file chooser.
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,6 +78,8 @@
 #include "views/ui/PPageAnaRPMSetup.h"
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "views/ui/DlgSrcTrgDefinition.h"
+#include "views/ui/HSEADataGraphView.h"
+#include "views/ui/HSEADataTableFrame.h"
 #include "calculation/ui/PPageLocalPoint.h"
 
 namespace fs = std::filesystem;
@@ -253,6 +256,7 @@ TEST(UFImportRoad, NewDaqProjectImportsAndAnalysisProjectsFollow)
     const fs::path file = fs::path(dir.path().toStdString()) / "runup.unv";
     WriteFile(file, RunUpFile({"Roof", "Floor"}));
     const int before = container.GetProjectCount();
+    std::string told;
     {
         CScriptedPrompts prompts;
         prompts.ChooseFiles({file.string()});
@@ -649,4 +653,91 @@ TEST(UFImportRoad, TheSamplesUniversalFileFromTheDialogsAsTheyOpen)
     if (auto* wizard = CDlgWizDAQPPMenu::GetInstance())
         wizard->OnStep(2006);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An order table measured elsewhere (datasets 58 of order functions, their abscissa the RPM) taken
+// into the sample model as a user takes it: New DAQ Project, universal files, the file added, the
+// second order chosen. The roof's order data open from the project window in a table whose chart
+// runs over the RPM, on a linear axis labelled "RPM" in English and in Japanese, as other charts
+// over RPM are.
+TEST(UFImportRoad, AnOrderTableIsChartedOverRpm)
+{
+    road::StartProgram();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fs::path root = fs::path(dir.path().toStdString()) / "measured";
+    fs::create_directories(root);
+    // The node table names the roof's two points; each has its second order over 1000 to 3000 RPM.
+    WriteFile(root / "UFNodeTable.txt", "#@Order table\n# UFNodeTable.txt\n#\nRoof\t1\t2\n");
+    std::string text;
+    for (int lp = 1; lp <= 2; ++lp) {
+        UF58Fields ds;
+        ds.id1 = "Roof node " + std::to_string(lp);
+        ds.funcType = 27;
+        ds.spacing = 0; // (RPM, real, imaginary) triples
+        ds.abscType = 19;
+        ds.respNode = lp;
+        for (int rpm = 1000; rpm <= 3000; rpm += 100)
+            ds.numbers.insert(ds.numbers.end(), {double(rpm), 0.5 * lp * rpm / 1000.0, 0.0});
+        text += Dataset58(ds);
+    }
+    const fs::path file = root / "roof-orders.unv";
+    WriteFile(file, text);
+
+    CMainFrame frame;
+    road::ShowFrame(frame);
+    road::NewProjectFromSample(frame, dir.filePath(QStringLiteral("car")), QStringLiteral("OrderCar"));
+    ASSERT_NE(frame.GetDocument(), nullptr);
+    road::SetTargetAndSource(frame, "Front Cabin-R", "Roof");
+    CTALVOProject& container = frame.GetDocument()->GetTALVOProject();
+    const int before = container.GetProjectCount();
+    std::string told;
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFiles({file.string()});
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::ChooseDaqSystem(1))
+            .Then([](CZuDialog& d) {
+                auto& import = dynamic_cast<CDlgImportUFDaqData&>(d);
+                import.findChild<QPushButton*>(QStringLiteral("c3005"))->click(); // Add...
+                import.Choices()->button(2)->click();                             // Order functions of order:
+                import.OrderEdit()->setText(QStringLiteral("2"));
+                return import.PressOK();
+            })
+            .PressOK(); // the data check
+        ASSERT_TRUE(Click(frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+        EXPECT_EQ(dialogs.Unexpected(), 0u);
+        ASSERT_EQ(container.GetProjectCount(), before + 1) << Shown(prompts);
+        told = Shown(prompts);
+    }
+    auto* uf = dynamic_cast<CExtUFDaqProject*>(container.GetProject(before));
+    ASSERT_NE(uf, nullptr);
+    CMElementList sets;
+    uf->Find(RUNTIME_CLASS(CDAQExperiment), sets, -1);
+    ASSERT_EQ(sets.GetSize(), 1) << told;
+    CMElement* orders = sets[0]->FindOneChild(FormatString(IDS_ORDER_DATA, "Roof"));
+    ASSERT_NE(orders, nullptr);
+
+    // Opened from the project window: a row per RPM, charted over the RPM.
+    Select(frame, before, orders);
+    ASSERT_TRUE(Click(frame, ID_OPEN_SELECTION));
+    QMdiSubWindow* window = frame.MdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    window->resize(900, 600);
+    QCoreApplication::processEvents();
+    auto* table = qobject_cast<CHSEADataTableFrame*>(window->widget());
+    ASSERT_NE(table, nullptr);
+    CHSEADataGraphView* chart = table->GetGraphView();
+    ASSERT_TRUE(chart->isVisible());
+    ASSERT_GE(chart->graphCount(), 1);
+    EXPECT_EQ(chart->graph(0)->data()->at(0)->key, 1000.0);
+    EXPECT_EQ(chart->xAxis->label().toStdString(), "RPM");
+    EXPECT_EQ(chart->xAxis->scaleType(), QCPAxis::stLinear);
+    const QString shots = ShotFolder(QStringLiteral("uf-order-table"));
+    window->grab().save(shots + QStringLiteral("/order-data.png"));
+    ASSERT_TRUE(Click(frame, ID_LANGUAGE_JAPANESE));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart->xAxis->label().toStdString(), "RPM");
+    window->grab().save(shots + QStringLiteral("/order-data-jpn.png"));
+    ASSERT_TRUE(Click(frame, ID_LANGUAGE_ENGLISH));
 }
