@@ -177,9 +177,11 @@ bool CDlgDAQConfig::OnInitDialog()
         }
     }
     if (m_bConfigOnly) {
+        // Only the pulse settings come back from an edit: the rest is shown as the project has it.
         m_freq->setEnabled(false);
         m_channel->setEnabled(false);
-        m_levelEdit->setReadOnly(true);
+        for (QLineEdit* shown : {m_samplingEdit, m_bandLimitEdit, m_levelEdit})
+            shown->setReadOnly(true);
     }
     return CZuDialog::OnInitDialog();
 }
@@ -226,23 +228,31 @@ void CDlgDAQConfig::OnOK()
 {
     if (!UpdateData(true))
         return;
-    uint32_t refused = 0;
-    if (!(m_fMaxFreq > 0.0f) || !(m_fSamplingFreq > 0.0f))
-        refused = IDS_BAD_FREQUENCY;
-    else if (2.56f * m_fMaxFreq > m_fSamplingFreq)
-        refused = IDS_SAMPLING_TOO_LOW;
-    else if (!(m_fBandLimit > 0.0f))
-        refused = IDS_BAD_BAND_LIMIT;
-    else if (double(m_fBandLimit) > 0.5 * double(m_fSamplingFreq))
-        refused = IDS_BAND_LIMIT_RANGE; // no band above half the sampling frequency can be measured
-    else if (!(m_fLevel > 0.0f && m_fLevel <= 100.0f))
-        refused = IDS_BAD_LEVEL;
-    else if (!(m_fPulsesPerRev > 0.0f))
-        refused = IDS_BAD_PULSES;
-    else if (!(m_fRpmRatio > 0.0f))
-        refused = IDS_BAD_RATIO;
-    else if (!m_bConfigOnly && m_nRpmChannel < 0)
-        refused = IDS_NO_RPM_CHANNEL;
+    const auto firstRefusal = [this]() -> uint32_t {
+        // An edit takes back only the pulse settings: the frequencies, level and channel it shows
+        // are the project's, which it cannot change, so they refuse nothing (a project may hold a
+        // range its sampling does not reach).
+        if (!m_bConfigOnly) {
+            if (!(m_fMaxFreq > 0.0f) || !(m_fSamplingFreq > 0.0f))
+                return IDS_BAD_FREQUENCY;
+            if (2.56f * m_fMaxFreq > m_fSamplingFreq)
+                return IDS_SAMPLING_TOO_LOW;
+            if (!(m_fBandLimit > 0.0f))
+                return IDS_BAD_BAND_LIMIT;
+            if (double(m_fBandLimit) > 0.5 * double(m_fSamplingFreq))
+                return IDS_BAND_LIMIT_RANGE; // no band above half the sampling frequency can be measured
+            if (!(m_fLevel > 0.0f && m_fLevel <= 100.0f))
+                return IDS_BAD_LEVEL;
+        }
+        if (!(m_fPulsesPerRev > 0.0f))
+            return IDS_BAD_PULSES;
+        if (!(m_fRpmRatio > 0.0f))
+            return IDS_BAD_RATIO;
+        if (!m_bConfigOnly && m_nRpmChannel < 0)
+            return IDS_NO_RPM_CHANNEL;
+        return 0;
+    };
+    const uint32_t refused = firstRefusal();
     if (refused == IDS_BAND_LIMIT_RANGE) {
         AfxFormatMessageBox(refused, MB_OK | MB_ICONEXCLAMATION, 0.5 * double(m_fSamplingFreq),
                             double(m_fSamplingFreq));

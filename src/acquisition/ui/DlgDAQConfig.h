@@ -1,7 +1,7 @@
 #pragma once
 // The acquisition configuration of a DAQ project: analysis frequency (and from it the sampling
 // frequency and the hardware's band limit), the RPM pulse channel of the connected units, the
-// level, the pulses per revolution and the RPM ratio. OK checks every value; unless the dialog
+// level, the pulses per revolution and the RPM ratio. OK checks every value it takes back; unless the dialog
 // only edits the configuration, it then applies the sampling to the units and takes back what
 // they accepted.
 #include "platform/ui/ZuDialog.h"

@@ -123,7 +123,7 @@ TEST_F(AcquisitionDialogs, ConfigurationRefusesInOrderAndKeepsEnteredValuesWitho
     };
     CScriptedPrompts prompts;
     for (const Case& c : {Case{3118, "0", 6116u}, Case{3118, "12000", 6117u}, Case{3084, "0", 6100u},
-                          Case{3114, "0", 6114u}, Case{3091, "-1", 6105u}}) {
+                          Case{3084, "8001", 7454u}, Case{3114, "0", 6114u}, Case{3091, "-1", 6105u}}) {
         prompts.Answer(IDOK);
         const QString before = dialog.Edit(c.edit)->text();
         dialog.Edit(c.edit)->setText(QString::fromLatin1(c.text));
@@ -135,13 +135,16 @@ TEST_F(AcquisitionDialogs, ConfigurationRefusesInOrderAndKeepsEnteredValuesWitho
     EXPECT_EQ(dialog.PressOK(), 0);
     EXPECT_EQ(prompts.Last().stringId, 6128u); // no RPM channel to choose
 
-    // Configuration only: the ratio and pulses are taken, the frequencies stay as entered.
+    // Configuration only: the ratio and pulses are taken, the frequencies stay as they were, shown
+    // and not refused, even a range the project's sampling does not reach.
+    config.SetMaxFreq(9000.0f);
     CDlgDAQConfig only;
     only.m_bConfigOnly = 1;
     only.LoadFrom(config);
     only.EnsureInitialized();
     EXPECT_FALSE(only.FrequencyCombo()->isEnabled());
-    EXPECT_TRUE(only.Edit(3087)->isReadOnly());
+    for (int shown : {3087, 3118, 3084})
+        EXPECT_TRUE(only.Edit(shown)->isReadOnly()) << shown;
     only.Edit(3114)->setText("2");
     EXPECT_EQ(only.PressOK(), IDOK);
     EXPECT_FLOAT_EQ(only.m_fSamplingFreq, 16000.0f);

@@ -3,6 +3,7 @@
 #include "wiring/WindowServices.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,6 +76,7 @@
 #include "app/DAQExperiment.h"
 #include "platform/ui/ZuPropertySheet.h"
 #include "platform/elements/MElementList.h"
+#include "platform/base/Format.h"
 #include "platform/win/StringIds.h"
 
 #include <QTreeWidget>
@@ -659,6 +661,19 @@ TEST_F(FrameCommandsTest, NewDaqProjectRunsItsSetUpAndKeepsNothingHalfMade)
     for (int i = 0; i < 3; ++i)
         dialogs.Then([&](CZuDialog& d) {
             shown.push_back(d.metaObject()->className());
+            if (auto* settings = dynamic_cast<CDlgDAQConfig*>(&d)) {
+                // A band limit above half the sampling frequency is refused, naming the range.
+                QLineEdit* limit = settings->Edit(3084);
+                const QString offered = limit->text();
+                const double fs = settings->Edit(3118)->text().toDouble();
+                limit->setText(QString::number(fs / 2.0 + 1.0));
+                CScriptedPrompts refusal;
+                refusal.Answer(IDOK);
+                EXPECT_EQ(d.PressOK(), 0);
+                EXPECT_EQ(refusal.Last().stringId, static_cast<uint32_t>(IDS_BAND_LIMIT_RANGE));
+                EXPECT_NE(refusal.Last().text.find(Format("%g", fs / 2.0)), std::string::npos) << refusal.Last().text;
+                limit->setText(offered);
+            }
             return d.PressOK();
         });
     ASSERT_TRUE(frame->OnCommand(C::ID_NEW_DAQ_PROJECT));

@@ -638,12 +638,14 @@ QString FieldLabel(QWidget* field)
 }
 } // namespace
 
-// Project > Calculation Options and Recalculation... and Project > Acquisition Settings... over
-// the sample's run-up, measured at 4096 Hz, in English and in Japanese. A high-pass corner of
-// 1e14 Hz and a band limit of 3000 Hz are refused on OK: the dialog stays with the value typed,
-// the message names the field as the dialog labels it and the range it takes (below, or at most,
-// 2048 Hz, half the sampling frequency). Cancel then leaves the options and the settings as they
-// were; nothing is recalculated and nothing is said to be finished.
+// Project > Calculation Options and Recalculation... over the sample's run-up, measured at
+// 4096 Hz, in English and in Japanese. A high-pass corner of 1e14 Hz is refused on OK: the dialog
+// stays with the value typed, the message names the field as the dialog labels it and the range it
+// takes (below 2048 Hz, half the sampling frequency). Cancel then leaves the options and the
+// settings as they were; nothing is recalculated and nothing is said to be finished. Project >
+// Acquisition Settings... of the sample shows the frequencies it was measured with and takes back
+// only the pulse settings: new pulses per revolution are taken, though the sample's range
+// (5000 Hz) is more than its sampling reaches, which nobody can change there.
 TEST_F(SampleRoad, OptionsTheMeasuredDataCannotHoldAreRefusedInTheirDialogs)
 {
     CUiTextTranslator::Install();
@@ -651,9 +653,6 @@ TEST_F(SampleRoad, OptionsTheMeasuredDataCannotHoldAreRefusedInTheirDialogs)
     CDaqProject* daq = frame->GetDocument()->GetTALVOProject().GetDaqProject(0);
     ASSERT_NE(daq, nullptr);
     ASSERT_FLOAT_EQ(daq->GetDAQConfig()->GetSamplingFreq(), sample::kSamplingFrequency);
-    // The sample's settings keep the default maximum frequency (5000 Hz), which its sampling could
-    // not measure and which the settings refuse before any other value: the range measured instead.
-    daq->GetDAQConfig()->SetMaxFreq(sample::kSamplingFrequency / 2.56f);
     const float corner = daq->GetCalcOptions()->GetHighPassFreq();
     const float pulses = daq->GetDAQConfig()->GetPulsesPerRev();
     const float bandLimit = daq->GetDAQConfig()->GetBandLimit();
@@ -675,16 +674,6 @@ TEST_F(SampleRoad, OptionsTheMeasuredDataCannotHoldAreRefusedInTheirDialogs)
              return fft ? fft->CornerEdit() : nullptr;
          },
          "1e14"},
-        {"acquisition settings", CFrameCommands::ID_DAQ_SETTINGS, IDS_BAND_LIMIT_RANGE,
-         [](CZuDialog& d) {
-             auto* settings = dynamic_cast<CDlgDAQConfig*>(&d);
-             if (settings) { // the pulses per revolution changed too
-                 settings->Edit(3114)->selectAll();
-                 QTest::keyClicks(settings->Edit(3114), QStringLiteral("2"));
-             }
-             return settings ? settings->Edit(3084) : nullptr;
-         },
-         "3000"},
     };
     for (const int language : {ID_LANGUAGE_ENGLISH, ID_LANGUAGE_JAPANESE}) {
         ASSERT_TRUE(Click(language));
@@ -731,6 +720,32 @@ TEST_F(SampleRoad, OptionsTheMeasuredDataCannotHoldAreRefusedInTheirDialogs)
     }
     ASSERT_TRUE(Click(ID_LANGUAGE_ENGLISH));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_GT(2.56f * daq->GetDAQConfig()->GetMaxFreq(), daq->GetDAQConfig()->GetSamplingFreq());
+    Select(daq);
+    CScriptedPrompts prompts;
+    prompts.Answer(IDNO); // no recalculation with the new pulses
+    int pressed = -1;
+    CScriptedDialogs answers;
+    answers.Then([&](CZuDialog& d) {
+        auto* settings = dynamic_cast<CDlgDAQConfig*>(&d);
+        if (!settings)
+            return d.PressCancel();
+        for (int shown : {3118, 3084})
+            EXPECT_TRUE(settings->Edit(shown)->isReadOnly()) << shown;
+        settings->Edit(3114)->selectAll();
+        QTest::keyClicks(settings->Edit(3114), QStringLiteral("2"));
+        pressed = d.PressOK();
+        return pressed;
+    });
+    ASSERT_TRUE(Click(CFrameCommands::ID_DAQ_SETTINGS));
+    EXPECT_EQ(answers.Unexpected(), 0u);
+    EXPECT_EQ(pressed, IDOK);
+    ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+    EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_RECALC_PULSES));
+    EXPECT_FLOAT_EQ(daq->GetDAQConfig()->GetPulsesPerRev(), 2.0f);
+    EXPECT_FLOAT_EQ(daq->GetDAQConfig()->GetBandLimit(), bandLimit);
+    EXPECT_TRUE(frame->GetDocument()->IsModified());
 }
 
 // File > Import Analysis Project... of a text file (the sample's channel list), in English and in
