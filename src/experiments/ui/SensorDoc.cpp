@@ -166,8 +166,9 @@ bool CSensorDoc::OnPushToMeasuredData()
     std::string error;
     for (CMElement* element : projects) {
         progress.Step();
+        // Data imported from universal files have no measurement files of ours to bring in line.
         auto* daq = DynamicDowncast<CDaqProject>(element);
-        if (!daq || daq->GetType() != 0)
+        if (!daq || daq->IsUFData())
             continue;
         CMElementList channels;
         daq->Find(ElementType::MeasuredDataSet, channels);

@@ -62,6 +62,8 @@
 #include "app/FrameCommands.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/DAQConfig.h"
+#include "experiments/Sensor.h"
+#include "experiments/SensorProject.h"
 #include "support/WidgetShot.h"
 #include "platform/elements/ZuData.h"
 #include "platform/elements/ZuVecFunc.h"
@@ -620,6 +622,31 @@ TEST_F(SampleRoad, CopyingSensorsIntoMeasuredDataAsksOnlyWhereThereAreMeasuredDa
         if (measured) {
             ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
             EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_QUESTION));
+            // Yes, after the catalogue's sensitivities changed: the measurement files of the run
+            // are written again with them, and only then is the copy said to be done.
+            CSensorProject* catalogue = frame->GetDocument()->GetTALVOProject().GetSensorProject();
+            ASSERT_NE(catalogue, nullptr);
+            ASSERT_FALSE(catalogue->GetAllSensors().empty());
+            for (CSensor* sensor : catalogue->GetAllSensors()) {
+                tagSENSORINFO info = sensor->GetSensorInfo();
+                info.ChannelInfo.Sensitivity *= 1.5f;
+                sensor->SetSensorInfo(info);
+            }
+            std::vector<fs::path> files;
+            for (const auto& entry : fs::directory_iterator(root / "DAQ"))
+                if (entry.path().extension() == ".daq")
+                    files.push_back(entry.path());
+            ASSERT_FALSE(files.empty());
+            const fs::file_time_type old = fs::last_write_time(files.front()) - std::chrono::hours(1);
+            for (const fs::path& file : files)
+                fs::last_write_time(file, old);
+            CScriptedPrompts yes;
+            yes.Answer(IDYES).Answer(IDOK);
+            copy->trigger();
+            ASSERT_EQ(yes.Count(), 2u) << Shown(yes);
+            EXPECT_EQ(yes.Last().stringId, static_cast<uint32_t>(IDS_PUSH_DONE));
+            for (const fs::path& file : files)
+                EXPECT_NE(fs::last_write_time(file), old) << file;
         } else {
             EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
         }
