@@ -422,7 +422,14 @@
     X(IDS_AUTO_NOT_RUNNING, 11906)        /* "%s is no longer running." */                                                                                                                    \
     X(IDS_REG_OPEN_FAILED, 12302)         /* "The settings could not be opened." */                                                                                                           \
     X(IDS_APP_TITLE, 0xE000)              /* "ORVEX" */                                                                                                                                       \
-    X(IDS_OPEN_FILE, 0xF000)              /* "Open" */
+    X(IDS_OPEN_FILE, 0xF000)              /* "Open" */                                                                                                                                        \
+    /* Texts composed around names, and the reasons message boxes give */                                                                                                                     \
+    X(IDS_BUNDLE_SENSOR_HEADING, 7350) /* "Sensor %d" */                                                                                                                                      \
+    X(IDS_SLOT_HEADING, 7351)          /* "Slot %d" */                                                                                                                                        \
+    X(IDS_ABOUT_CAPTION, 7352)         /* "About %s" */                                                                                                                                       \
+    X(IDS_ABOUT_VERSION, 7353)         /* "%s\nVersion. %s" */                                                                                                                                \
+    X(IDS_ABOUT_VERSION_NUMBER, 7354)  /* "%d.%d.%d build(%d)" */                                                                                                                             \
+    X(IDS_AT_MOST_UNIT_GROUPS, 7355)   /* "At most %d unit groups can be chosen." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)

@@ -869,3 +869,230 @@ TEST_F(JapaneseWindows, SensorsWindowWritesItsTextsInJapanese)
         EXPECT_TRUE(back.contains(expected)) << expected.toStdString() << " not among\n"
                                              << back.join(QLatin1Char('\n')).toStdString();
 }
+
+// ---- Texts the program composes around numbers and names, the about box and the file choosers'
+// filter names, in the language chosen ----
+#include "app/ui/AboutDlg.h"
+#include "app/ui/DlgNewModel.h"
+#include "experiments/ui/SensorBundleView.h"
+#include "planning/ui/DlgExpPlanList.h"
+#include "planning/ui/DlgExpPlanMap.h"
+#include "planning/ui/DlgRegQMXBlix.h"
+#include "planning/ui/PlanningCommands.h"
+#include "platform/ui/EditFlexGrid.h"
+#include "platform/ui/EmbeddedGridWnd.h"
+#include "platform/ui/FlexGridModel.h"
+
+namespace {
+// The texts of a flex grid as drawn: column headings, row headings and cells.
+QStringList GridTexts(const CFlexGridModel& grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        out << grid.headerData(c, Qt::Horizontal).toString();
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        out << grid.headerData(r, Qt::Vertical).toString();
+        for (int c = 0; c < grid.columnCount(); ++c)
+            out << grid.data(grid.index(r, c)).toString();
+    }
+    out.removeAll(QString());
+    return out;
+}
+
+// "<word> 1" to "<word> <last>".
+QStringList Numbered(const QString& word, int last)
+{
+    QStringList out;
+    for (int i = 1; i <= last; ++i)
+        out << QStringLiteral("%1 %2").arg(word).arg(i);
+    return out;
+}
+
+// What a window shows in each language: texts that must be among the ones it shows, and the names
+// of things (makers, units) in them that stay as they are.
+struct LanguageTexts
+{
+    QStringList japanese, english, names;
+};
+
+// The texts in the language loaded: the expected ones among them, none of the other language.
+void ExpectShownIn(bool japanese, const QStringList& texts, const LanguageTexts& shown, const QStringList& stored)
+{
+    for (const QString& expected : japanese ? shown.japanese : shown.english)
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " not among\n"
+                                              << texts.join('\n').toStdString();
+    for (const QString& text : texts)
+        EXPECT_FALSE(japanese ? EnglishLeft(text, shown.names + stored) : JapaneseIn(text)) << text.toStdString();
+}
+
+void SwitchTo(uint32_t language)
+{
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(language));
+    QApplication::processEvents();
+}
+
+// Import model data first asks where the data come from: from a file.
+CZuDialog::ModalHandler FromAFile()
+{
+    return [](CZuDialog& d) {
+        auto& source = dynamic_cast<CDlgNewModel&>(d);
+        source.SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
+        return source.PressOK();
+    };
+}
+
+void SaveShot(QWidget& window, const QString& name)
+{
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        window.grab().save(QDir(ShotFolder(QStringLiteral("language"))).filePath(name + QStringLiteral(".png"))));
+}
+} // namespace
+
+// The numbered headings of the sensor bundles, of the unit registration and of the experiment plan
+// editor, and the about box, read in Japanese while Japanese is chosen, and in English again after
+// a switch with the windows open.
+TEST_F(JapaneseWindows, NumberedHeadingsAndTheAboutBoxFollowTheLanguage)
+{
+    // Windows that stay open: View > Sensors..., its Bundles tab, and Tools > Experiment plans, New.
+    // The project is sized for the channels of four slots, as connecting the units sizes it.
+    ASSERT_TRUE(frame->OnCommand(ID_SENSOR_VIEW));
+    ASSERT_NE(CSensorFrame::GetInstance(), nullptr);
+    auto* bundles = CSensorFrame::GetInstance()->findChild<CSensorBundleView*>();
+    ASSERT_NE(bundles, nullptr);
+    for (QTabWidget* tabs : CSensorFrame::GetInstance()->findChildren<QTabWidget*>())
+        if (tabs->indexOf(bundles) >= 0)
+            tabs->setCurrentWidget(bundles);
+    auto* sensors = qobject_cast<QMdiSubWindow*>(CSensorFrame::GetInstance()->parentWidget());
+    ASSERT_NE(sensors, nullptr);
+    sensors->resize(1000, 420);
+    Container().SetSystemChannelCount(32);
+    ASSERT_TRUE(road::Click(*frame, CPlanningCommands::ID_PLAN_LIST));
+    ASSERT_NE(CDlgExpPlanList::GetInstance(), nullptr);
+    CDlgExpPlanList::GetInstance()->OnNew();
+    CDlgExpPlanMap* editor = CDlgExpPlanMap::GetInstance();
+    ASSERT_NE(editor, nullptr);
+    struct Open
+    {
+        const char* name;
+        QWidget* window;
+        std::function<QStringList()> texts;
+        LanguageTexts shown;
+    };
+    const Open open[] = {
+        {"SensorBundles",
+         sensors,
+         [bundles] {
+             QStringList out;
+             for (int c = 0; c < bundles->Grid()->columnCount(); ++c)
+                 out << bundles->Grid()->horizontalHeaderItem(c)->text();
+             return out;
+         },
+         {Numbered(QStringLiteral("センサー"), 8), Numbered(QStringLiteral("Sensor"), 8), {}}},
+        {"PlanEditorSlots",
+         editor,
+         [editor] { return GridTexts(*editor->Grid()->GridModel()); },
+         {Numbered(QStringLiteral("スロット"), 4), Numbered(QStringLiteral("Slot"), 4), {QStringLiteral("BLIX")}}},
+    };
+    for (const Open& o : open) {
+        SCOPED_TRACE(o.name);
+        SaveShot(*o.window, QString::fromLatin1(o.name) + QStringLiteral("-jpn"));
+        ExpectShownIn(true, o.texts(), o.shown, stored);
+    }
+
+    // Dialogs a command runs modally: each is checked in Japanese, switched to English and back
+    // while it is open.
+    struct Modal
+    {
+        int command;
+        const char* name;
+        std::function<QStringList(CZuDialog&)> texts;
+        LanguageTexts shown;
+    };
+    const Modal modal[] = {
+        {CPlanningCommands::ID_REGISTER_UNITS,
+         "UnitRegistration",
+         [](CZuDialog& d) {
+             auto& registration = dynamic_cast<CDlgRegQMXBlix&>(d);
+             QStringList out{d.windowTitle()};
+             for (int i = 0; i < registration.GroupList()->count(); ++i)
+                 out << registration.GroupList()->item(i)->text();
+             return out + GridTexts(*registration.Grid()->GridModel());
+         },
+         {Numbered(QStringLiteral("スロット"), 4) << QStringLiteral("ユニットグループ 0"),
+          Numbered(QStringLiteral("Slot"), 4) << QStringLiteral("Unit group 0"),
+          {QStringLiteral("BLIX")}}},
+        {ID_APP_ABOUT,
+         "About",
+         [](CZuDialog& d) {
+             auto& about = dynamic_cast<CAboutDlg&>(d);
+             return QStringList{d.windowTitle(), about.VersionLabel()->text(), about.CopyrightLabel()->text()};
+         },
+         {{QStringLiteral("ORVEX のバージョン情報"), QStringLiteral("著作権 (C) Velmora. 無断複製・転載を禁じます。")},
+          {QStringLiteral("About ORVEX"), QStringLiteral("Copyright (C) Velmora. All rights reserved.")},
+          {QStringLiteral("Velmora")}}},
+    };
+    for (const Modal& m : modal) {
+        SCOPED_TRACE(m.name);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            SaveShot(d, QString::fromLatin1(m.name) + QStringLiteral("-jpn"));
+            ExpectShownIn(true, m.texts(d), m.shown, stored);
+            SwitchTo(LANG_ENGLISH);
+            SaveShot(d, QString::fromLatin1(m.name));
+            ExpectShownIn(false, m.texts(d), m.shown, stored);
+            SwitchTo(LANG_JAPANESE);
+            ExpectShownIn(true, m.texts(d), m.shown, stored);
+            return d.PressCancel();
+        });
+        road::Click(*frame, m.command);
+        EXPECT_EQ(dialogs.Records().size(), 1u);
+    }
+
+    SwitchTo(LANG_ENGLISH);
+    for (const Open& o : open) {
+        SCOPED_TRACE(o.name);
+        SaveShot(*o.window, QString::fromLatin1(o.name));
+        ExpectShownIn(false, o.texts(), o.shown, stored);
+    }
+}
+
+// The file choosers name their filters in the language chosen; the patterns stay as written.
+TEST_F(JapaneseWindows, FileChoosersNameTheirFiltersInTheLanguageChosen)
+{
+    struct Case
+    {
+        int command;
+        const char* select; // the element selected first, or null
+        const char* japanese;
+        const char* english;
+    };
+    const Case cases[] = {
+        {ID_FILE_OPEN, nullptr, "ORVEX プロジェクトファイル (*.orv)|*.orv|すべてのファイル (*.*)|*.*||",
+         "ORVEX Project Files (*.orv)|*.orv|All Files (*.*)|*.*||"},
+        {ID_SAVE_PROJECT_AS, nullptr, "ORVEX プロジェクトファイル (*.orv)|*.orv|すべてのファイル (*.*)|*.*||",
+         "ORVEX Project Files (*.orv)|*.orv|All Files (*.*)|*.*||"},
+        {ID_IMPORT_MODEL_DATA, nullptr, "モデルデータファイル (*.dmd;*.txt)|*.dmd;*.txt|すべてのファイル (*.*)|*.*||",
+         "Model Data Files (*.dmd;*.txt)|*.dmd;*.txt|All Files (*.*)|*.*||"},
+        {ID_DUMP_DATA, "Channel Levels [Roof]", "テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*||",
+         "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"},
+    };
+    for (const uint32_t language : {LANG_JAPANESE, LANG_ENGLISH}) {
+        SwitchTo(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.command);
+            if (c.select)
+                Select(Named(c.select));
+            CScriptedPrompts prompts;
+            prompts.Cancel();
+            CScriptedDialogs dialogs;
+            if (c.command == ID_IMPORT_MODEL_DATA)
+                dialogs.Then(FromAFile());
+            frame->UpdateCommandUI();
+            frame->OnCommand(c.command);
+            ASSERT_GE(prompts.Count(), 1u) << Shown(prompts);
+            EXPECT_EQ(prompts.Records().front().file.filter, language == LANG_JAPANESE ? c.japanese : c.english);
+        }
+    }
+}
