@@ -870,8 +870,8 @@ TEST_F(JapaneseWindows, SensorsWindowWritesItsTextsInJapanese)
                                              << back.join(QLatin1Char('\n')).toStdString();
 }
 
-// ---- Texts the program composes around numbers and names, the about box and the file choosers'
-// filter names, in the language chosen ----
+// ---- Texts the program composes around numbers and names, the about box, the file choosers'
+// filter names and the reasons given for refused files, in the language chosen ----
 #include "app/ui/AboutDlg.h"
 #include "app/ui/DlgNewModel.h"
 #include "experiments/ui/SensorBundleView.h"
@@ -882,6 +882,8 @@ TEST_F(JapaneseWindows, SensorsWindowWritesItsTextsInJapanese)
 #include "platform/ui/EditFlexGrid.h"
 #include "platform/ui/EmbeddedGridWnd.h"
 #include "platform/ui/FlexGridModel.h"
+
+#include <sys/stat.h>
 
 namespace {
 // The texts of a flex grid as drawn: column headings, row headings and cells.
@@ -1055,6 +1057,98 @@ TEST_F(JapaneseWindows, NumberedHeadingsAndTheAboutBoxFollowTheLanguage)
         SCOPED_TRACE(o.name);
         SaveShot(*o.window, QString::fromLatin1(o.name));
         ExpectShownIn(false, o.texts(), o.shown, stored);
+    }
+}
+
+// A file refused on a road a user takes says why in the language chosen: the project file cut
+// short (File > Open), model data text without its kind line (Import model data) and a project
+// saved where no file of ours may be replaced, or into a folder that is a file (File > Save As).
+// The program's words are Japanese while Japanese is chosen and English after a switch; the paths
+// stay as they are, and so does the open project.
+TEST_F(JapaneseWindows, RefusedFilesAreToldWhyInTheLanguageChosen)
+{
+    const std::string sample = (root / "sample.orv").string();
+    std::string bytes;
+    {
+        std::ifstream in(sample, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 1000u);
+    const auto write = [&](const char* name, const std::string& text) {
+        const fs::path path = root / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    };
+    const auto cut = [&](const char* name, size_t keep) { return write(name, bytes.substr(0, keep)); };
+    struct Case
+    {
+        const char* name;
+        int command;
+        std::function<std::string()> file; // made and chosen in the file chooser
+        const char* japanese;              // among what the message says in each language
+        const char* english;
+    };
+    const Case cases[] = {
+        {"project cut at a quarter", ID_FILE_OPEN, [&] { return cut("quarter.orv", bytes.size() / 4); },
+         "を読み込めませんでした", "could not be read"},
+        {"project cut at three quarters", ID_FILE_OPEN, [&] { return cut("most.orv", bytes.size() * 3 / 4); },
+         "を読み込めませんでした", "could not be read"},
+        {"project without its last byte", ID_FILE_OPEN, [&] { return cut("last.orv", bytes.size() - 1); },
+         "途中で終わっています", "Unexpected end of"},
+        {"model data without its kind line", ID_IMPORT_MODEL_DATA, [&] { return write("nokind.dmd", "1.0\t2.0\n"); },
+         "モデルデータの種類の行がありません", "no model data kind line"},
+        {"project saved over a pipe", ID_SAVE_PROJECT_AS,
+         [&] {
+             const fs::path pipe = root / "pipe.orv";
+             if (!fs::exists(pipe)) {
+                 EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+             }
+             return pipe.string();
+         },
+         "ファイルではなくパイプです", "it is a pipe, not a file"},
+        {"project saved over a read-only file", ID_SAVE_PROJECT_AS,
+         [&] {
+             const std::string path = write("kept.orv", "kept");
+             fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+             return path;
+         },
+         "読み取り専用です", "is read-only"},
+        {"project saved into a folder that is a file", ID_SAVE_PROJECT_AS,
+         [&] { return (fs::path(write("plain.txt", "text")) / "inside.orv").string(); }, "フォルダーではありません",
+         "Not a directory"},
+    };
+    for (const uint32_t language : {LANG_JAPANESE, LANG_ENGLISH}) {
+        SwitchTo(language);
+        const bool japanese = language == LANG_JAPANESE;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = c.file();
+            CScriptedPrompts prompts;
+            CScriptedDialogs dialogs;
+            // Model data that do not read are told, and another file is asked for: none.
+            if (c.command == ID_IMPORT_MODEL_DATA) {
+                dialogs.Then(FromAFile());
+                prompts.ChooseFiles({path}).Answer(IDOK).Cancel();
+            } else {
+                prompts.ChooseFile(path).Answer(IDOK);
+            }
+            frame->UpdateCommandUI();
+            frame->OnCommand(c.command);
+            ASSERT_GE(prompts.Count(), 2u) << Shown(prompts);
+            EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+            const std::string told = prompts.Records()[1].text;
+            EXPECT_NE(told.find(japanese ? c.japanese : c.english), std::string::npos) << told;
+            const QString text = QString::fromStdString(told);
+            if (japanese)
+                EXPECT_FALSE(
+                    EnglishLeft(text, QStringList{QString::fromStdString(path),
+                                                  QString::fromStdString(fs::path(path).parent_path().string())} +
+                                          stored))
+                    << told;
+            else
+                EXPECT_FALSE(JapaneseIn(text)) << told;
+            EXPECT_EQ(frame->GetDocument()->GetPathName(), sample) << "the open project stays";
+        }
     }
 }
 
