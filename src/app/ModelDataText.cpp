@@ -29,9 +29,9 @@ std::unique_ptr<CZuData> ReadText(CStdioFile& file, std::string& header, std::st
 {
     auto fail = [&]() -> std::unique_ptr<CZuData> {
         if (!file.GetReadError().empty())
-            why = Format("line %d: %s", file.GetReadErrorLine(), file.GetReadError().c_str());
+            why = FormatString(IDS_TEXT_LINE_REASON, file.GetReadErrorLine(), file.GetReadError().c_str());
         else
-            why = Format("reading stopped at line %d", file.GetLineNumber());
+            why = FormatString(IDS_TEXT_STOPPED_AT_LINE, file.GetLineNumber());
         return nullptr;
     };
     std::string line;
@@ -47,12 +47,12 @@ std::unique_ptr<CZuData> ReadText(CStdioFile& file, std::string& header, std::st
         kindLine = line;
     }
     if (kindLine.empty() || kindLine[0] != '#') {
-        file.SetReadError("no model data kind line");
+        file.SetReadError(LoadString(IDS_MODEL_TEXT_NO_KIND));
         return fail();
     }
     std::unique_ptr<CZuData> data = CreateModelDataByName(kindLine.substr(1));
     if (!data) {
-        file.SetReadError(Format("\"%s\" is no kind of model data", kindLine.substr(1).c_str()));
+        file.SetReadError(FormatString(IDS_MODEL_TEXT_UNKNOWN_KIND, kindLine.substr(1).c_str()));
         return fail();
     }
     if (!data->Import(file))
@@ -205,7 +205,7 @@ int ExportHSEAModelText(CTALVOProject& container, const std::string& path, CFeed
         if (!model->Export(file)) {
             // Nothing half-written replaces the previous file.
             file.Abort();
-            feedback->Error("Faild to export the HSEA model.");
+            feedback->Error(LoadString(IDS_HSEA_EXPORT_FAILED));
             return 0;
         }
         file.WriteString("\n#Source Subsystems\n");

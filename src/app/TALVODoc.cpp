@@ -298,7 +298,7 @@ bool CTALVODoc::ReadDocumentFile(const std::string& path, std::string* error, CF
         return false;
     } catch (const std::exception& e) {
         if (error)
-            *error = Format("The project file %s could not be read: %s", path.c_str(), e.what());
+            *error = FormatString(IDS_PROJECT_FILE_UNREADABLE, path.c_str(), e.what());
         DeleteContents();
         CZuData::SetCreationCount(numbering);
         return false;
@@ -345,7 +345,7 @@ bool CTALVODoc::OnSaveDocument(const std::string& path, std::string* error)
         m_history->SetPathName(previousPath);
         m_history->SetModifiedTime(previousModified);
         if (error)
-            *error = Format("The project file %s could not be written: %s", path.c_str(), e.what());
+            *error = FormatString(IDS_PROJECT_FILE_UNWRITABLE, path.c_str(), e.what());
         return false;
     }
     SetPathName(path);
@@ -388,7 +388,7 @@ bool CTALVODoc::NewProjectFromModelFile(const std::string& projectFile, int mode
     RestartDataNumbering();
     CBaseProject* model = m_project.CreateModelProjectFromFile(modelKind, modelFile, feedback);
     if (!model && error)
-        *error = Format("No model could be made from %s.", modelFile.c_str());
+        *error = FormatString(IDS_NO_MODEL_FROM_FILE, modelFile.c_str());
     return StartWithModel(model, projectFile, error);
 }
 

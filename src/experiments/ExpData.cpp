@@ -11,6 +11,7 @@
 #include "experiments/Sensor.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
+#include "platform/base/ReasonText.h"
 #include "platform/elements/StdioFile.h"
 #include "spectral/FFT.h"
 #include "spectral/RPMOptions.h"
@@ -445,7 +446,7 @@ void CExpData::Serialize(CArchive& ar)
     ar >> localPoint >> engineCount >> pulseCount >> detectionLevel >> gearCount;
     // Refused before allocating when the file cannot hold that many samples; read straight into
     // the array that keeps them.
-    const std::string what = Format("samples of channel record \"%s\"", GetName().c_str());
+    const std::string what = FormatReason("samples of channel record \"%s\"", GetName().c_str());
     const int32_t n = ar.ReadSignedCount(sizeof(float), what.c_str());
     CSampleArray samples;
     samples.resize(static_cast<size_t>(n)); // filled from the file next, so not cleared first

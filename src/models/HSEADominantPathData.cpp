@@ -149,8 +149,7 @@ void CHSEADominantPathData::Serialize(CArchive& ar)
     uint32_t k = 0;
     ar >> k;
     if (bands > 0 && k > ar.BytesRemaining() / (static_cast<uint64_t>(bands) * 6))
-        CArchive::Throw(CArchiveException::endOfFile,
-                        Format("dominant paths: %u paths per band need more than the bytes left", k));
+        CArchive::Throw(CArchiveException::endOfFile, FormatString(IDS_DOMINANT_PATHS_CUT, k));
     m_paths.clear();
     m_k = k;
     m_paths.resize(static_cast<size_t>(bands));

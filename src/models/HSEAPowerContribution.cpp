@@ -416,8 +416,7 @@ void CHSEAPowerContribution::Serialize(CArchive& ar)
     uint32_t n = 0;
     ar >> n;
     if (n >= ar.BytesRemaining() / perRow)
-        CArchive::Throw(CArchiveException::endOfFile,
-                        Format("power contribution of %u rows needs more than the bytes left", n));
+        CArchive::Throw(CArchiveException::endOfFile, FormatString(IDS_POWER_CONTRIBUTION_CUT, n));
     m_n = n;
     m_table = nullptr;
     AllocateCells();

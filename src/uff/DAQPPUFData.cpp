@@ -8,6 +8,9 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
+#include "platform/base/ReasonText.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "uff/UFLineReader.h"
 #include "uff/UFScan.h"
 
@@ -62,7 +65,7 @@ int CDAQPPUFData::LoadData(const std::string& folder, const UFReadOptions& optio
                            const CUFLineReader* open)
 {
     if (!m_pIndex) {
-        Fail(error, "The dataset has no index.");
+        Fail(error, LoadString(IDS_UF_DATASET_NO_INDEX));
         return 0;
     }
     if (!options.bReload && m_complete)
@@ -74,18 +77,17 @@ int CDAQPPUFData::LoadData(const std::string& folder, const UFReadOptions& optio
         if (open) {
             file.OpenMemory(open->GetData(), path);
         } else if (!file.Open(path)) {
-            Fail(error, Format("Cannot open %s: %s.", path.c_str(), file.GetOpenError().c_str()));
+            Fail(error, FormatString(IDS_CANNOT_OPEN_FILE, path.c_str(), file.GetOpenError().c_str()));
             return 0;
         }
         if (m_pIndex->GetOffset() < 0 || !file.Seek(static_cast<uint64_t>(m_pIndex->GetOffset()))) {
-            Fail(error, Format("The dataset at %d lies beyond the end of %s.", m_pIndex->GetOffset(), path.c_str()));
+            Fail(error, FormatString(IDS_UF_DATASET_BEYOND_END, m_pIndex->GetOffset(), path.c_str()));
             return 0;
         }
         std::string_view line;
         for (int i = 0; i < 11; ++i)
             if (!file.ReadLine(line)) {
-                Fail(error, Format("The header of the dataset at %d in %s is cut short.", m_pIndex->GetOffset(),
-                                   path.c_str()));
+                Fail(error, FormatString(IDS_UF_DATASET_HEADER_CUT, m_pIndex->GetOffset(), path.c_str()));
                 return 0;
             }
         m_complete = ReadValues(file, options, error) != 0;
@@ -125,13 +127,13 @@ bool CDAQPPUFData::ReadNumbers(CUFLineReader& file, size_t count, double* out, s
         }
         if (!file.ReadLine(line)) {
             got = n;
-            Fail(error, Format("The dataset ends early in %s.", file.GetFilePath().c_str()));
+            Fail(error, FormatString(IDS_UF_DATASET_ENDS_EARLY, file.GetFilePath().c_str()));
             return false;
         }
         if (uf::IsDelimiter(line)) {
             got = n;
-            Fail(error, Format("The dataset at %llu in %s holds fewer values than it declares.",
-                               static_cast<unsigned long long>(file.Tell()), file.GetFilePath().c_str()));
+            Fail(error, FormatString(IDS_UF_DATASET_FEWER_VALUES, static_cast<unsigned long long>(file.Tell()),
+                                     file.GetFilePath().c_str()));
             return false;
         }
         n += static_cast<size_t>(uf::ScanNumbers(line, out + n, static_cast<int>(std::min<size_t>(6, count - n))));
@@ -147,12 +149,11 @@ bool CDAQPPUFData::CountFits(const CUFLineReader& file, size_t count, std::strin
     const uint64_t size = file.GetSize();
     const uint64_t left = size > file.Tell() ? size - file.Tell() : 0;
     if (count > 0 && count * 2 - 1 > left) {
-        Fail(error, Format("The dataset declares more values than %s holds.", file.GetFilePath().c_str()));
+        Fail(error, FormatString(IDS_UF_DATASET_MORE_THAN_FILE, file.GetFilePath().c_str()));
         return false;
     }
     if (count > static_cast<uint64_t>(3 * kMaxValues)) {
-        Fail(error, Format("The dataset declares more values than can be read at once (%lld).",
-                           static_cast<long long>(kMaxValues)));
+        Fail(error, FormatString(IDS_UF_DATASET_MORE_THAN_READ, static_cast<long long>(kMaxValues)));
         return false;
     }
     return true;
@@ -161,15 +162,15 @@ bool CDAQPPUFData::CountFits(const CUFLineReader& file, size_t count, std::strin
 std::string CDAQPPUFData::CheckCount(int64_t count, int numbersPerValue, uint64_t bytesLeft)
 {
     if (count < 0)
-        return Format("%lld values", static_cast<long long>(count));
+        return FormatReason("%lld values", static_cast<long long>(count));
     if (count > kMaxValues)
-        return Format("%lld values, more than can be read at once (%lld)", static_cast<long long>(count),
-                      static_cast<long long>(kMaxValues));
+        return FormatReason("%lld values, more than can be read at once (%lld)", static_cast<long long>(count),
+                            static_cast<long long>(kMaxValues));
     // n numbers take at least 2n - 1 characters.
     const uint64_t numbers = static_cast<uint64_t>(count) * static_cast<uint64_t>(std::max(numbersPerValue, 1));
     if (numbers > 0 && numbers * 2 - 1 > bytesLeft)
-        return Format("%lld values, more than the %llu bytes after its header can hold", static_cast<long long>(count),
-                      static_cast<unsigned long long>(bytesLeft));
+        return FormatReason("%lld values, more than the %llu bytes after its header can hold",
+                            static_cast<long long>(count), static_cast<unsigned long long>(bytesLeft));
     return {};
 }
 

@@ -48,7 +48,6 @@
 namespace {
 constexpr int kAbscFrequency = 18;
 constexpr int kAbscRpm = 19;
-constexpr const char* kNoRpm = "Failed to detect valid RPM values!";
 
 // What a step with a range of its own reports, on the feedback of the whole import: the step's
 // progress shows nothing there, so it cannot end the import's range.
@@ -98,8 +97,8 @@ std::pair<int, int> ToleranceWindow(int key, int tolerance)
 // A dataset the import cannot take: the import stops with this text, before the project changes.
 [[noreturn]] void Refuse(const CDAQPPUFIndex& index, const std::string& field, const std::string& why)
 {
-    throw CUFImportAbort(Format("%s, dataset 58 at byte %d: %s: %s.\nNothing was imported.",
-                                index.GetFileTitle().c_str(), index.GetOffset(), field.c_str(), why.c_str()));
+    const std::string dataset = FormatString(IDS_UF_DATASET_AT, index.GetFileTitle().c_str(), index.GetOffset());
+    throw CUFImportAbort(FormatString(IDS_UF_DATASET_REFUSED, dataset.c_str(), field.c_str(), why.c_str()));
 }
 } // namespace
 
@@ -241,11 +240,11 @@ bool CMkExtDaqProject::LoadNodeTable(const std::string& path, CUFNodeMap& map, s
                   : FormatString(IDS_UF_TABLE_LP_LIMIT, e.node, e.line, e.lp + 1, CUFNodeMap::kMaxLocalPoints);
         return false;
     } catch (const std::exception& e) {
-        why = *e.what() ? e.what() : "the file cannot be read";
+        why = *e.what() ? e.what() : LoadString(IDS_UF_FILE_UNREADABLE);
         return false;
     }
     if (read.GetCount() == 0) {
-        why = "the file names no node";
+        why = LoadString(IDS_UF_NAMES_NO_NODE);
         return false;
     }
     map = read;
@@ -321,7 +320,7 @@ int CMkExtDaqProject::ImportUFData(CFeedback* feedback)
         // instead of ending the program.
         ui->CloseProgress();
         Release();
-        feedback->Warning("There is not enough memory to import these universal files.");
+        feedback->Warning(LoadString(IDS_UF_OUT_OF_MEMORY));
         return 0;
     }
 }
@@ -351,7 +350,7 @@ int CMkExtDaqProject::Import(IUFImportUI& ui, CFeedback& messages)
     for (auto& run : m_runs) {
         std::string why;
         if (!CheckRunSetup(*run, why)) {
-            messages.Warning(why.empty() ? std::string(kNoRpm) : why);
+            messages.Warning(why.empty() ? LoadString(IDS_UF_NO_VALID_RPM) : why);
             Release();
             return 0;
         }
@@ -361,9 +360,7 @@ int CMkExtDaqProject::Import(IUFImportUI& ui, CFeedback& messages)
             continue;
         lineBandsMade = lineBandsMade || m_rpmMode != kModeOrder;
         if (std::string fault = CBandSetCheck::Storable(*bands); !fault.empty()) {
-            messages.Warning(Format("The frequency bands made from %s cannot be stored in a project: %s.\nNothing "
-                                    "was imported.",
-                                    source.c_str(), fault.c_str()));
+            messages.Warning(FormatString(IDS_UF_BANDS_NOT_STORABLE, source.c_str(), fault.c_str()));
             Release();
             return 0;
         }
@@ -414,9 +411,7 @@ int CMkExtDaqProject::Import(IUFImportUI& ui, CFeedback& messages)
     if (sets == 0) {
         // Not "Finished." over an empty project: what kept each subsystem out is the message.
         if (m_notes.empty())
-            m_notes.push_back(Format("%s is the target: its data are filed with the data sets of the other "
-                                     "subsystems, and no other subsystem was measured.",
-                                     m_targetName.c_str()));
+            m_notes.push_back(FormatString(IDS_UF_TARGET_ONLY, m_targetName.c_str()));
         std::string why;
         for (const std::string& note : m_notes)
             why += "\n" + note;
@@ -519,8 +514,7 @@ int CMkExtDaqProject::FileStep(IUFImportUI& ui, CFeedback& progress)
             byTitle.emplace(title, file);
             files.push_back(file);
         } else if (it->second != file) {
-            m_notes.push_back(Format("%s was not imported: a file of the same name (%s) is imported already.",
-                                     file.c_str(), it->second.c_str()));
+            m_notes.push_back(FormatString(IDS_UF_SAME_NAME_IMPORTED, file.c_str(), it->second.c_str()));
         }
     }
     m_importedFiles = files;
@@ -540,7 +534,7 @@ int CMkExtDaqProject::FileStep(IUFImportUI& ui, CFeedback& progress)
         // core, which then share the faulting in too.
         auto file = std::make_unique<CUFLineReader>();
         if (!file->Open(files[i])) {
-            m_notes.push_back(Format("%s could not be opened.", files[i].c_str()));
+            m_notes.push_back(FormatString(IDS_UF_FILE_NOT_OPENED, files[i].c_str()));
             continue;
         }
         progress.Begin(std::string(), static_cast<int64_t>(file->GetSize()));
@@ -572,7 +566,7 @@ int CMkExtDaqProject::FileStep(IUFImportUI& ui, CFeedback& progress)
             return 0;
     }
     if (binary > 0)
-        m_notes.push_back(Format("%d binary dataset(s) (58b) were skipped: only ASCII datasets are read.", binary));
+        m_notes.push_back(FormatString(IDS_UF_BINARY_SKIPPED, binary));
 
     std::stable_sort(m_groups.begin(), m_groups.end(),
                      [](const auto& a, const auto& b) { return a->GetTimeKey() < b->GetTimeKey(); });
@@ -751,7 +745,7 @@ void CMkExtDaqProject::CheckValueCount(const CDAQPPUFIndex& index, const CUFLine
     const uint64_t left = size > file.Tell() ? size - file.Tell() : 0;
     if (std::string why = CDAQPPUFData::CheckCount(index.GetNumValues(), CDAQPPUFData::NumbersPerValue(index), left);
         !why.empty())
-        Refuse(index, "number of values (record 7)", why);
+        Refuse(index, LoadString(IDS_UF_FIELD_VALUE_COUNT), why);
 }
 
 void CMkExtDaqProject::CheckLineAxis(const CDAQPPUFIndex& index)
@@ -764,9 +758,7 @@ void CMkExtDaqProject::CheckLineAxis(const CDAQPPUFIndex& index)
         return;
     const std::string why = CBandSetCheck::Storable(*m_project->BuildLineBands(axis.min, axis.step, axis.count));
     if (!why.empty())
-        Refuse(index,
-               Format("frequency axis (record 7: first frequency %g Hz, frequency step %g Hz)", axis.min, axis.step),
-               why);
+        Refuse(index, FormatString(IDS_UF_FIELD_AXIS, axis.min, axis.step), why);
     m_checkedAxis = axis;
 }
 
@@ -786,7 +778,7 @@ void CMkExtDaqProject::OnDataset(int fileIndex, const std::string& path, CDAQPPU
         ++m_tally.withSubsystem;
         CheckValueCount(index, file);
         if (std::string why = TAG_UFRPMINFO::CheckRpm(rpm); !why.empty())
-            Refuse(index, "RPM (record 7)", why);
+            Refuse(index, LoadString(IDS_UF_FIELD_RPM), why);
         if (m_rpmMode != kModeOrder)
             CheckLineAxis(index);
         std::string typed = index.GetSubsystem();
@@ -837,9 +829,9 @@ void CMkExtDaqProject::OnDataset(int fileIndex, const std::string& path, CDAQPPU
     const std::vector<double>& rpms = rpmData->GetRpm();
     for (size_t i = 0; i < rpms.size(); ++i)
         if (std::string why = TAG_UFRPMINFO::CheckRpm(rpms[i]); !why.empty())
-            Refuse(index, Format("RPM of value %d", static_cast<int>(i) + 1), why);
+            Refuse(index, FormatString(IDS_UF_FIELD_RPM_OF_VALUE, static_cast<int>(i) + 1), why);
     if (std::string why = CBandSetCheck::Storable(*m_project->BuildOrderBands(m_order, rpms)); !why.empty())
-        Refuse(index, Format("order %g of its RPMs", m_order), why);
+        Refuse(index, FormatString(IDS_UF_FIELD_ORDER, m_order), why);
     CUFDaqData* group = FindOrAddGroup(index.GetSubsystem(), time);
     group->SetDescription(path);
     TAG_UFRPMINFO* run = FindRun(time);
@@ -901,8 +893,7 @@ bool CMkExtDaqProject::CheckRunSetup(TAG_UFRPMINFO& run, std::string& why)
     const auto [from, to] = GroupsOfRun(run);
     const std::string file = from < to ? FileTitle(m_groups[from]->GetDescription()) : std::string("?");
     if (!why.empty()) {
-        why = Format("The run of %s in %s: %s.\nNothing was imported.", RunTime(run.timeKey).c_str(), file.c_str(),
-                     why.c_str());
+        why = FormatString(IDS_UF_RUN_REFUSED, RunTime(run.timeKey).c_str(), file.c_str(), why.c_str());
     } else if (!run.rpms.empty()) {
         // Spectra of one engine speed (a file of a test bench, or one whose Z value is unset) have
         // no run-up to read the RPM from: the message says which reading takes them.
@@ -911,7 +902,7 @@ bool CMkExtDaqProject::CheckRunSetup(TAG_UFRPMINFO& run, std::string& why)
                 ? FormatString(IDS_UF_NO_RPM_RUN, RunTime(run.timeKey).c_str(), file.c_str(), run.rpms.front())
                 : FormatString(IDS_UF_RPM_TOO_CLOSE, RunTime(run.timeKey).c_str(), file.c_str(), run.rpms.front(),
                                run.rpms.back());
-        why = std::string(kNoRpm) + "\n" + detail;
+        why = LoadString(IDS_UF_NO_VALID_RPM) + "\n" + detail;
     }
     return false;
 }
@@ -935,7 +926,7 @@ std::unique_ptr<COctaveManagerEx> CMkExtDaqProject::PlanBands(const TAG_UFRPMINF
         for (double r : run.rpms)
             if (r != 0.0)
                 rpms.push_back(r);
-        source = Format("the RPMs of the run of %s at order %g", RunTime(run.timeKey).c_str(), m_order);
+        source = FormatString(IDS_UF_RUN_AT_ORDER, RunTime(run.timeKey).c_str(), m_order);
         return m_project->BuildOrderBands(m_order, rpms);
     }
     const COctaveManagerEx* current = m_project->GetOctaveManager();
@@ -958,7 +949,7 @@ std::unique_ptr<COctaveManagerEx> CMkExtDaqProject::PlanBands(const TAG_UFRPMINF
     const CDAQPPUFIndex* index = block ? block->GetIndex() : nullptr;
     if (!index)
         return nullptr; // the project's default bands are made again
-    source = Format("%s, dataset 58 at byte %d", index->GetFileTitle().c_str(), index->GetOffset());
+    source = FormatString(IDS_UF_DATASET_AT, index->GetFileTitle().c_str(), index->GetOffset());
     return m_project->BuildLineBands(index->GetAbscMin(), index->GetAbscIncrement(), index->GetNumValues());
 }
 
@@ -1085,8 +1076,8 @@ int CMkExtDaqProject::TargetDataStep(TAG_UFRPMINFO& run, CFeedback& progress)
         if (set)
             m_undo.added.push_back(set);
         if (!set) {
-            m_notes.push_back(Format("%s (%s): no experiment could be made for these data.", group->GetName().c_str(),
-                                     FileTitle(group->GetDescription()).c_str()));
+            m_notes.push_back(FormatString(IDS_UF_NO_EXPERIMENT, group->GetName().c_str(),
+                                           FileTitle(group->GetDescription()).c_str()));
             group->Release();
             continue;
         }

@@ -7,6 +7,8 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Format.h"
 #include "platform/base/Feedback.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "uff/UFLineReader.h"
 #include "uff/UFScan.h"
 
@@ -63,7 +65,7 @@ CSplitUf::CSplitUf(const std::string& path, const Limits& limits, CFeedback* pro
     try {
         Split(limits, progress);
     } catch (const SplitError& e) {
-        progress->Warning(Format("ERR(%d): Splitting universal file.\n%s", e.cause, path.c_str()));
+        progress->Warning(FormatString(IDS_UF_SPLIT_FAILED, e.cause, path.c_str()));
         throw CUFImportAbort("splitting " + path);
     }
 }

@@ -6,6 +6,8 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "uff/UFLineReader.h"
 #include "uff/UFScan.h"
 
@@ -330,9 +332,9 @@ bool CUF58Index::ReadAxisRecord(int i, std::string_view line)
 
 std::string CUF58Index::MakeErrorText() const
 {
-    return Format("Filed to make a UF index data.\n%s\n%s\n%s\n%s\n%s\n", m_strIDLine[0].c_str(),
-                  m_strIDLine[1].c_str(), m_strIDLine[2].c_str(), m_strIDLine[3].c_str(), m_strIDLine[4].c_str()) +
-           Format("File: %s\nByte position: %d\n", m_strFile.c_str(), m_nOffset);
+    return FormatString(IDS_UF_INDEX_FAILED, m_strIDLine[0].c_str(), m_strIDLine[1].c_str(), m_strIDLine[2].c_str(),
+                        m_strIDLine[3].c_str(), m_strIDLine[4].c_str()) +
+           FormatString(IDS_UF_INDEX_FAILED_AT, m_strFile.c_str(), m_nOffset);
 }
 
 void CUF58Index::Serialize(CArchive& ar)

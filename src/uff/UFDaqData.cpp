@@ -667,8 +667,7 @@ bool CUFDaqData::ReadBlock(double rpm, int point, const BuildContext& context, P
     }
     if (count != rows.lineCount) {
         Note(context,
-             Format("%s: the dataset at %g RPM has %d values where the point's others have %d; it was skipped.",
-                    index.GetFileTitle().c_str(), rpm, count, rows.lineCount));
+             FormatString(IDS_UF_VALUE_COUNT_DIFFERS, index.GetFileTitle().c_str(), rpm, count, rows.lineCount));
         return false;
     }
 
@@ -727,8 +726,7 @@ std::vector<std::unique_ptr<CMElement>> CUFDaqData::BuildFunctions(const BuildCo
     std::vector<std::unique_ptr<CMElement>> out;
     for (size_t i = 0; i < m_points.size(); ++i)
         if (m_pointFlags[i] != 0 && !PointFits(m_points[i], context))
-            Note(context, Format("%s: local point %d is not assigned to the subsystem; its data were skipped.",
-                                 m_name.c_str(), m_points[i] + 1));
+            Note(context, FormatString(IDS_UF_POINT_NOT_ASSIGNED, m_name.c_str(), m_points[i] + 1));
     if (context.mode == 2)
         BuildOrderDataFunction(context, out);
     else

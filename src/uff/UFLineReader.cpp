@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/ReasonText.h"
 #include "platform/base/RegularFile.h"
 #include "uff/UFScan.h"
 
@@ -248,7 +249,7 @@ bool CUFLineReader::Open(const std::string& path, bool whole, int threads)
     {};
     if (::fstat(fd, &st) != 0 || st.st_size < 0) {
         const int err = errno;
-        m_openError = std::strerror(err);
+        m_openError = SystemReason(err);
         ::close(fd);
         errno = err;
         return false;
@@ -266,7 +267,7 @@ bool CUFLineReader::Open(const std::string& path, bool whole, int threads)
         map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (map == MAP_FAILED) {
             const int err = errno;
-            m_openError = std::strerror(err);
+            m_openError = SystemReason(err);
             ::close(fd);
             errno = err;
             return false;

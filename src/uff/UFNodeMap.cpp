@@ -11,6 +11,8 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Format.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "uff/UFLineReader.h"
 #include "uff/UFScan.h"
 
@@ -183,7 +185,7 @@ void CUFNodeMap::ReadBody(CUFLineReader& file, int lineNumber)
     while (file.ReadLine(line))
         ReadLine(line, ++lineNumber);
     if (file.LineTooLong())
-        throw CFileException("Cannot read the node table " + file.GetFilePath());
+        throw CFileException(FormatString(IDS_UF_NODE_TABLE_CUT, file.GetFilePath().c_str()));
 }
 
 void CUFNodeMap::ReadHeadedBody(CUFLineReader& file, std::string& title)
@@ -229,7 +231,7 @@ void CUFNodeMap::ReadTextFile(const std::string& path, std::string& title)
 {
     CUFLineReader file;
     if (!file.Open(path))
-        throw CFileException(Format("Cannot open %s: %s", path.c_str(), file.GetOpenError().c_str()));
+        throw CFileException(FormatString(IDS_CANNOT_OPEN_FILE, path.c_str(), file.GetOpenError().c_str()));
     RemoveAll();
     try {
         ReadHeadedBody(file, title);

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "platform/base/Format.h"
+#include "platform/base/ReasonText.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 
 int TAG_UFRPMINFO::FindOrInsertRpm(double rpm)
 {
@@ -50,9 +53,9 @@ int TAG_UFRPMINFO::FindNearestRpm(double rpm) const
 std::string TAG_UFRPMINFO::CheckRpm(double rpm)
 {
     if (!std::isfinite(rpm))
-        return Format("RPM %g is not a number a project can hold", rpm);
+        return FormatReason("RPM %g is not a number a project can hold", rpm);
     if (rpm < static_cast<double>(INT_MIN) || rpm > static_cast<double>(INT_MAX))
-        return Format("RPM %.0f lies beyond the RPMs a project can hold (%d to %d)", rpm, INT_MIN, INT_MAX);
+        return FormatReason("RPM %.0f lies beyond the RPMs a project can hold (%d to %d)", rpm, INT_MIN, INT_MAX);
     return {};
 }
 
@@ -76,8 +79,7 @@ bool TAG_UFRPMINFO::BuildGrid(Grid& grid, std::string* why)
     const double high = start + (count - 1.0) * step;
     if (!(start >= INT_MIN && high <= INT_MAX)) {
         if (why)
-            *why = Format("the RPM grid from %.0f to %.0f RPM lies beyond the RPMs a project can hold (%d to %d)",
-                          start, high, INT_MIN, INT_MAX);
+            *why = FormatString(IDS_UF_RPM_GRID_OUT_OF_RANGE, start, high, INT_MIN, INT_MAX);
         return false;
     }
     grid.step = static_cast<int>(step);

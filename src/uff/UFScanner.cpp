@@ -6,6 +6,8 @@
 #include "platform/base/Format.h"
 #include "uff/UFLineReader.h"
 #include "platform/base/Feedback.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "uff/UFScan.h"
 
 namespace {
@@ -83,9 +85,8 @@ int CUFScanner::Scan(CUFLineReader& file, std::string* error)
             continue; // another dataset: passed over up to its closing line
         const uint64_t offset = file.Tell();
         if (offset > static_cast<uint64_t>(INT32_MAX))
-            return fail(Format("The dataset at byte %llu of %s lies beyond what an index can hold; split the file "
-                               "first.",
-                               static_cast<unsigned long long>(offset), file.GetFilePath().c_str()));
+            return fail(
+                FormatString(IDS_UF_INDEX_LIMIT, static_cast<unsigned long long>(offset), file.GetFilePath().c_str()));
         auto index = std::make_unique<CDAQPPUFIndex>();
         index->SetOffset(static_cast<int32_t>(offset));
         if (!index->ReadHeader(file)) {
@@ -100,7 +101,7 @@ int CUFScanner::Scan(CUFLineReader& file, std::string* error)
         }
     }
     if (file.LineTooLong())
-        return fail(Format("%s is not a readable universal file.", file.GetFilePath().c_str()));
+        return fail(FormatString(IDS_UF_NOT_UNIVERSAL_FILE, file.GetFilePath().c_str()));
     return 1;
 }
 
@@ -110,7 +111,7 @@ int CUFScanner::Scan(const std::string& path, std::vector<std::unique_ptr<CDAQPP
     CUFLineReader file;
     if (!file.Open(path, true, threads)) {
         if (error)
-            *error = Format("Cannot open %s: %s", path.c_str(), file.GetOpenError().c_str());
+            *error = FormatString(IDS_CANNOT_OPEN_FILE, path.c_str(), file.GetOpenError().c_str());
         return 0;
     }
     return Scan(file, out, error, progress, threads);

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <new>
 #include <optional>
+#include <regex>
 
 #include "UFImportFixture.h"
 #include "UFTestFiles.h"
@@ -1027,4 +1029,65 @@ TEST(MkExtDaqProject, LocalPointsWithoutSensorsAreThoseOfTheData)
         EXPECT_EQ(f.uf->GetChildCount(), 0);
         EXPECT_EQ(f.ui.dialogsShown, 2); // back to the import dialog, then cancelled
     }
+}
+
+// An import refused in a Japanese session says why in Japanese: what the program writes around the
+// file's name and numbers (the dataset, the field of record 7, the reason) is all Japanese.
+TEST(MkExtDaqProject, RefusalsAreToldInTheLanguageChosen)
+{
+    const auto spectra = [](const Fixture& f, double first, double step) {
+        UF58Fields ds;
+        ds.id1 = "name dir point";
+        ds.funcType = 12;
+        ds.respNode = f.NodeOf(f.a, 0);
+        ds.absMin = first;
+        ds.absInc = step;
+        for (int k = 0; k < kLines; ++k)
+            ds.numbers.insert(ds.numbers.end(), {1.0 + k, 0.0});
+        std::string text;
+        for (const double rpm : {1000.0, 1100.0, 1200.0}) {
+            ds.zValue = rpm;
+            text += Dataset58(ds);
+        }
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(const Fixture&)> file;
+        const char* japanese; // among what is told
+    };
+    const Case cases[] = {
+        {"two runs of one RPM each",
+         [](const Fixture& f) { return f.Spectrum(f.a, 0, 1000.0, 0) + f.Spectrum(f.a, 1, 1100.0, 60); },
+         "有効な RPM 値が見つかりませんでした。"},
+        {"an RPM no project holds",
+         [](const Fixture& f) { return f.Spectrum(f.a, 0, 1000.0, 0) + f.Spectrum(f.a, 1, 3e9, 0); },
+         "RPM (レコード 7): RPM 3000000000 はプロジェクトに保存できる範囲"},
+        {"lines from high to low", [&](const Fixture& f) { return spectra(f, 1500.0, -kDf); },
+         "周波数軸 (レコード 7: 最初の周波数 1500 Hz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f("japanese");
+        ASSERT_TRUE(LoadLanguageStrings(LANG_JAPANESE));
+        f.ui.dialogs = {Fixture::Files({f.Write("j.unv", c.file(f))})};
+        f.prompts.Answer(IDOK);
+        CMkExtDaqProject builder(f.container, f.uf);
+        EXPECT_EQ(builder.ImportUFData(&f.boxes), 0);
+        std::string told;
+        for (const CFeedback::SReport& report : f.ui.reports)
+            told += report.text + "\n";
+        for (const PromptRecord& prompt : f.prompts.Records())
+            told += prompt.text + "\n";
+        EXPECT_NE(told.find(c.japanese), std::string::npos) << told;
+        // What is left once the file's name and the units are taken out: no word of English.
+        std::string words = told;
+        for (const char* name : {"j.unv", "RPM", "Hz"})
+            for (size_t at; (at = words.find(name)) != std::string::npos;)
+                words.erase(at, std::strlen(name));
+        EXPECT_FALSE(std::regex_search(words, std::regex("[A-Za-z]{3,}"))) << told;
+        EXPECT_EQ(f.uf->GetChildCount(), 0);
+    }
+    ASSERT_TRUE(LoadLanguageStrings(LANG_ENGLISH));
 }

@@ -1,10 +1,12 @@
 #include "app/ui/AboutDlg.h"
 
 #include "app/VerRes.h"
-#include "platform/base/Format.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -34,12 +36,30 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CZuDialog(parent, 100)
 
 bool CAboutDlg::OnInitDialog()
 {
+    SetTexts();
+    CVerRes ver;
+    ver.Read();
+    // A window text: the translator puts it into the language loaded, now and after a change.
+    m_copyright->setText(QString::fromStdString(ver.GetLegalCopyright()));
+    return CZuDialog::OnInitDialog();
+}
+
+void CAboutDlg::SetTexts()
+{
     CVerRes ver;
     ver.Read();
     const std::string description = ver.GetFileDescription();
-    setWindowTitle(QString::fromStdString(Format("About %s", description.c_str())));
-    m_version->setText(
-        QString::fromStdString(Format("%s\nVersion. %s", description.c_str(), ver.GetVersionText().c_str())));
-    m_copyright->setText(QString::fromStdString(ver.GetLegalCopyright()));
-    return CZuDialog::OnInitDialog();
+    // The words around the description and the numbers are in the language loaded.
+    const std::string version =
+        ver.IsRead() ? FormatString(IDS_ABOUT_VERSION_NUMBER, ver.Part(0), ver.Part(1), ver.Part(2), ver.Part(3))
+                     : std::string();
+    setWindowTitle(QString::fromStdString(FormatString(IDS_ABOUT_CAPTION, description.c_str())));
+    m_version->setText(QString::fromStdString(FormatString(IDS_ABOUT_VERSION, description.c_str(), version.c_str())));
+}
+
+void CAboutDlg::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && IsInitialized())
+        SetTexts();
+    CZuDialog::changeEvent(event);
 }

@@ -14,8 +14,11 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void SetTexts();
+
     QLabel* m_version;
     QLabel* m_copyright;
 };

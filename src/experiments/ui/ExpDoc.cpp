@@ -346,26 +346,20 @@ int CExpDoc::OnRunStopped()
     }
     m_keepUnreadable = false;
     CFormProgress::DestroyInstance();
-    std::string text = Format("Acquisition unit %d stopped answering during the measurement.\n", fault.Unit + 1);
+    std::string text = FormatString(IDS_RUN_UNIT_LOST, fault.Unit + 1);
     if (m_rpmSignalMissing)
-        text += "The engine-speed signal was lost with it and is marked missing (no samples) in the run.\n";
+        text += LoadString(IDS_RUN_RPM_SIGNAL_LOST);
     if (stored) {
         const int sets = m_project->GetRPMSignalData()->GetChildCount() - dataSetsBefore;
-        if (saved)
-            text += Format("Kept: %d samples per channel of the answering units, stored as %d new data set%s.", n, sets,
-                           sets == 1 ? "" : "s");
-        else
-            // The data set lives in this window alone until a save of it succeeds; closing the
-            // window asks about it first (SaveModified).
-            text +=
-                sets == 1 ? FormatString(IDS_RUN_KEPT_IN_WINDOW_ONE, n) : FormatString(IDS_RUN_KEPT_IN_WINDOW, n, sets);
+        // The data set lives in this window alone until a save of it succeeds; closing the window
+        // asks about it first (SaveModified).
+        const uint32_t kept = saved ? (sets == 1 ? IDS_RUN_KEPT_STORED_ONE : IDS_RUN_KEPT_STORED_MANY)
+                                    : (sets == 1 ? IDS_RUN_KEPT_IN_WINDOW_ONE : IDS_RUN_KEPT_IN_WINDOW);
+        text += FormatString(kept, n, sets);
         if (!m_missingStored.empty())
-            text += "\nNot kept: " + ChannelListText(m_missingStored) +
-                    ", which had no readable data and are marked missing (no samples) in the run.";
+            text += FormatString(IDS_RUN_NOT_KEPT, ChannelListText(m_missingStored).c_str());
     } else {
-        text += "Nothing of the run could be kept";
-        text +=
-            n > 0 ? ": no channel of the run could be read." : ": no samples were acquired before the unit was lost.";
+        text += LoadString(n > 0 ? IDS_RUN_NOTHING_READ : IDS_RUN_NOTHING_ACQUIRED);
     }
     m_missingStored.clear();
     CStatusBarFallback(m_runFeedback ? m_runFeedback : m_formFeedback.get())->Warning(text);
@@ -374,15 +368,15 @@ int CExpDoc::OnRunStopped()
 
 std::string CExpDoc::ChannelListText(const std::vector<int>& channels)
 {
-    std::string list = channels.size() == 1 ? "channel " : "channels ";
+    std::string list;
     for (size_t i = 0; i < channels.size(); ++i) {
         if (i == 16) {
-            list += Format(" and %d more", static_cast<int>(channels.size() - i));
+            list += FormatString(IDS_AND_MORE, static_cast<int>(channels.size() - i));
             break;
         }
         list += Format(i == 0 ? "%d" : ", %d", channels[i] + 1);
     }
-    return list;
+    return FormatString(channels.size() == 1 ? IDS_CHANNEL_ONE : IDS_CHANNEL_MANY, list.c_str());
 }
 
 int CExpDoc::BlockLengthOf(int mode, int blockMode, double projectLength, float sampleRate, int n)

@@ -1,5 +1,6 @@
 #include "experiments/ui/SensorBundleView.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "platform/base/Format.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 
 namespace {
 constexpr int kColumns = 1 + CSensorBundle::kMaxSensors;
@@ -38,10 +40,7 @@ CSensorBundleView::CSensorBundleView(CSensorDoc* doc, QWidget* parent) : QWidget
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
-    QStringList headers{QStringLiteral("Bundle ID")};
-    for (int s = 1; s <= CSensorBundle::kMaxSensors; ++s)
-        headers << QString::fromStdString(Format("Sensor %d", s));
-    m_grid->setHorizontalHeaderLabels(headers);
+    SetHeadings();
     m_grid->setColumnWidth(0, 120);
     for (int c = 1; c < kColumns; ++c)
         m_grid->setColumnWidth(c, 95);
@@ -52,6 +51,22 @@ CSensorBundleView::CSensorBundleView(CSensorDoc* doc, QWidget* parent) : QWidget
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &CSensorBundleView::OnDoubleClick);
     connect(doc, &CSensorDoc::Updated, this, &CSensorBundleView::OnUpdate);
     Rebuild();
+}
+
+void CSensorBundleView::SetHeadings()
+{
+    QStringList headers{QStringLiteral("Bundle ID")};
+    for (int s = 1; s <= CSensorBundle::kMaxSensors; ++s)
+        headers << QString::fromStdString(FormatString(IDS_BUNDLE_SENSOR_HEADING, s));
+    m_grid->setHorizontalHeaderLabels(headers);
+}
+
+void CSensorBundleView::changeEvent(QEvent* event)
+{
+    // The numbered headings are composed, so the translator of window texts cannot follow them.
+    if (event->type() == QEvent::LanguageChange)
+        SetHeadings();
+    QWidget::changeEvent(event);
 }
 
 void CSensorBundleView::OnUpdate(CSensor*, int)

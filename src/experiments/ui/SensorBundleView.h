@@ -33,7 +33,11 @@ public:
     // The bundle of a grid row; null for the "*" row and outside the grid.
     CSensorBundle* BundleOfRow(int row) const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void SetHeadings();
     void Rebuild();
     // False (after message 7101 naming the groups) when a group uses the bundle.
     bool CheckNotInUse(const CSensorBundle* bundle) const;

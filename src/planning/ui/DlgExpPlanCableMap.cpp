@@ -68,8 +68,13 @@ bool CDlgExpPlanCableMap::OnInitDialog()
 void CDlgExpPlanCableMap::BuildSlotCell(int row, int col, int slot)
 {
     CFlexGridModel* model = m_grid->GridModel();
-    model->SetText(row, col, QString::fromStdString(Format("Cable %d", slot + 1)));
+    model->SetText(row, col, QString::fromStdString(SlotCellText(slot)));
     model->SetCellCheck(row, col, 0);
+}
+
+std::string CDlgExpPlanCableMap::SlotCellText(int slot) const
+{
+    return Format("Cable %d", slot + 1);
 }
 
 void CDlgExpPlanCableMap::SetCableTicked(int slot, bool ticked)

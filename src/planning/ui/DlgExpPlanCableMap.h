@@ -46,6 +46,7 @@ protected:
     std::string SlotHeading() const override { return "Cable"; }
     int SlotColumnWidth() const override { return 80; }
     void BuildSlotCell(int row, int col, int slot) override;
+    std::string SlotCellText(int slot) const override;
 
 private:
     std::vector<int> m_groups;

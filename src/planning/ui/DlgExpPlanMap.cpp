@@ -263,16 +263,32 @@ void CDlgExpPlanMap::UpdateGroupCaption()
 
 void CDlgExpPlanMap::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange && m_groupButton && m_work)
+    if (event->type() == QEvent::LanguageChange && m_groupButton && m_work) {
         UpdateGroupCaption();
+        RelabelSlotCells();
+    }
     CZuDialog::changeEvent(event);
 }
 
 void CDlgExpPlanMap::BuildSlotCell(int row, int col, int slot)
 {
     CFlexGridModel* model = m_grid->GridModel();
-    model->SetText(row, col, QString::fromStdString(Format("Slot %d", slot + 1)));
+    model->SetText(row, col, QString::fromStdString(SlotCellText(slot)));
     model->SetCellBackColor(row, col, kHeadColor);
+}
+
+std::string CDlgExpPlanMap::SlotCellText(int slot) const
+{
+    return SlotText(slot + 1);
+}
+
+void CDlgExpPlanMap::RelabelSlotCells()
+{
+    CFlexGridModel* model = m_grid->GridModel();
+    tagSENSORMAP row;
+    for (int c = 0; c < GetBandCount() * kRowsPerBand; c += 8)
+        if (m_work->GetRow(c, row))
+            model->SetText(ChannelRow(c), ChannelCol(c), QString::fromStdString(SlotCellText(c / 8)));
 }
 
 void CDlgExpPlanMap::BuildGrid()

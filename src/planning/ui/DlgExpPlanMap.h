@@ -94,17 +94,20 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     void keyPressEvent(QKeyEvent* event) override;
-    // The unit group's caption is made from a format of the language loaded.
+    // The unit group's caption and the slot cells are made from formats of the language loaded.
     void changeEvent(QEvent* event) override;
 
     // The first column of each band: its heading and width (dialog units), and the cell of a slot.
     virtual std::string SlotHeading() const { return "Slot"; }
     virtual int SlotColumnWidth() const { return 50; }
     virtual void BuildSlotCell(int row, int col, int slot);
+    virtual std::string SlotCellText(int slot) const;
 
     // Rebuilds the grid's layout and fixed cells, and refills the sensor and subsystem cells.
     void BuildGrid();
     void FillCells();
+    // The slot cells anew in the language loaded.
+    void RelabelSlotCells();
     void UpdateGroupCaption();
     // Ends the window (modeless: destroyed later).
     void CloseWindow(int result);

@@ -13,6 +13,7 @@
 #include "platform/ui/DialogButtons.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -54,8 +55,7 @@ CDlgRegQMXBlix::CDlgRegQMXBlix(CTALVOProject* project, QWidget* parent)
         m_grid->SetTextMatrix(0, c, Format("BLIX #%d", c));
         m_grid->SetColWidth(c, 90);
     }
-    for (int r = 1; r <= m_maxSlot; ++r)
-        m_grid->SetTextMatrix(r, 0, Format("Slot %d", r));
+    LabelSlotRows(*m_grid);
     m_grid->setMinimumSize(440, 260);
     // The cell being typed into stands out.
     m_grid->setStyleSheet(QStringLiteral("QTableView::item:focus { background: #00FFFF; }"));
@@ -107,6 +107,18 @@ QPushButton* CDlgRegQMXBlix::Button(int id) const
 const CQMXBlixList* CDlgRegQMXBlix::GetWorkingGroup(int i) const
 {
     return i >= 0 && i < GetGroupCount() ? m_groups[static_cast<size_t>(i)].get() : nullptr;
+}
+
+void CDlgRegQMXBlix::changeEvent(QEvent* event)
+{
+    // The slots' headings and the groups' names are composed in the language loaded.
+    if (event->type() == QEvent::LanguageChange && m_grid) {
+        LabelSlotRows(*m_grid);
+        for (int i = 0; i < m_list->count() && i < GetGroupCount(); ++i)
+            m_list->item(i)->setText(
+                QString::fromStdString(UnitGroupText(m_groups[static_cast<size_t>(i)]->GetNumber())));
+    }
+    CZuDialog::changeEvent(event);
 }
 
 bool CDlgRegQMXBlix::OnInitDialog()

@@ -10,6 +10,7 @@
 #include "platform/ui/DialogButtons.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -37,8 +38,7 @@ CDlgRegSlotGroup::CDlgRegSlotGroup(CTALVOProject* project, QWidget* parent)
         m_grid->SetTextMatrix(0, c, Format("BLIX #%d", c));
         m_grid->SetColWidth(c, 90);
     }
-    for (int r = 1; r <= m_maxSlot; ++r)
-        m_grid->SetTextMatrix(r, 0, Format("Slot %d", r));
+    LabelSlotRows(*m_grid);
     m_grid->setMinimumSize(440, 260);
 
     auto* buttons = CDialogButtons::OkCancel(this);
@@ -50,6 +50,18 @@ CDlgRegSlotGroup::CDlgRegSlotGroup(CTALVOProject* project, QWidget* parent)
     layout->addWidget(buttons, 2, 0, 1, 2);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(1, 1);
+}
+
+void CDlgRegSlotGroup::changeEvent(QEvent* event)
+{
+    // The slots' headings and the groups' names are composed in the language loaded.
+    if (event->type() == QEvent::LanguageChange && m_grid) {
+        LabelSlotRows(*m_grid);
+        const CQMXBlixListArray* groups = m_project ? &m_project->GetBlixLists() : nullptr;
+        for (int i = 0; groups && i < m_list->count() && i < groups->GetSize(); ++i)
+            m_list->item(i)->setText(QString::fromStdString(UnitGroupText(groups->GetAt(i)->GetNumber())));
+    }
+    CZuDialog::changeEvent(event);
 }
 
 bool CDlgRegSlotGroup::OnInitDialog()
@@ -94,7 +106,7 @@ void CDlgRegSlotGroup::OnOK()
     }
     // Laying more groups side by side than there is room for would drop the surplus unseen.
     if (m_maxTicked > 0 && static_cast<int>(ticked.size()) > m_maxTicked) {
-        AfxMessageBox(Format("At most %d unit groups can be chosen.", m_maxTicked), MB_OK | MB_ICONEXCLAMATION);
+        AfxFormatMessageBox(IDS_AT_MOST_UNIT_GROUPS, MB_OK | MB_ICONEXCLAMATION, m_maxTicked);
         return;
     }
     m_selection = ticked;

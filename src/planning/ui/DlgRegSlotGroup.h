@@ -30,6 +30,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void changeEvent(QEvent* event) override;
     void OnOK() override;
 
 private:

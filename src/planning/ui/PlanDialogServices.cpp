@@ -6,6 +6,7 @@
 #include "acquisition/ui/EnsureQMXConnection.h"
 #include "app/TALVOProject.h"
 #include "platform/base/Format.h"
+#include "platform/ui/MSFlexGrid.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 
@@ -20,8 +21,8 @@ int GetBlixUnitCount(const CTALVOProject& project)
 
 int GetPlanBandCount(int channels)
 {
-    const int slots = channels <= 0 ? 0 : (channels + 7) / 8;
-    return (slots + 3) / 4;
+    const int slotCount = channels <= 0 ? 0 : (channels + 7) / 8;
+    return (slotCount + 3) / 4;
 }
 
 std::string UnitGroupText(int number)
@@ -30,6 +31,17 @@ std::string UnitGroupText(int number)
     if (!LoadString(IDS_UNIT_GROUP, format) || format.empty())
         format = "Unit group %d";
     return Format(format.c_str(), number);
+}
+
+std::string SlotText(int slot)
+{
+    return FormatString(IDS_SLOT_HEADING, slot);
+}
+
+void LabelSlotRows(CMSFlexGrid& grid)
+{
+    for (int r = 1; r < grid.GetRows(); ++r)
+        grid.SetTextMatrix(r, 0, SlotText(r));
 }
 
 int UnitNumberOf(const std::string& name)

@@ -3,6 +3,7 @@
 // the project changed, and the hardware inventory of the connected units.
 #include <string>
 
+class CMSFlexGrid;
 class CQmxBlixChMgr;
 class CTALVOProject;
 class QWidget;
@@ -13,6 +14,10 @@ int GetBlixUnitCount(const CTALVOProject& project);
 int GetPlanBandCount(int channels);
 // "Unit group %d" of the language table.
 std::string UnitGroupText(int number);
+// "Slot %d" of the language table: the heading of a slot, counted from 1.
+std::string SlotText(int slot);
+// Heads the rows after the first of the grid's fixed column with their slots (row 1 is slot 1).
+void LabelSlotRows(CMSFlexGrid& grid);
 // The number of a registered unit name: the text read as an integer, after the prefix of the
 // registered form ("B12" and "12" give 12, "12.5" 12); 0 when there is none.
 int UnitNumberOf(const std::string& name);

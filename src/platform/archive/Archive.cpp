@@ -8,6 +8,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Feedback.h"
 #include "platform/base/Format.h"
+#include "platform/base/ReasonText.h"
 #include "platform/base/RegularFile.h"
 
 namespace {
@@ -154,13 +155,13 @@ CArchive::CArchive(const std::string& path, Mode mode) : m_mode(mode), m_path(pa
         std::string why;
         m_inFile = OpenRegularFile(path, &why);
         if (!m_inFile)
-            throw CFileException(Format("Cannot open %s: %s", path.c_str(), why.c_str()));
+            throw CFileException(FormatReason("Cannot open %s: %s", path.c_str(), why.c_str()));
         struct stat st
         {};
         if (::fstat(::fileno(m_inFile), &st) != 0) {
             std::fclose(m_inFile);
             m_inFile = nullptr;
-            throw CFileException(Format("%s is not a readable file", path.c_str()));
+            throw CFileException(FormatReason("%s is not a readable file", path.c_str()));
         }
         m_size = static_cast<uint64_t>(st.st_size);
     }
@@ -235,6 +236,13 @@ void CArchive::Throw(CArchiveException::Cause cause, const std::string& what)
     throw CArchiveException(cause, what);
 }
 
+std::string CArchive::Source(bool article) const
+{
+    if (!m_path.empty())
+        return m_path;
+    return ReasonText(article ? "the data" : "data");
+}
+
 void CArchive::ThrowBadSchema(const std::string& what)
 {
     throw CArchiveException(CArchiveException::badSchema, what);
@@ -291,17 +299,17 @@ void CArchive::ExpectEnd(const char* what) const
 {
     if (const uint64_t left = BytesRemaining(); left != 0)
         Throw(CArchiveException::genericException,
-              Format("%llu bytes follow the %s at byte %llu", static_cast<unsigned long long>(left), what,
-                     static_cast<unsigned long long>(m_pos)));
+              FormatReason("%llu bytes follow the %s at byte %llu", static_cast<unsigned long long>(left),
+                           ReasonText(what).c_str(), static_cast<unsigned long long>(m_pos)));
 }
 
 void CArchive::EnsureAvailable(uint64_t bytes) const
 {
     if (bytes > BytesRemaining())
         Throw(CArchiveException::endOfFile,
-              Format("Unexpected end of %s: %llu bytes needed at byte %llu, %llu left",
-                     m_path.empty() ? "data" : m_path.c_str(), static_cast<unsigned long long>(bytes),
-                     static_cast<unsigned long long>(m_pos), static_cast<unsigned long long>(BytesRemaining())));
+              FormatReason("Unexpected end of %s: %llu bytes needed at byte %llu, %llu left", Source(false).c_str(),
+                           static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(m_pos),
+                           static_cast<unsigned long long>(BytesRemaining())));
 }
 
 void CArchive::Read(void* data, size_t size)
@@ -329,14 +337,14 @@ void CArchive::Read(void* data, size_t size)
         if (left >= kIoBlock) {
             // Bulk data (samples) go straight to their destination.
             if (std::fread(out + done, 1, left, m_inFile) != left)
-                Throw(CArchiveException::endOfFile, Format("Read error in %s", m_path.c_str()));
+                Throw(CArchiveException::endOfFile, FormatReason("Read error in %s", m_path.c_str()));
         } else {
             m_readBuf.resize(kIoBlock);
             const size_t got = std::fread(m_readBuf.data(), 1, kIoBlock, m_inFile);
             m_readBuf.resize(got);
             m_readPos = 0;
             if (got < left)
-                Throw(CArchiveException::endOfFile, Format("Read error in %s", m_path.c_str()));
+                Throw(CArchiveException::endOfFile, FormatReason("Read error in %s", m_path.c_str()));
             std::memcpy(out + done, m_readBuf.data(), left);
             m_readPos = left;
         }
@@ -358,9 +366,9 @@ uint32_t CArchive::ReadCount(uint64_t minBytesPerItem)
     // Compared by division so that no product of a forged count can wrap round.
     if (minBytesPerItem != 0 && count > BytesRemaining() / minBytesPerItem)
         Throw(CArchiveException::endOfFile,
-              Format("Count %u at byte %llu needs more than the %llu bytes left of %s", count,
-                     static_cast<unsigned long long>(m_pos), static_cast<unsigned long long>(BytesRemaining()),
-                     m_path.empty() ? "the data" : m_path.c_str()));
+              FormatReason("Count %u at byte %llu needs more than the %llu bytes left of %s", count,
+                           static_cast<unsigned long long>(m_pos), static_cast<unsigned long long>(BytesRemaining()),
+                           Source(true).c_str()));
     return count;
 }
 
@@ -369,15 +377,16 @@ int32_t CArchive::ReadSignedCount(uint64_t minBytesPerItem, const char* what, CA
     const uint64_t at = m_pos;
     int32_t count = 0;
     *this >> count;
-    const char* source = m_path.empty() ? "the data" : m_path.c_str();
+    const std::string source = Source(true);
     if (count < 0)
-        Throw(negativeCause, Format("Negative count %d of %s at byte %llu of %s", count, what,
-                                    static_cast<unsigned long long>(at), source));
+        Throw(negativeCause, FormatReason("Negative count %d of %s at byte %llu of %s", count, ReasonText(what).c_str(),
+                                          static_cast<unsigned long long>(at), source.c_str()));
     // Compared by division so that no product of a forged count can wrap round.
     if (minBytesPerItem != 0 && static_cast<uint64_t>(count) > BytesRemaining() / minBytesPerItem)
         Throw(CArchiveException::endOfFile,
-              Format("Count %d of %s at byte %llu needs more than the %llu bytes left of %s", count, what,
-                     static_cast<unsigned long long>(at), static_cast<unsigned long long>(BytesRemaining()), source));
+              FormatReason("Count %d of %s at byte %llu needs more than the %llu bytes left of %s", count,
+                           ReasonText(what).c_str(), static_cast<unsigned long long>(at),
+                           static_cast<unsigned long long>(BytesRemaining()), source.c_str()));
     return count;
 }
 
@@ -487,7 +496,7 @@ uint32_t CArchive::ReadStringLength(bool* unicode)
     *this >> dw;
     if (dw == 0xFFFFFFFFu)
         Throw(CArchiveException::badIndex,
-              Format("String length beyond 4 GB at byte %llu", static_cast<unsigned long long>(m_pos)));
+              FormatReason("String length beyond 4 GB at byte %llu", static_cast<unsigned long long>(m_pos)));
     return dw;
 }
 
@@ -565,7 +574,7 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
     *this << static_cast<uint16_t>(name.size());
     Write(name.data(), name.size());
     if (m_mapCount >= kMaxMapCount)
-        Throw(CArchiveException::badIndex, "Too many objects in one archive");
+        Throw(CArchiveException::badIndex, ReasonText("Too many objects in one archive"));
     m_storeMap[cls] = m_mapCount++;
 }
 
@@ -589,7 +598,7 @@ void CArchive::WriteObject(const CObject* obj)
     }
     WriteClass(obj->GetRuntimeClass());
     if (m_mapCount >= kMaxMapCount)
-        Throw(CArchiveException::badIndex, "Too many objects in one archive");
+        Throw(CArchiveException::badIndex, ReasonText("Too many objects in one archive"));
     m_storeMap[obj] = m_mapCount++;
     const_cast<CObject*>(obj)->Serialize(*this);
 }
@@ -617,8 +626,9 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* required, uint32_t
         // Not a class record: an object reference or null, which only ReadObject (asking with a
         // schema out value) can take. A caller that wants a class alone gets an error, not null.
         if (!schema)
-            Throw(CArchiveException::badIndex, Format("Object tag %u where a class record was expected at byte %llu",
-                                                      tag, static_cast<unsigned long long>(m_pos)));
+            Throw(CArchiveException::badIndex,
+                  FormatReason("Object tag %u where a class record was expected at byte %llu", tag,
+                               static_cast<unsigned long long>(m_pos)));
         *schema = tag;
         return nullptr;
     }
@@ -632,14 +642,14 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* required, uint32_t
         Read(name.data(), len);
         cls = CRuntimeClass::FromName(name);
         if (!cls || !cls->IsSerializable())
-            Throw(CArchiveException::badClass,
-                  Format("Unknown class \"%s\" at byte %llu", name.c_str(), static_cast<unsigned long long>(m_pos)));
+            Throw(CArchiveException::badClass, FormatReason("Unknown class \"%s\" at byte %llu", name.c_str(),
+                                                            static_cast<unsigned long long>(m_pos)));
         stored = s;
         if (stored != cls->SchemaNumber() && !cls->IsVersionable())
-            Throw(CArchiveException::badSchema, Format("Class %s: stored schema %u, this program reads %u",
-                                                       cls->m_lpszClassName, stored, cls->SchemaNumber()));
+            Throw(CArchiveException::badSchema, FormatReason("Class %s: stored schema %u, this program reads %u",
+                                                             cls->m_lpszClassName, stored, cls->SchemaNumber()));
         if (m_mapCount >= kMaxMapCount)
-            Throw(CArchiveException::badIndex, "Too many objects in one archive");
+            Throw(CArchiveException::badIndex, ReasonText("Too many objects in one archive"));
         m_loadArray.push_back(cls);
         m_loadIsClass.push_back(1);
         m_loadSchema.push_back(static_cast<uint16_t>(stored));
@@ -649,13 +659,13 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* required, uint32_t
         const uint32_t index = tag & ~kBigClassTag;
         if (index == 0 || index >= m_loadArray.size() || !m_loadIsClass[index])
             Throw(CArchiveException::badIndex,
-                  Format("Bad class index %u at byte %llu", index, static_cast<unsigned long long>(m_pos)));
+                  FormatReason("Bad class index %u at byte %llu", index, static_cast<unsigned long long>(m_pos)));
         cls = static_cast<const CRuntimeClass*>(m_loadArray[index]);
         stored = m_loadSchema[index];
     }
     if (required && !cls->IsDerivedFrom(required))
         Throw(CArchiveException::badClass,
-              Format("Found class %s where %s was expected", cls->m_lpszClassName, required->m_lpszClassName));
+              FormatReason("Found class %s where %s was expected", cls->m_lpszClassName, required->m_lpszClassName));
     if (schema)
         *schema = stored;
     else
@@ -676,25 +686,25 @@ CObject* CArchive::ReadObjectImpl(const CRuntimeClass* required, bool* wasRefere
             return nullptr;
         if (tag >= m_loadArray.size() || m_loadIsClass[tag] || !m_loadArray[tag] || m_loadOwned[tag])
             Throw(CArchiveException::badIndex,
-                  Format("Bad object reference %u at byte %llu", tag, static_cast<unsigned long long>(m_pos)));
+                  FormatReason("Bad object reference %u at byte %llu", tag, static_cast<unsigned long long>(m_pos)));
         auto* obj = static_cast<CObject*>(const_cast<void*>(m_loadArray[tag]));
         if (required && !obj->IsKindOf(required))
             Throw(CArchiveException::badClass,
-                  Format("Found class %s where %s was expected", obj->GetRuntimeClass()->m_lpszClassName,
-                         required->m_lpszClassName));
+                  FormatReason("Found class %s where %s was expected", obj->GetRuntimeClass()->m_lpszClassName,
+                               required->m_lpszClassName));
         *wasReference = true;
         *mapIndex = tag;
         return obj;
     }
     if (m_mapCount >= kMaxMapCount)
-        Throw(CArchiveException::badIndex, "Too many objects in one archive");
+        Throw(CArchiveException::badIndex, ReasonText("Too many objects in one archive"));
     // Refused before the object is made and mapped, so no map entry ever outlives its object.
     if (m_depth >= kMaxObjectDepth)
-        Throw(CArchiveException::badIndex, Format("Objects nested more than %u deep at byte %llu", kMaxObjectDepth,
-                                                  static_cast<unsigned long long>(m_pos)));
+        Throw(CArchiveException::badIndex, FormatReason("Objects nested more than %u deep at byte %llu",
+                                                        kMaxObjectDepth, static_cast<unsigned long long>(m_pos)));
     std::unique_ptr<CObject> obj(cls->CreateObject());
     if (!obj)
-        Throw(CArchiveException::badClass, Format("Cannot create %s", cls->m_lpszClassName));
+        Throw(CArchiveException::badClass, FormatReason("Cannot create %s", cls->m_lpszClassName));
     const size_t index = m_loadArray.size();
     m_loadArray.push_back(obj.get());
     m_loadIsClass.push_back(0);
@@ -736,8 +746,8 @@ CObject* CArchive::ReadObjectOwned(const CRuntimeClass* required)
     CObject* obj = ReadObjectImpl(required, &wasReference, &mapIndex);
     if (wasReference)
         Throw(CArchiveException::badIndex,
-              Format("An object stored once is referenced again at byte %llu where it must be owned",
-                     static_cast<unsigned long long>(m_pos)));
+              FormatReason("An object stored once is referenced again at byte %llu where it must be owned",
+                           static_cast<unsigned long long>(m_pos)));
     // Its owner may delete it; a later reference must not reach it.
     if (obj)
         m_loadOwned[mapIndex] = 1;

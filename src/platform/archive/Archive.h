@@ -234,6 +234,9 @@ public:
     };
 
 private:
+    // What the error texts call the data read: the file's path, or (an archive over memory) "the
+    // data" / "data" in the language loaded.
+    std::string Source(bool article) const;
     template <class T>
     CArchive& WriteLE(T v)
     {

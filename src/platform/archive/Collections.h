@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "platform/archive/Archive.h"
+#include "platform/base/ReasonText.h"
 
 namespace archive_detail {
 inline uint32_t CountOf(size_t size)
 {
     if (size > std::numeric_limits<uint32_t>::max())
-        CArchive::Throw(CArchiveException::genericException, "Too many items for one archive count");
+        CArchive::Throw(CArchiveException::genericException, ReasonText("Too many items for one archive count"));
     return static_cast<uint32_t>(size);
 }
 } // namespace archive_detail
@@ -51,9 +52,11 @@ std::vector<T> ReadValues(CArchive& ar, uint64_t count)
 {
     archive_detail::CheckPlainValue<T>();
     if (count > ar.BytesRemaining() / sizeof(T))
-        CArchive::Throw(CArchiveException::endOfFile, "Count " + std::to_string(count) + " at byte " +
-                                                          std::to_string(ar.Position()) + " needs more than the " +
-                                                          std::to_string(ar.BytesRemaining()) + " bytes left");
+        CArchive::Throw(CArchiveException::endOfFile,
+                        FormatReason("Count %llu at byte %llu needs more than the %llu bytes left",
+                                     static_cast<unsigned long long>(count),
+                                     static_cast<unsigned long long>(ar.Position()),
+                                     static_cast<unsigned long long>(ar.BytesRemaining())));
     std::vector<T> read(static_cast<size_t>(count));
     ar.Read(read.data(), read.size() * sizeof(T));
     return read;

@@ -1,5 +1,6 @@
 #include "platform/base/AtomicFile.h"
 
+#include "platform/base/ReasonText.h"
 #include "platform/base/RegularFile.h"
 
 #include <atomic>
@@ -104,15 +105,15 @@ bool MayReplace(const std::string& target, std::string& error)
         // a link that leads round in a circle is no file either.
         if (errno != ELOOP)
             return true;
-        error = "Cannot replace " + target + ": " + std::strerror(errno) + ".";
+        error = FormatReason("Cannot replace %s: %s.", target.c_str(), SystemReason(errno).c_str());
         return false;
     }
     if (!S_ISREG(existing.st_mode)) {
-        error = "Cannot replace " + target + ": " + NotAFileReason(existing.st_mode) + ".";
+        error = FormatReason("Cannot replace %s: %s.", target.c_str(), NotAFileReason(existing.st_mode).c_str());
         return false;
     }
     if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
-        error = "The file " + target + " is read-only.";
+        error = FormatReason("The file %s is read-only.", target.c_str());
         return false;
     }
     return true;
@@ -197,7 +198,7 @@ bool CAtomicFile::Open()
     std::string pattern = folder + "/." + NameOf(m_target) + kTempInfix + "XXXXXX";
     int fd = mkstemp(pattern.data());
     if (fd < 0) {
-        m_error = "Cannot create a file in " + folder + ": " + std::strerror(errno);
+        m_error = FormatReason("Cannot create a file in %s: %s", folder.c_str(), SystemReason(errno).c_str());
         return false;
     }
     // Keep the permissions of the file we replace; new files get the usual ones.
@@ -212,7 +213,7 @@ bool CAtomicFile::Open()
     }
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
-        m_error = std::strerror(errno);
+        m_error = SystemReason(errno);
         ::close(fd);
         ::unlink(pattern.c_str());
         return false;
@@ -228,7 +229,7 @@ bool CAtomicFile::Write(const void* data, size_t size)
         return false;
     if (size && std::fwrite(data, 1, size, m_file) != size) {
         m_failed = true;
-        m_error = std::string("Write error: ") + std::strerror(errno);
+        m_error = FormatReason("Write error: %s", SystemReason(errno).c_str());
         return false;
     }
     m_written += size;
@@ -241,7 +242,7 @@ void CAtomicFile::StreamOut()
 {
     if (std::fflush(m_file) != 0) {
         m_failed = true;
-        m_error = std::string("Write error: ") + std::strerror(errno);
+        m_error = FormatReason("Write error: %s", SystemReason(errno).c_str());
         return;
     }
     // Stretches end on a boundary of whole pages: a page cut by the end of a stretch would go to
@@ -266,7 +267,7 @@ void CAtomicFile::StreamOut()
             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
         if (::sync_file_range(fd, offset(m_released), offset(m_handed - m_released), kWaitAndWrite) != 0) {
             m_failed = true;
-            m_error = std::string("Write error: ") + std::strerror(errno);
+            m_error = FormatReason("Write error: %s", SystemReason(errno).c_str());
             return;
         }
         ::posix_fadvise(fd, offset(m_released), offset(m_handed - m_released), POSIX_FADV_DONTNEED);
@@ -279,15 +280,15 @@ bool CAtomicFile::Commit()
 {
     if (!m_file) {
         if (m_error.empty())
-            m_error = "The file was not opened.";
+            m_error = ReasonText("The file was not opened.");
         return false;
     }
     bool ok = !m_failed && std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
     if (!ok && m_error.empty())
-        m_error = std::string("Write error: ") + std::strerror(errno);
+        m_error = FormatReason("Write error: %s", SystemReason(errno).c_str());
     if (std::fclose(m_file) != 0 && ok) {
         ok = false;
-        m_error = std::string("Write error: ") + std::strerror(errno);
+        m_error = FormatReason("Write error: %s", SystemReason(errno).c_str());
     }
     m_file = nullptr;
     // Something else may have been put at the path while the file was written.
@@ -295,7 +296,7 @@ bool CAtomicFile::Commit()
         ok = false;
     if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         ok = false;
-        m_error = "Cannot replace " + m_target + ": " + std::strerror(errno);
+        m_error = FormatReason("Cannot replace %s: %s", m_target.c_str(), SystemReason(errno).c_str());
     }
     if (ok) {
         // The new name lives in the folder: sync the folder too, so that it survives a crash

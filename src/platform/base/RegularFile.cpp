@@ -1,5 +1,7 @@
 #include "platform/base/RegularFile.h"
 
+#include "platform/base/ReasonText.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,14 +12,14 @@
 std::string NotAFileReason(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return "it is a folder, not a file";
+        return ReasonText("it is a folder, not a file");
     if (S_ISFIFO(mode))
-        return "it is a pipe, not a file";
+        return ReasonText("it is a pipe, not a file");
     if (S_ISSOCK(mode))
-        return "it is a socket, not a file";
+        return ReasonText("it is a socket, not a file");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a file";
-    return "it is not a regular file";
+        return ReasonText("it is a device, not a file");
+    return ReasonText("it is not a regular file");
 }
 
 int OpenRegularFileDescriptor(const std::string& path, std::string* why)
@@ -26,7 +28,7 @@ int OpenRegularFileDescriptor(const std::string& path, std::string* why)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (why)
-            *why = std::strerror(errno);
+            *why = SystemReason(errno);
         return -1;
     }
     struct stat st
@@ -51,7 +53,7 @@ std::FILE* OpenRegularFile(const std::string& path, std::string* why)
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) {
         if (why)
-            *why = std::strerror(errno);
+            *why = SystemReason(errno);
         ::close(fd);
     }
     return file;
@@ -63,7 +65,7 @@ bool IsRegularFile(const std::string& path, std::string* why)
     {};
     if (::stat(path.c_str(), &st) != 0) {
         if (why)
-            *why = std::strerror(errno);
+            *why = SystemReason(errno);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {

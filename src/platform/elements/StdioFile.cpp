@@ -11,6 +11,8 @@
 #include "platform/base/LineReader.h"
 #include "platform/base/MemoryBudget.h"
 #include "platform/base/RegularFile.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 
 CStdioFile::CStdioFile() = default;
 
@@ -87,11 +89,11 @@ std::shared_ptr<const std::string> CStdioFile::ReadAll(const std::string& path, 
         while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
             text->append(buffer, n);
     } catch (const std::bad_alloc&) {
-        why = "the file is larger than memory allows";
+        why = LoadString(IDS_FILE_TOO_LARGE_FOR_MEMORY);
         text.reset();
     }
     if (text && std::ferror(in)) {
-        why = "read error";
+        why = LoadString(IDS_FILE_READ_ERROR);
         text.reset();
     }
     std::fclose(in);
@@ -148,7 +150,7 @@ bool CStdioFile::ReadString(std::string& line)
         line.push_back(static_cast<char>(c));
     }
     if (std::ferror(m_in))
-        throw CFileException(m_path + ": read error");
+        throw CFileException(m_path + ": " + LoadString(IDS_FILE_READ_ERROR));
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     if (any)

@@ -1,6 +1,7 @@
 #include "platform/gfx/FreqInfo.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/base/ReasonText.h"
 
 #include <cmath>
 
@@ -25,7 +26,7 @@ std::string CFreqInfo::CheckEdges(double centre, double lower, double upper)
 {
     // A band must be usable as it stands: finite edges that enclose nothing backwards.
     if (!std::isfinite(centre) || !std::isfinite(lower) || !std::isfinite(upper) || lower > upper)
-        return "frequency band with invalid edges";
+        return ReasonText("frequency band with invalid edges");
     return {};
 }
 

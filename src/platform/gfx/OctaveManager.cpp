@@ -2,6 +2,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
+#include "platform/base/ReasonText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,14 +137,14 @@ bool COctaveManager::operator==(const COctaveManager& other) const
 std::string COctaveManager::CheckKind(int kind)
 {
     if (kind < OCTAVE_BAND_THIRD || kind > OCTAVE_BAND_USER)
-        return Format("band set of unknown kind %d", kind);
+        return FormatReason("band set of unknown kind %d", kind);
     return {};
 }
 
 std::string COctaveManager::CheckRange(double startFreq, double endFreq)
 {
     if (!std::isfinite(startFreq) || !std::isfinite(endFreq))
-        return "band set with an invalid range";
+        return ReasonText("band set with an invalid range");
     return {};
 }
 
@@ -152,14 +153,14 @@ std::string COctaveManager::CheckBuildRange(int kind, double startFreq, double e
     // Subnormal values are refused too: their logarithm is out of reach of the band numbering.
     auto usable = [](double f) { return std::isnormal(f) && f > 0.0; };
     if (!usable(startFreq) || !usable(endFreq))
-        return Format("band range %g to %g Hz: both ends must be positive numbers", startFreq, endFreq);
+        return FormatReason("band range %g to %g Hz: both ends must be positive numbers", startFreq, endFreq);
     const int b = Designator(kind);
     if (b == 0)
         return {};
     // b bands per octave, and two bands of margin for the partial bands at either end.
     const double octaves = std::fabs(std::log2(endFreq / startFreq));
     if (!(octaves * b + 2.0 <= kMaxBands))
-        return Format("band range %g to %g Hz gives more than %d bands", startFreq, endFreq, kMaxBands);
+        return FormatReason("band range %g to %g Hz gives more than %d bands", startFreq, endFreq, kMaxBands);
     return {};
 }
 

@@ -31,12 +31,49 @@ bool HasExtension(const std::string& path)
     return dot != std::string::npos && dot > name;
 }
 
+// A filter's description in the language loaded: the whole description as the text table gives
+// it, or else its name before the patterns it shows ("Text Files (*.txt)": "Text Files").
+std::string TranslateFilterDescription(const std::string& description)
+{
+    if (std::string whole = TranslateText(description); whole != description)
+        return whole;
+    const size_t open = description.rfind('(');
+    if (open == std::string::npos || open == 0 || description.back() != ')')
+        return description;
+    size_t end = open;
+    while (end > 0 && description[end - 1] == ' ')
+        --end;
+    const std::string name = description.substr(0, end);
+    return TranslateText(name) + description.substr(end);
+}
+
+// The descriptions of a filter in the language loaded; its patterns, separators and ending stay as
+// the program wrote them.
+std::string TranslateFileFilter(const std::string& filter)
+{
+    std::string out;
+    size_t start = 0;
+    bool description = true;
+    while (start < filter.size()) {
+        const size_t bar = filter.find('|', start);
+        const std::string field = filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        out += description && !field.empty() ? TranslateFilterDescription(field) : field;
+        if (bar == std::string::npos)
+            break;
+        out += '|';
+        description = !description;
+        start = bar + 1;
+    }
+    return out;
+}
+
 PromptAnswer AskFile(PromptKind kind, const FileChooserOptions& options)
 {
     PromptRecord request;
     request.kind = kind;
     request.text = options.title;
     request.file = options;
+    request.file.filter = TranslateFileFilter(options.filter);
     return GetPromptService().Ask(request);
 }
 

@@ -433,7 +433,83 @@
     X(IDS_HIGH_PASS_NOT_NEGATIVE, 7453) /* "The high-pass corner frequency [Hz] must be a number of at least 0." */                                                                           \
     X(IDS_BAND_LIMIT_RANGE, 7454)       /* "The band limit [Hz] must be greater than 0 and at most %g, ..." */                                                                                \
     X(IDS_RECALC_NO_LEVELS, 7455) /* "%s: no band of its maps over RPM holds a level (every band shows ----). ..." */                                                                         \
-    X(IDS_NOT_ANALYSIS_PROJECT_FILE, 7456) /* "This file is not an exported analysis project." */
+    X(IDS_NOT_ANALYSIS_PROJECT_FILE, 7456) /* "This file is not an exported analysis project." */                                                                                             \
+    /* Texts composed around names, and the reasons message boxes give */                                                                                                                     \
+    X(IDS_BUNDLE_SENSOR_HEADING, 7350)     /* "Sensor %d" */                                                                                                                                  \
+    X(IDS_SLOT_HEADING, 7351)              /* "Slot %d" */                                                                                                                                    \
+    X(IDS_ABOUT_CAPTION, 7352)             /* "About %s" */                                                                                                                                   \
+    X(IDS_ABOUT_VERSION, 7353)             /* "%s\nVersion. %s" */                                                                                                                            \
+    X(IDS_ABOUT_VERSION_NUMBER, 7354)      /* "%d.%d.%d build(%d)" */                                                                                                                         \
+    X(IDS_AT_MOST_UNIT_GROUPS, 7355)       /* "At most %d unit groups can be chosen." */                                                                                                      \
+    X(IDS_PROJECT_FILE_UNREADABLE, 7360)   /* "The project file %s could not be read: %s" */                                                                                                  \
+    X(IDS_PROJECT_FILE_UNWRITABLE, 7361)   /* "The project file %s could not be written: %s" */                                                                                               \
+    X(IDS_NO_MODEL_FROM_FILE, 7362)        /* "No model could be made from %s." */                                                                                                            \
+    X(IDS_TEXT_LINE_REASON, 7365)          /* "line %d: %s" */                                                                                                                                \
+    X(IDS_TEXT_STOPPED_AT_LINE, 7366)      /* "reading stopped at line %d" */                                                                                                                 \
+    X(IDS_MODEL_TEXT_NO_KIND, 7367)        /* "no model data kind line" */                                                                                                                    \
+    X(IDS_MODEL_TEXT_UNKNOWN_KIND, 7368)   /* ""%s" is no kind of model data" */                                                                                                              \
+    X(IDS_FILE_TOO_LARGE_FOR_MEMORY, 7369) /* "the file is larger than memory allows" */                                                                                                      \
+    X(IDS_FILE_READ_ERROR, 7370)           /* "read error" */                                                                                                                                 \
+    X(IDS_POWER_CONTRIBUTION_CUT, 7378)    /* "power contribution of %u rows needs more than the bytes left" */                                                                               \
+    X(IDS_DOMINANT_PATHS_CUT, 7379)        /* "dominant paths: %u paths per band need more than the bytes left" */                                                                            \
+    X(IDS_UF_NAMES_NO_NODE, 7380)          /* "the file names no node" */                                                                                                                     \
+    X(IDS_UF_FILE_UNREADABLE, 7381)        /* "the file cannot be read" */                                                                                                                    \
+    X(IDS_UF_NO_VALID_RPM, 7382)           /* "Failed to detect valid RPM values!" */                                                                                                         \
+    X(IDS_UF_DATASET_AT, 7383)             /* "%s, dataset 58 at byte %d" */                                                                                                                  \
+    X(IDS_UF_DATASET_REFUSED, 7384)        /* "%s: %s: %s.\nNothing was imported." */                                                                                                         \
+    X(IDS_UF_FIELD_VALUE_COUNT, 7385)      /* "number of values (record 7)" */                                                                                                                \
+    X(IDS_UF_FIELD_AXIS, 7386)         /* "frequency axis (record 7: first frequency %g Hz, frequency step %g Hz)" */                                                                         \
+    X(IDS_UF_FIELD_RPM, 7387)          /* "RPM (record 7)" */                                                                                                                                 \
+    X(IDS_UF_FIELD_RPM_OF_VALUE, 7388) /* "RPM of value %d" */                                                                                                                                \
+    X(IDS_UF_FIELD_ORDER, 7389)        /* "order %g of its RPMs" */                                                                                                                           \
+    X(IDS_UF_OUT_OF_MEMORY, 7390)      /* "There is not enough memory to import these universal files." */                                                                                    \
+    X(IDS_UF_BANDS_NOT_STORABLE,                                                                                                                                                              \
+      7391) /* "The frequency bands made from %s cannot be stored in a project: %s.\nNothing was imported." */                                                                                \
+    X(IDS_UF_RUN_AT_ORDER, 7392) /* "the RPMs of the run of %s at order %g" */                                                                                                                \
+    X(IDS_UF_TARGET_ONLY,                                                                                                                                                                     \
+      7393) /* "%s is the target: its data are filed with the data sets of the other subsystems, and no other subsystem was measured." */                                                     \
+    X(IDS_UF_SAME_NAME_IMPORTED, 7394) /* "%s was not imported: a file of the same name (%s) is imported already." */                                                                         \
+    X(IDS_UF_FILE_NOT_OPENED, 7395)    /* "%s could not be opened." */                                                                                                                        \
+    X(IDS_UF_BINARY_SKIPPED, 7396)     /* "%d binary dataset(s) (58b) were skipped: only ASCII datasets are read." */                                                                         \
+    X(IDS_UF_RUN_REFUSED, 7397)        /* "The run of %s in %s: %s.\nNothing was imported." */                                                                                                \
+    X(IDS_UF_NO_EXPERIMENT, 7398)      /* "%s (%s): no experiment could be made for these data." */                                                                                           \
+    X(IDS_UF_RPM_GRID_OUT_OF_RANGE,                                                                                                                                                           \
+      7404) /* "the RPM grid from %.0f to %.0f RPM lies beyond the RPMs a project can hold (%d to %d)" */                                                                                     \
+    X(IDS_UF_INDEX_LIMIT,                                                                                                                                                                     \
+      7405) /* "The dataset at byte %llu of %s lies beyond what an index can hold; split the file first." */                                                                                  \
+    X(IDS_UF_NOT_UNIVERSAL_FILE, 7406)     /* "%s is not a readable universal file." */                                                                                                       \
+    X(IDS_CANNOT_OPEN_FILE, 7407)          /* "Cannot open %s: %s" */                                                                                                                         \
+    X(IDS_UF_NODE_TABLE_CUT, 7408)         /* "Cannot read the node table %s" */                                                                                                              \
+    X(IDS_UF_DATASET_NO_INDEX, 7409)       /* "The dataset has no index." */                                                                                                                  \
+    X(IDS_UF_DATASET_BEYOND_END, 7410)     /* "The dataset at %d lies beyond the end of %s." */                                                                                               \
+    X(IDS_UF_DATASET_HEADER_CUT, 7411)     /* "The header of the dataset at %d in %s is cut short." */                                                                                        \
+    X(IDS_UF_DATASET_ENDS_EARLY, 7412)     /* "The dataset ends early in %s." */                                                                                                              \
+    X(IDS_UF_DATASET_FEWER_VALUES, 7413)   /* "The dataset at %llu in %s holds fewer values than it declares." */                                                                             \
+    X(IDS_UF_DATASET_MORE_THAN_FILE, 7414) /* "The dataset declares more values than %s holds." */                                                                                            \
+    X(IDS_UF_DATASET_MORE_THAN_READ, 7415) /* "The dataset declares more values than can be read at once (%lld)." */                                                                          \
+    X(IDS_UF_INDEX_FAILED, 7416)           /* "Filed to make a UF index data.\n%s\n%s\n%s\n%s\n%s\n" */                                                                                       \
+    X(IDS_UF_INDEX_FAILED_AT, 7417)        /* "File: %s\nByte position: %d\n" */                                                                                                              \
+    X(IDS_UF_VALUE_COUNT_DIFFERS,                                                                                                                                                             \
+      7418) /* "%s: the dataset at %g RPM has %d values where the point's others have %d; it was skipped." */                                                                                 \
+    X(IDS_UF_POINT_NOT_ASSIGNED,                                                                                                                                                              \
+      7419)                      /* "%s: local point %d is not assigned to the subsystem; its data were skipped." */                                                                          \
+    X(IDS_UF_SPLIT_FAILED, 7420) /* "ERR(%d): Splitting universal file.\n%s" */                                                                                                               \
+    X(IDS_HSEA_EXPORT_FAILED, 7371) /* "Faild to export the HSEA model." */                                                                                                                   \
+    X(IDS_RUN_UNIT_LOST, 7425)      /* "Acquisition unit %d stopped answering during the measurement.\n" */                                                                                   \
+    X(IDS_RUN_RPM_SIGNAL_LOST,                                                                                                                                                                \
+      7426) /* "The engine-speed signal was lost with it and is marked missing (no samples) in the run.\n" */                                                                                 \
+    X(IDS_RUN_KEPT_STORED_ONE,                                                                                                                                                                \
+      7427) /* "Kept: %d samples per channel of the answering units, stored as %d new data set." */                                                                                           \
+    X(IDS_RUN_KEPT_STORED_MANY,                                                                                                                                                               \
+      7428) /* "Kept: %d samples per channel of the answering units, stored as %d new data sets." */                                                                                          \
+    X(IDS_RUN_NOT_KEPT,                                                                                                                                                                       \
+      7431) /* "\nNot kept: %s, which had no readable data and are marked missing (no samples) in the run." */                                                                                \
+    X(IDS_RUN_NOTHING_READ, 7432) /* "Nothing of the run could be kept: no channel of the run could be read." */                                                                              \
+    X(IDS_RUN_NOTHING_ACQUIRED,                                                                                                                                                               \
+      7433) /* "Nothing of the run could be kept: no samples were acquired before the unit was lost." */                                                                                      \
+    X(IDS_CHANNEL_ONE, 7434)  /* "channel %s" */                                                                                                                                              \
+    X(IDS_CHANNEL_MANY, 7435) /* "channels %s" */                                                                                                                                             \
+    X(IDS_AND_MORE, 7436)     /* " and %d more" */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)

@@ -2,6 +2,7 @@
 
 #include "platform/base/Format.h"
 #include "platform/base/LineReader.h"
+#include "platform/base/ReasonText.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/WinTypes.h"
 
@@ -228,6 +229,8 @@ bool LoadLanguageStrings(uint32_t languageId, std::string* error)
     g_table = std::move(table);
     g_texts = std::move(texts);
     g_language = languageId;
+    // The layers below the tables give their reasons through the text table from now on.
+    SetReasonTranslator(&TranslateText);
     return true;
 }
 

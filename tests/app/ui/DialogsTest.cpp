@@ -214,6 +214,7 @@ TEST(ProjectHistory, CurrentFormatRoundTripAndDialogRows)
 
 TEST(AboutDlg, ShowsTheVersionInformation)
 {
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
     CAboutDlg dlg;
     dlg.EnsureInitialized();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("About ORVEX"));

@@ -50,6 +50,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <filesystem>
@@ -821,4 +822,49 @@ TEST(ExpWindow, ClosingAWindowWithARunNotStoredAsks)
         EXPECT_TRUE(answers.empty()) << "every answer was asked for";
         EXPECT_EQ(prompts.Unexpected(), 0u);
     }
+}
+
+// A unit lost during a run in a Japanese session is told in Japanese: which unit, what was kept
+// and how, and which channels were not kept; no word of it is left English.
+TEST(ExpWindow, ALostUnitIsToldInTheLanguageChosen)
+{
+    const struct
+    {
+        const char* what;
+        int lostUnit;
+        bool diskFull;
+        std::vector<const char*> told; // among what the message says
+    } cases[] = {
+        {"the second unit, stored",
+         1,
+         false,
+         {"計測ユニット 2 が計測中に応答しなくなりました。", "新しいデータセット 1 個として保存しました。",
+          "保持しなかったもの: チャンネル 17, 18,"}},
+        {"the pulse unit, not stored",
+         0,
+         true,
+         {"計測ユニット 1 が計測中に応答しなくなりました。", "回転数信号も一緒に失われ",
+          "このウィンドウにだけ保持しています。"}},
+    };
+    ASSERT_TRUE(LoadLanguageStrings(LANG_JAPANESE));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMeasurementProject p;
+        if (c.diskFull)
+            std::ofstream(p.dir / "DAQ") << "a file where the measurement folder goes";
+        CSimUnits rig(kUnits);
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord&) { return PromptAnswer{IDOK, {}, 0}; };
+        QPointer<CExpFrame> frame = OpenMeasuring(p, rig);
+        rig.LoseSystemAt(c.lostUnit, 2560);
+        ASSERT_TRUE(frame->OnCommand(CExpTreeView::ID_START_RUN));
+        ASSERT_TRUE(WaitForRunEnd(*frame->GetDocument(), rig));
+        ASSERT_FALSE(prompts.Records().empty());
+        const std::string told = prompts.Last().text;
+        for (const char* part : c.told)
+            EXPECT_NE(told.find(part), std::string::npos) << part << " not in\n" << told;
+        EXPECT_FALSE(QString::fromStdString(told).contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << told;
+        delete frame.data();
+    }
+    ASSERT_TRUE(LoadLanguageStrings(LANG_ENGLISH));
 }

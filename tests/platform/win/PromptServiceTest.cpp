@@ -179,4 +179,37 @@ TEST_F(PromptServiceTest, FileFilterParsing)
     EXPECT_EQ(ParseFileFilter("All|*.*").size(), 1u); // without the closing bars
 }
 
+// A chooser is asked with its filters' names in the language loaded: a name the text table gives
+// whole, or the name before the patterns it shows (with or without a space); the patterns, the
+// separators and a name of no table stay as written.
+TEST_F(PromptServiceTest, FilterNamesAreAskedInTheLanguageLoaded)
+{
+    const std::string filter = "Text Files(*.txt)|*.txt|Project Files (*.orv)|*.orv|Node Tables|*.txt;*.tab|"
+                               "Readings (*.rd)|*.rd|All Files (*.*)|*.*||";
+    const struct
+    {
+        uint32_t language;
+        const char* asked;
+    } cases[] = {
+        {LANG_JAPANESE, "テキストファイル(*.txt)|*.txt|プロジェクトファイル (*.orv)|*.orv|節点テーブル|*.txt;*.tab|"
+                        "Readings (*.rd)|*.rd|すべてのファイル (*.*)|*.*||"},
+        {LANG_ENGLISH, "Text Files(*.txt)|*.txt|Project Files (*.orv)|*.orv|Node Tables|*.txt;*.tab|"
+                       "Readings (*.rd)|*.rd|All Files (*.*)|*.*||"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(LoadLanguageStrings(c.language));
+        CScriptedPrompts prompts;
+        prompts.Cancel().Cancel();
+        FileChooserOptions options;
+        options.filter = filter;
+        std::string path;
+        EXPECT_FALSE(PromptOpenFile(options, path));
+        EXPECT_FALSE(PromptSaveFile(options, path));
+        ASSERT_EQ(prompts.Count(), 2u);
+        for (const PromptRecord& r : prompts.Records())
+            EXPECT_EQ(r.file.filter, c.asked);
+    }
+}
+
 } // namespace

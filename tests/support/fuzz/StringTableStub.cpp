@@ -28,3 +28,8 @@ std::string FormatString(uint32_t, ...)
 {
     return std::string();
 }
+
+std::string TranslateText(const std::string& english)
+{
+    return english;
+}

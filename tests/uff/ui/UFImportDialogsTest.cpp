@@ -296,8 +296,9 @@ TEST(UFImportDialogs, NodeTableIsChosenInTheDialog)
 }
 
 // Node Table... refuses a file that is no node table with the reason, in the user's language:
-// binary data (whose bytes would otherwise read as nodes) and a node at a local point beyond the
-// last a subsystem can have (whose data sets would take gigabytes). The map stays as it was.
+// binary data (whose bytes would otherwise read as nodes), a node at a local point beyond the
+// last a subsystem can have (whose data sets would take gigabytes) and a table that names no node.
+// The map stays as it was.
 TEST(UFImportDialogs, NodeTableThatIsNoTableIsRefusedWithTheReason)
 {
     const fs::path dir = fs::temp_directory_path() / ("orvex_uf_notable_" + std::to_string(::getpid()));
@@ -319,6 +320,8 @@ TEST(UFImportDialogs, NodeTableThatIsNoTableIsRefusedWithTheReason)
         {"a node far beyond the last point", "#@t\n# p\n#\nRoof" + std::string(100001, '\t') + "7\n", LANG_ENGLISH,
          Format("node 7 on line 4 is at local point 100001, and a subsystem has at most %d local points",
                 CUFNodeMap::kMaxLocalPoints)},
+        {"no node", "#@t\n# p\n#\n", LANG_ENGLISH, "cannot be used: the file names no node."},
+        {"no node, in Japanese", "#@t\n# p\n#\n", LANG_JAPANESE, "は使えません: ファイルに節点がありません。"},
     };
     std::vector<std::string> files = {(dir / "run.unv").string()};
     CUFNodeMap project;
