@@ -915,6 +915,210 @@ QStringList Missing(const QStringList& texts, const QStringList& expected)
         if (std::none_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(e); }))
             missing << e;
     return missing;
+}
+
+void SaveShot(QWidget& window, const QString& name)
+{
+    EXPECT_TRUE(window.grab().save(QDir(ShotFolder(QStringLiteral("language"))).filePath(name + ".png")));
+}
+} // namespace
+
+// The order levels of a measured data set, a result's SPL and its dominant paths, and the hybrid
+// model's result with its energy pickers and the energy they make, in Japanese: no English of ours
+// around the stored names, the words of ours as the tree and the axes say them; switched to
+// English with the windows open, English again.
+TEST_F(JapaneseWindows, OrderAndResultWindowsWriteTheirWordsAroundStoredNamesInJapanese)
+{
+    struct Case
+    {
+        const char* name;
+        QWidget* window;
+        QStringList japanese, english; // the start of texts shown
+    };
+    std::vector<Case> cases;
+    const auto open = [&](const char* name, const std::string& element, QStringList japanese, QStringList english) {
+        CMElement* e = Named(element);
+        ASSERT_NE(e, nullptr) << element;
+        const QList<QMdiSubWindow*> windows = Open(e);
+        ASSERT_EQ(windows.size(), 1) << element;
+        cases.push_back({name, windows[0]->widget(), japanese, english});
+    };
+    open("order-levels", "Order Levels [Roof]", {"速度 [Roof]", "次数#1", "次数#2", "次数#3", "次数#4"},
+         {"Velocity [Roof]", "Order#1", "Order#4"});
+    open("result-spl", "SPL [Front Cabin-R-]", {"SPL [Front Cabin-R-] [dB (基準 2E-5Pa)]"},
+         {"SPL [Front Cabin-R-] [dB (ref=2E-5Pa)]"});
+    open("result-paths", "Dominant Path [Front Cabin-R]", {"(収支差) (", "Roof-F ("}, {"(balance) ("});
+
+    // The hybrid model's result: its pickers, and the energy of the subsystem picked.
+    CMElement* result = Named("Result [Input Power Data]");
+    ASSERT_NE(result, nullptr);
+    Select(result);
+    ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_ENERGY_RATIO));
+    ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_SUBSYSTEM_ENERGY));
+    QApplication::processEvents();
+    CTreePickers* pickers = frame->TreeWindow()->Pickers();
+    ASSERT_NE(pickers, nullptr);
+    CDlgSelectSubsystem* single = pickers->SinglePicker();
+    CDlgSelectSubsystemPair* pair = pickers->PairPicker();
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(pair, nullptr);
+    cases.push_back({"energy-picker", single, {"結果 [入力パワーデータ]"}, {"Result [Input Power Data]"}});
+    cases.push_back({"ratio-picker", pair, {"結果 [入力パワーデータ]"}, {"Result [Input Power Data]"}});
+    single->Combo()->setCurrentIndex(single->Combo()->findText(QString::fromLatin1(sample::kExcited)));
+    const QList<QMdiSubWindow*> before = frame->MdiArea()->subWindowList();
+    {
+        CScriptedPrompts prompts;
+        single->PressOK();
+        QApplication::processEvents();
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    }
+    QMdiSubWindow* energy = frame->MdiArea()->activeSubWindow();
+    ASSERT_TRUE(energy && !before.contains(energy));
+    energy->resize(820, 560);
+    QApplication::processEvents();
+    cases.push_back({"result-energy", energy->widget(), {"エネルギー [Roof-F] [J]"}, {"Energy [Roof-F] [J]"}});
+    // The picker a result command asks on a result set is titled by the set as the tree shows it.
+    CMElement* resultSet = FirstOfType(Results(), ElementType::RpmResultSet);
+    ASSERT_NE(resultSet, nullptr);
+    Select(resultSet);
+    QString resultCaption;
+    {
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            resultCaption = d.windowTitle();
+            return d.PressCancel();
+        });
+        ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_VIBRATION_LEVEL));
+    }
+    const std::string& setName = resultSet->GetName();
+    EXPECT_EQ(resultCaption, QStringLiteral("結果 #") + QString::fromStdString(setName.substr(setName.rfind('#') + 1)));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList texts = TextsWithCells(*c.window);
+        QStringList english;
+        for (const QString& text : texts)
+            if (EnglishLeft(text, stored))
+                english << text;
+        EXPECT_TRUE(english.isEmpty()) << "still English:\n" << english.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Missing(texts, c.japanese).isEmpty())
+            << Missing(texts, c.japanese).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(*c.window, QString::fromLatin1(c.name) + QStringLiteral("-jpn"));
+    }
+
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+    QApplication::processEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList texts = TextsWithCells(*c.window);
+        for (const QString& text : texts)
+            EXPECT_FALSE(JapaneseIn(text)) << text.toStdString();
+        EXPECT_TRUE(Missing(texts, c.english).isEmpty())
+            << Missing(texts, c.english).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(*c.window, QString::fromLatin1(c.name) + QStringLiteral("-eng"));
+    }
+}
+
+// The measurement window over the sample's data set in Japanese: its charts of a channel (time
+// signal, spectrum), of the pulses and of the data set's channels (peak value, integral), and the
+// data check with its advice, which names the button as the window shows it. Each switched to
+// English and back with the window open.
+TEST_F(JapaneseWindows, MeasurementWindowAndDataCheckWriteTheirWordsAroundStoredNamesInJapanese)
+{
+    const size_t frames = CExpFrame::OpenFrames().size();
+    ASSERT_FALSE(Open(DataSet()).isEmpty());
+    ASSERT_EQ(CExpFrame::OpenFrames().size(), frames + 1);
+    CExpFrame* window = CExpFrame::OpenFrames().back();
+    CExpProject* project = window->GetDocument()->GetProject();
+    ASSERT_NE(project, nullptr);
+    CExcitation* roof = project->FindExcitation(sample::kExcited);
+    ASSERT_TRUE(roof && roof->GetChildCount() > 0);
+    auto* roofSet = ElementCast<CExpDataSet>(roof->GetChild(0));
+    ASSERT_NE(roofSet, nullptr);
+    CMElement* channel = roofSet->FindByLocalPoint(0);
+    auto* signal = road::FirstChild<CRPMSignalData>(*project);
+    ASSERT_TRUE(signal && signal->GetChildCount() > 0 && signal->GetChild(0)->GetChildCount() > 0);
+    CMElement* pulses = signal->GetChild(0)->GetChild(0);
+    ASSERT_NE(channel, nullptr);
+    // The window's title is the measurement file's path: data.
+    QStringList data = stored;
+    data.prepend(window->windowTitle());
+
+    const auto check = [&](QWidget& shown, const char* name, const QStringList& japanese, const QStringList& english) {
+        SCOPED_TRACE(name);
+        QStringList texts = TextsWithCells(shown);
+        QStringList left;
+        for (const QString& text : texts)
+            if (EnglishLeft(text, data))
+                left << text;
+        EXPECT_TRUE(left.isEmpty()) << "still English:\n" << left.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Missing(texts, japanese).isEmpty())
+            << Missing(texts, japanese).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(shown, QStringLiteral("measurement-%1-jpn").arg(QString::fromLatin1(name)));
+
+        ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+        QApplication::processEvents();
+        texts = TextsWithCells(shown);
+        for (const QString& text : texts)
+            EXPECT_FALSE(JapaneseIn(text)) << text.toStdString();
+        EXPECT_TRUE(Missing(texts, english).isEmpty())
+            << Missing(texts, english).join(", ").toStdString() << " not among\n"
+            << texts.join(QLatin1Char('\n')).toStdString();
+        SaveShot(shown, QStringLiteral("measurement-%1-eng").arg(QString::fromLatin1(name)));
+        ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_JAPANESE));
+        QApplication::processEvents();
+    };
+
+    struct Case
+    {
+        const char* name;
+        CMElement* element;
+        int mode;
+        QStringList japanese, english;
+    };
+    const Case cases[] = {
+        {"time", channel, CExpFrame::ID_CHANNEL_TIME, {"Roof:01 (時間領域)"}, {"Roof:01 (Time Domain)"}},
+        {"spectrum", channel, CExpFrame::ID_CHANNEL_FREQ, {"Roof:01 (周波数領域)"}, {"Roof:01 (Freq. Domain)"}},
+        {"pulses", pulses, CExpFrame::ID_SIGNAL_PULSE, {"RPM (パルス)", "電圧  mV"}, {"RPM (Pulse)", "Voltage  mV"}},
+        {"peaks", roofSet, CExpFrame::ID_DIAG_VALUE, {"最大値, m/s2"}, {"Max Value, m/s2"}},
+        {"integrals", roofSet, CExpFrame::ID_DIAG_INTEGRAL, {"積分値, (m/s2)^2 s"}, {"Int. Value, (m/s2)^2 s"}},
+    };
+    for (const Case& c : cases) {
+        // Chosen in the window's tree, then the chart's mode button.
+        window->TreeView()->SelectElement(c.element);
+        window->GetDocument()->UpdateAllViews(window->TreeView(), CExpDoc::kHintSelect, c.element);
+        window->UpdateCommandUI();
+        ASSERT_TRUE(window->IsCommandEnabled(c.mode)) << c.name;
+        ASSERT_TRUE(window->OnCommand(c.mode)) << c.name;
+        QApplication::processEvents();
+        check(*window, c.name, c.japanese, c.english);
+    }
+
+    // The data check: the sample's run reached the top of the input range.
+    ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_DATA_CHECK));
+    CDlgDaqDataCheck* dataCheck = CDlgDaqDataCheck::GetInstance();
+    ASSERT_NE(dataCheck, nullptr);
+    QApplication::processEvents();
+    ASSERT_FALSE(dataCheck->Advice()->isHidden());
+    QAction* gain = window->Action(CExpTreeView::ID_GAIN_SETTING);
+    ASSERT_NE(gain, nullptr);
+    const auto button = [gain] { return gain->text().remove(QLatin1Char('&')); };
+    EXPECT_TRUE(dataCheck->Advice()->text().contains(QStringLiteral("「") + button() + QStringLiteral("」")))
+        << button().toStdString() << " not named in\n"
+        << dataCheck->Advice()->text().toStdString();
+    check(*dataCheck, "data-check",
+          {"ソース LP#", "反復番号", "1: 入力レンジ到達    2: オーバーロード    ?: 入力レンジ不明"},
+          {"Src LP#", "Repeat#", "1: input range reached    2: overload    ?: input range unknown"});
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+    QApplication::processEvents();
+    EXPECT_TRUE(dataCheck->Advice()->text().contains(QStringLiteral("Run ") + button() + QStringLiteral(" in")))
+        << dataCheck->Advice()->text().toStdString();
+    CDlgDaqDataCheck::DestroyInstance();
+}
+
 // ---- Texts the program composes around numbers and names, the about box, the file choosers'
 // filter names and the reasons given for refused files, in the language chosen ----
 #include "app/ui/AboutDlg.h"
@@ -930,275 +1134,71 @@ QStringList Missing(const QStringList& texts, const QStringList& expected)
 
 #include <sys/stat.h>
 
-    namespace {
-    // The texts of a flex grid as drawn: column headings, row headings and cells.
-    QStringList GridTexts(const CFlexGridModel& grid)
-    {
-        QStringList out;
+namespace {
+// The texts of a flex grid as drawn: column headings, row headings and cells.
+QStringList GridTexts(const CFlexGridModel& grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        out << grid.headerData(c, Qt::Horizontal).toString();
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        out << grid.headerData(r, Qt::Vertical).toString();
         for (int c = 0; c < grid.columnCount(); ++c)
-            out << grid.headerData(c, Qt::Horizontal).toString();
-        for (int r = 0; r < grid.rowCount(); ++r) {
-            out << grid.headerData(r, Qt::Vertical).toString();
-            for (int c = 0; c < grid.columnCount(); ++c)
-                out << grid.data(grid.index(r, c)).toString();
-        }
-        out.removeAll(QString());
-        return out;
+            out << grid.data(grid.index(r, c)).toString();
     }
+    out.removeAll(QString());
+    return out;
+}
 
-    // "<word> 1" to "<word> <last>".
-    QStringList Numbered(const QString& word, int last)
-    {
-        QStringList out;
-        for (int i = 1; i <= last; ++i)
-            out << QStringLiteral("%1 %2").arg(word).arg(i);
-        return out;
-    }
+// "<word> 1" to "<word> <last>".
+QStringList Numbered(const QString& word, int last)
+{
+    QStringList out;
+    for (int i = 1; i <= last; ++i)
+        out << QStringLiteral("%1 %2").arg(word).arg(i);
+    return out;
+}
 
-    // What a window shows in each language: texts that must be among the ones it shows, and the names
-    // of things (makers, units) in them that stay as they are.
-    struct LanguageTexts
-    {
-        QStringList japanese, english, names;
+// What a window shows in each language: texts that must be among the ones it shows, and the names
+// of things (makers, units) in them that stay as they are.
+struct LanguageTexts
+{
+    QStringList japanese, english, names;
+};
+
+// The texts in the language loaded: the expected ones among them, none of the other language.
+void ExpectShownIn(bool japanese, const QStringList& texts, const LanguageTexts& shown, const QStringList& stored)
+{
+    for (const QString& expected : japanese ? shown.japanese : shown.english)
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " not among\n"
+                                              << texts.join('\n').toStdString();
+    for (const QString& text : texts)
+        EXPECT_FALSE(japanese ? EnglishLeft(text, shown.names + stored) : JapaneseIn(text)) << text.toStdString();
+}
+
+void SwitchTo(uint32_t language)
+{
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(language));
+    QApplication::processEvents();
+}
+
+// Import model data first asks where the data come from: from a file.
+CZuDialog::ModalHandler FromAFile()
+{
+    return [](CZuDialog& d) {
+        auto& source = dynamic_cast<CDlgNewModel&>(d);
+        source.SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
+        return source.PressOK();
     };
+}
 
-    // The texts in the language loaded: the expected ones among them, none of the other language.
-    void ExpectShownIn(bool japanese, const QStringList& texts, const LanguageTexts& shown, const QStringList& stored)
-    {
-        for (const QString& expected : japanese ? shown.japanese : shown.english)
-            EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " not among\n"
-                                                  << texts.join('\n').toStdString();
-        for (const QString& text : texts)
-            EXPECT_FALSE(japanese ? EnglishLeft(text, shown.names + stored) : JapaneseIn(text)) << text.toStdString();
-    }
-
-    void SwitchTo(uint32_t language)
-    {
-        ASSERT_TRUE(GetTALVOApp().SetLanguage(language));
-        QApplication::processEvents();
-    }
-
-    // Import model data first asks where the data come from: from a file.
-    CZuDialog::ModalHandler FromAFile()
-    {
-        return [](CZuDialog& d) {
-            auto& source = dynamic_cast<CDlgNewModel&>(d);
-            source.SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
-            return source.PressOK();
-        };
-    }
-
-    void SaveShot(QWidget& window, const QString& name)
-    {
-        EXPECT_TRUE(window.grab().save(QDir(ShotFolder(QStringLiteral("language"))).filePath(name + ".png")));
-    }
-    } // namespace
-
-    // The order levels of a measured data set, a result's SPL and its dominant paths, and the hybrid
-    // model's result with its energy pickers and the energy they make, in Japanese: no English of ours
-    // around the stored names, the words of ours as the tree and the axes say them; switched to
-    // English with the windows open, English again.
-    TEST_F(JapaneseWindows, OrderAndResultWindowsWriteTheirWordsAroundStoredNamesInJapanese)
-    {
-        struct Case
-        {
-            const char* name;
-            QWidget* window;
-            QStringList japanese, english; // the start of texts shown
-        };
-        std::vector<Case> cases;
-        const auto open = [&](const char* name, const std::string& element, QStringList japanese, QStringList english) {
-            CMElement* e = Named(element);
-            ASSERT_NE(e, nullptr) << element;
-            const QList<QMdiSubWindow*> windows = Open(e);
-            ASSERT_EQ(windows.size(), 1) << element;
-            cases.push_back({name, windows[0]->widget(), japanese, english});
-        };
-        open("order-levels", "Order Levels [Roof]", {"速度 [Roof]", "次数#1", "次数#2", "次数#3", "次数#4"},
-             {"Velocity [Roof]", "Order#1", "Order#4"});
-        open("result-spl", "SPL [Front Cabin-R-]", {"SPL [Front Cabin-R-] [dB (基準 2E-5Pa)]"},
-             {"SPL [Front Cabin-R-] [dB (ref=2E-5Pa)]"});
-        open("result-paths", "Dominant Path [Front Cabin-R]", {"(収支差) (", "Roof-F ("}, {"(balance) ("});
-
-        // The hybrid model's result: its pickers, and the energy of the subsystem picked.
-        CMElement* result = Named("Result [Input Power Data]");
-        ASSERT_NE(result, nullptr);
-        Select(result);
-        ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_ENERGY_RATIO));
-        ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_SUBSYSTEM_ENERGY));
-        QApplication::processEvents();
-        CTreePickers* pickers = frame->TreeWindow()->Pickers();
-        ASSERT_NE(pickers, nullptr);
-        CDlgSelectSubsystem* single = pickers->SinglePicker();
-        CDlgSelectSubsystemPair* pair = pickers->PairPicker();
-        ASSERT_NE(single, nullptr);
-        ASSERT_NE(pair, nullptr);
-        cases.push_back({"energy-picker", single, {"結果 [入力パワーデータ]"}, {"Result [Input Power Data]"}});
-        cases.push_back({"ratio-picker", pair, {"結果 [入力パワーデータ]"}, {"Result [Input Power Data]"}});
-        single->Combo()->setCurrentIndex(single->Combo()->findText(QString::fromLatin1(sample::kExcited)));
-        const QList<QMdiSubWindow*> before = frame->MdiArea()->subWindowList();
-        {
-            CScriptedPrompts prompts;
-            single->PressOK();
-            QApplication::processEvents();
-            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-        }
-        QMdiSubWindow* energy = frame->MdiArea()->activeSubWindow();
-        ASSERT_TRUE(energy && !before.contains(energy));
-        energy->resize(820, 560);
-        QApplication::processEvents();
-        cases.push_back({"result-energy", energy->widget(), {"エネルギー [Roof-F] [J]"}, {"Energy [Roof-F] [J]"}});
-        // The picker a result command asks on a result set is titled by the set as the tree shows it.
-        CMElement* resultSet = FirstOfType(Results(), ElementType::RpmResultSet);
-        ASSERT_NE(resultSet, nullptr);
-        Select(resultSet);
-        QString resultCaption;
-        {
-            CScriptedDialogs dialogs;
-            dialogs.Then([&](CZuDialog& d) {
-                resultCaption = d.windowTitle();
-                return d.PressCancel();
-            });
-            ASSERT_TRUE(frame->OnCommand(CCalcCommands::ID_CALC_VIBRATION_LEVEL));
-        }
-        const std::string& setName = resultSet->GetName();
-        EXPECT_EQ(resultCaption,
-                  QStringLiteral("結果 #") + QString::fromStdString(setName.substr(setName.rfind('#') + 1)));
-
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            const QStringList texts = TextsWithCells(*c.window);
-            QStringList english;
-            for (const QString& text : texts)
-                if (EnglishLeft(text, stored))
-                    english << text;
-            EXPECT_TRUE(english.isEmpty()) << "still English:\n" << english.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(Missing(texts, c.japanese).isEmpty())
-                << Missing(texts, c.japanese).join(", ").toStdString() << " not among\n"
-                << texts.join(QLatin1Char('\n')).toStdString();
-            SaveShot(*c.window, QString::fromLatin1(c.name) + QStringLiteral("-jpn"));
-        }
-
-        ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
-        QApplication::processEvents();
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            const QStringList texts = TextsWithCells(*c.window);
-            for (const QString& text : texts)
-                EXPECT_FALSE(JapaneseIn(text)) << text.toStdString();
-            EXPECT_TRUE(Missing(texts, c.english).isEmpty())
-                << Missing(texts, c.english).join(", ").toStdString() << " not among\n"
-                << texts.join(QLatin1Char('\n')).toStdString();
-            SaveShot(*c.window, QString::fromLatin1(c.name) + QStringLiteral("-eng"));
-        }
-    }
-
-    // The measurement window over the sample's data set in Japanese: its charts of a channel (time
-    // signal, spectrum), of the pulses and of the data set's channels (peak value, integral), and the
-    // data check with its advice, which names the button as the window shows it. Each switched to
-    // English and back with the window open.
-    TEST_F(JapaneseWindows, MeasurementWindowAndDataCheckWriteTheirWordsAroundStoredNamesInJapanese)
-    {
-        const size_t frames = CExpFrame::OpenFrames().size();
-        ASSERT_FALSE(Open(DataSet()).isEmpty());
-        ASSERT_EQ(CExpFrame::OpenFrames().size(), frames + 1);
-        CExpFrame* window = CExpFrame::OpenFrames().back();
-        CExpProject* project = window->GetDocument()->GetProject();
-        ASSERT_NE(project, nullptr);
-        CExcitation* roof = project->FindExcitation(sample::kExcited);
-        ASSERT_TRUE(roof && roof->GetChildCount() > 0);
-        auto* roofSet = ElementCast<CExpDataSet>(roof->GetChild(0));
-        ASSERT_NE(roofSet, nullptr);
-        CMElement* channel = roofSet->FindByLocalPoint(0);
-        auto* signal = road::FirstChild<CRPMSignalData>(*project);
-        ASSERT_TRUE(signal && signal->GetChildCount() > 0 && signal->GetChild(0)->GetChildCount() > 0);
-        CMElement* pulses = signal->GetChild(0)->GetChild(0);
-        ASSERT_NE(channel, nullptr);
-        // The window's title is the measurement file's path: data.
-        QStringList data = stored;
-        data.prepend(window->windowTitle());
-
-        const auto check = [&](QWidget& shown, const char* name, const QStringList& japanese,
-                               const QStringList& english) {
-            SCOPED_TRACE(name);
-            QStringList texts = TextsWithCells(shown);
-            QStringList left;
-            for (const QString& text : texts)
-                if (EnglishLeft(text, data))
-                    left << text;
-            EXPECT_TRUE(left.isEmpty()) << "still English:\n" << left.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(Missing(texts, japanese).isEmpty())
-                << Missing(texts, japanese).join(", ").toStdString() << " not among\n"
-                << texts.join(QLatin1Char('\n')).toStdString();
-            SaveShot(shown, QStringLiteral("measurement-%1-jpn").arg(QString::fromLatin1(name)));
-
-            ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
-            QApplication::processEvents();
-            texts = TextsWithCells(shown);
-            for (const QString& text : texts)
-                EXPECT_FALSE(JapaneseIn(text)) << text.toStdString();
-            EXPECT_TRUE(Missing(texts, english).isEmpty())
-                << Missing(texts, english).join(", ").toStdString() << " not among\n"
-                << texts.join(QLatin1Char('\n')).toStdString();
-            SaveShot(shown, QStringLiteral("measurement-%1-eng").arg(QString::fromLatin1(name)));
-            ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_JAPANESE));
-            QApplication::processEvents();
-        };
-
-        struct Case
-        {
-            const char* name;
-            CMElement* element;
-            int mode;
-            QStringList japanese, english;
-        };
-        const Case cases[] = {
-            {"time", channel, CExpFrame::ID_CHANNEL_TIME, {"Roof:01 (時間領域)"}, {"Roof:01 (Time Domain)"}},
-            {"spectrum", channel, CExpFrame::ID_CHANNEL_FREQ, {"Roof:01 (周波数領域)"}, {"Roof:01 (Freq. Domain)"}},
-            {"pulses",
-             pulses,
-             CExpFrame::ID_SIGNAL_PULSE,
-             {"RPM (パルス)", "電圧  mV"},
-             {"RPM (Pulse)", "Voltage  mV"}},
-            {"peaks", roofSet, CExpFrame::ID_DIAG_VALUE, {"最大値, m/s2"}, {"Max Value, m/s2"}},
-            {"integrals", roofSet, CExpFrame::ID_DIAG_INTEGRAL, {"積分値, (m/s2)^2 s"}, {"Int. Value, (m/s2)^2 s"}},
-        };
-        for (const Case& c : cases) {
-            // Chosen in the window's tree, then the chart's mode button.
-            window->TreeView()->SelectElement(c.element);
-            window->GetDocument()->UpdateAllViews(window->TreeView(), CExpDoc::kHintSelect, c.element);
-            window->UpdateCommandUI();
-            ASSERT_TRUE(window->IsCommandEnabled(c.mode)) << c.name;
-            ASSERT_TRUE(window->OnCommand(c.mode)) << c.name;
-            QApplication::processEvents();
-            check(*window, c.name, c.japanese, c.english);
-        }
-
-        // The data check: the sample's run reached the top of the input range.
-        ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_DATA_CHECK));
-        CDlgDaqDataCheck* dataCheck = CDlgDaqDataCheck::GetInstance();
-        ASSERT_NE(dataCheck, nullptr);
-        QApplication::processEvents();
-        ASSERT_FALSE(dataCheck->Advice()->isHidden());
-        QAction* gain = window->Action(CExpTreeView::ID_GAIN_SETTING);
-        ASSERT_NE(gain, nullptr);
-        const auto button = [gain] { return gain->text().remove(QLatin1Char('&')); };
-        EXPECT_TRUE(dataCheck->Advice()->text().contains(QStringLiteral("「") + button() + QStringLiteral("」")))
-            << button().toStdString() << " not named in\n"
-            << dataCheck->Advice()->text().toStdString();
-        check(*dataCheck, "data-check",
-              {"ソース LP#", "反復番号", "1: 入力レンジ到達    2: オーバーロード    ?: 入力レンジ不明"},
-              {"Src LP#", "Repeat#", "1: input range reached    2: overload    ?: input range unknown"});
-        ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
-        QApplication::processEvents();
-        EXPECT_TRUE(dataCheck->Advice()->text().contains(QStringLiteral("Run ") + button() + QStringLiteral(" in")))
-            << dataCheck->Advice()->text().toStdString();
-        CDlgDaqDataCheck::DestroyInstance();
-        window.show();
-        QApplication::processEvents();
-        EXPECT_TRUE(
-            window.grab().save(QDir(ShotFolder(QStringLiteral("language"))).filePath(name + QStringLiteral(".png"))));
-    }
+void ShowAndSaveShot(QWidget& window, const QString& name)
+{
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        window.grab().save(QDir(ShotFolder(QStringLiteral("language"))).filePath(name + QStringLiteral(".png"))));
+}
 } // namespace
 
 // The numbered headings of the sensor bundles, of the unit registration and of the experiment plan
@@ -1248,7 +1248,7 @@ TEST_F(JapaneseWindows, NumberedHeadingsAndTheAboutBoxFollowTheLanguage)
     };
     for (const Open& o : open) {
         SCOPED_TRACE(o.name);
-        SaveShot(*o.window, QString::fromLatin1(o.name) + QStringLiteral("-jpn"));
+        ShowAndSaveShot(*o.window, QString::fromLatin1(o.name) + QStringLiteral("-jpn"));
         ExpectShownIn(true, o.texts(), o.shown, stored);
     }
 
@@ -1288,10 +1288,10 @@ TEST_F(JapaneseWindows, NumberedHeadingsAndTheAboutBoxFollowTheLanguage)
         SCOPED_TRACE(m.name);
         CScriptedDialogs dialogs;
         dialogs.Then([&](CZuDialog& d) {
-            SaveShot(d, QString::fromLatin1(m.name) + QStringLiteral("-jpn"));
+            ShowAndSaveShot(d, QString::fromLatin1(m.name) + QStringLiteral("-jpn"));
             ExpectShownIn(true, m.texts(d), m.shown, stored);
             SwitchTo(LANG_ENGLISH);
-            SaveShot(d, QString::fromLatin1(m.name));
+            ShowAndSaveShot(d, QString::fromLatin1(m.name));
             ExpectShownIn(false, m.texts(d), m.shown, stored);
             SwitchTo(LANG_JAPANESE);
             ExpectShownIn(true, m.texts(d), m.shown, stored);
@@ -1304,7 +1304,7 @@ TEST_F(JapaneseWindows, NumberedHeadingsAndTheAboutBoxFollowTheLanguage)
     SwitchTo(LANG_ENGLISH);
     for (const Open& o : open) {
         SCOPED_TRACE(o.name);
-        SaveShot(*o.window, QString::fromLatin1(o.name));
+        ShowAndSaveShot(*o.window, QString::fromLatin1(o.name));
         ExpectShownIn(false, o.texts(), o.shown, stored);
     }
 }
