@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,20 +28,16 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary files of a target are named ".<name>.tmp-" and six characters of mkstemp.
-constexpr const char* kTempInfix = ".tmp-";
-constexpr size_t kTempSuffixLength = 6;
+// Every file a write of a target makes beside it (the temporary file that replaces the target, and
+// the side file a library builds its package in) is named ".<name>.<pid>.<n>.tmp", with the id of
+// the process that writes it: a clean-up can then tell a file whose writer is gone from one still
+// being written, in this process or another. A zip library that rewrites a side file puts its own
+// temporary file beside it, under that name with "." and six characters added. The id of the
+// process that made an entry, or 0 when the entry is no such file of name (a file of the user's
+// that only looks alike among them).
+constexpr size_t kZipSuffixLength = 6;
 
-bool IsTemporaryOf(const std::string& entry, const std::string& name)
-{
-    const std::string prefix = "." + name + kTempInfix;
-    return entry.size() == prefix.size() + kTempSuffixLength && entry.compare(0, prefix.size(), prefix) == 0;
-}
-
-// A side file of a target is named ".<name>.<pid>.<n>.tmp"; a zip library that rewrites it puts
-// its own temporary file beside it, under that name with "." and six characters added. The id of
-// the process that made it, or 0 when the entry is no side file of name.
-long SideFileProcessOf(const std::string& entry, const std::string& name)
+long WriterProcessOf(const std::string& entry, const std::string& name)
 {
     const std::string prefix = "." + name + ".";
     if (entry.compare(0, prefix.size(), prefix) != 0)
@@ -61,7 +56,7 @@ long SideFileProcessOf(const std::string& entry, const std::string& name)
     if (entry.compare(at, kEnd.size(), kEnd) != 0)
         return 0;
     at += kEnd.size();
-    if (at != entry.size() && !(entry.size() == at + 1 + kTempSuffixLength && entry[at] == '.'))
+    if (at != entry.size() && !(entry.size() == at + 1 + kZipSuffixLength && entry[at] == '.'))
         return 0;
     return std::stol(pid);
 }
@@ -72,23 +67,13 @@ bool IsRunning(long pid)
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-std::atomic<unsigned> g_sideFileCounter{0};
+std::atomic<unsigned> g_writeCounter{0};
 
-// Temporary files being written by this process right now: never stale.
-std::mutex g_openMutex;
-std::set<std::string>& OpenTemporaries()
+// A fresh name of this process's for a file beside the target (already resolved).
+std::string NextWriterPath(const std::string& target)
 {
-    static std::set<std::string> open;
-    return open;
-}
-
-void Register(const std::string& temp, bool open)
-{
-    std::lock_guard<std::mutex> lock(g_openMutex);
-    if (open)
-        OpenTemporaries().insert(temp);
-    else
-        OpenTemporaries().erase(temp);
+    return FolderOf(target) + "/." + NameOf(target) + "." + std::to_string(::getpid()) + "." +
+           std::to_string(g_writeCounter.fetch_add(1)) + ".tmp";
 }
 
 // Whether a save may put its file at target: there is nothing there yet, or a regular file the
@@ -146,22 +131,10 @@ int CAtomicFile::RemoveStaleTemporaries(const std::string& targetPath)
     std::error_code ec;
     int removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FolderOf(target), ec)) {
-        const std::string entryName = entry.path().filename().string();
-        const long maker = SideFileProcessOf(entryName, name);
-        if ((!maker && !IsTemporaryOf(entryName, name)) || !entry.is_regular_file(ec))
-            continue;
-        if (maker) {
-            // A side file is its writer's until that process is gone (this one's are in use).
-            if (!IsRunning(maker) && std::filesystem::remove(entry.path(), ec))
-                ++removed;
-            continue;
-        }
-        {
-            std::lock_guard<std::mutex> lock(g_openMutex);
-            if (OpenTemporaries().count(entry.path().string()))
-                continue;
-        }
-        if (std::filesystem::remove(entry.path(), ec))
+        // A file is its writer's until that process is gone: this process's own are in use, and
+        // so are those of a save running in another process at the same time.
+        const long writer = WriterProcessOf(entry.path().filename().string(), name);
+        if (writer && !IsRunning(writer) && entry.is_regular_file(ec) && std::filesystem::remove(entry.path(), ec))
             ++removed;
     }
     return removed;
@@ -169,9 +142,7 @@ int CAtomicFile::RemoveStaleTemporaries(const std::string& targetPath)
 
 std::string CAtomicFile::SideFilePath(const std::string& targetPath)
 {
-    const std::string target = ResolveTarget(targetPath);
-    return FolderOf(target) + "/." + NameOf(target) + "." + std::to_string(::getpid()) + "." +
-           std::to_string(g_sideFileCounter.fetch_add(1)) + ".tmp";
+    return NextWriterPath(ResolveTarget(targetPath));
 }
 
 CAtomicFile::CAtomicFile(std::string targetPath) : m_target(std::move(targetPath)) {}
@@ -195,8 +166,16 @@ bool CAtomicFile::Open()
     // What a save killed part way left behind is of no use to anyone.
     RemoveStaleTemporaries(m_target);
     const std::string folder = FolderOf(m_target);
-    std::string pattern = folder + "/." + NameOf(m_target) + kTempInfix + "XXXXXX";
-    int fd = mkstemp(pattern.data());
+    std::string temp;
+    int fd = -1;
+    // A name of this process's is taken only by this process; one that is there all the same (a
+    // file a process of the same id left long ago) is passed over, never written into.
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = NextWriterPath(m_target);
+        fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         m_error = FormatReason("Cannot create a file in %s: %s", folder.c_str(), SystemReason(errno).c_str());
         return false;
@@ -215,11 +194,10 @@ bool CAtomicFile::Open()
     if (!m_file) {
         m_error = SystemReason(errno);
         ::close(fd);
-        ::unlink(pattern.c_str());
+        ::unlink(temp.c_str());
         return false;
     }
-    m_temp = pattern;
-    Register(m_temp, true);
+    m_temp = temp;
     return true;
 }
 
@@ -295,8 +273,17 @@ bool CAtomicFile::Commit()
     if (ok && !MayReplace(m_target, m_error))
         ok = false;
     if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
         ok = false;
-        m_error = FormatReason("Cannot replace %s: %s", m_target.c_str(), SystemReason(errno).c_str());
+        struct stat st
+        {};
+        // The rename says only that a name is missing: it is the temporary file's, gone from under
+        // the writer (the target itself need not be there at all).
+        if (error == ENOENT && ::lstat(m_temp.c_str(), &st) != 0 && errno == ENOENT)
+            m_error = FormatReason("Cannot replace %s: the temporary file %s was removed by another program.",
+                                   m_target.c_str(), m_temp.c_str());
+        else
+            m_error = FormatReason("Cannot replace %s: %s", m_target.c_str(), SystemReason(error).c_str());
     }
     if (ok) {
         // The new name lives in the folder: sync the folder too, so that it survives a crash
@@ -309,7 +296,6 @@ bool CAtomicFile::Commit()
     }
     if (!ok)
         ::unlink(m_temp.c_str());
-    Register(m_temp, false);
     m_temp.clear();
     return ok;
 }
@@ -322,7 +308,6 @@ void CAtomicFile::Discard()
     }
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
-        Register(m_temp, false);
         m_temp.clear();
     }
 }

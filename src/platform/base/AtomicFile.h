@@ -1,7 +1,8 @@
 #pragma once
 // Writes a file so that it is never lost or half-written: the data go to a temporary file in the
 // target's folder, which replaces the target by rename only after everything was written and
-// flushed. Until Commit succeeds the previous file stays as it was.
+// flushed. Until Commit succeeds the previous file stays as it was. The temporary file is named
+// ".<name>.<pid>.<n>.tmp" after the target and the id of the writing process.
 #include <cstdio>
 #include <string>
 
@@ -17,7 +18,8 @@ public:
     // target is a read-only file, or something other than a regular file is at the path (a pipe,
     // a socket, a device, a folder): only a regular file is ever replaced. A target that is a
     // symbolic link is written where it points, and refused when that is no regular file.
-    // Temporary files that an earlier write of the same target left (killed part way) are removed.
+    // Temporary files that an earlier write of the same target left (killed part way) are removed,
+    // once the process that wrote them no longer runs.
     bool Open();
     bool IsOpen() const { return m_file != nullptr; }
     std::FILE* Handle() const { return m_file; }
@@ -31,7 +33,8 @@ public:
     static constexpr size_t kStreamAlign = size_t(1) << 20;
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
     // Flushes, syncs and renames over the target; the target is checked again first, as at Open.
-    // False leaves the target untouched.
+    // False leaves the target untouched; a temporary file that another program removed meanwhile
+    // is named as the reason.
     bool Commit();
     void Discard();
 
@@ -40,13 +43,14 @@ public:
 
     // The file a write of path replaces: path, or where the symbolic link path points.
     static std::string ResolveTarget(const std::string& path);
-    // Removes temporary files of our naming left beside the target; the number removed. A side
-    // file (below) goes only once the process that made it no longer runs.
+    // Removes the temporary and side files (below) left beside the target by processes that no
+    // longer run; the number removed. Those of a running process, this one or another saving the
+    // same file at the same time, stay, and so does a file of another naming however alike.
     static int RemoveStaleTemporaries(const std::string& targetPath);
     // A fresh path beside the target for a writer that builds its file under a name of its own
-    // before handing it to the atomic file (a library that writes only to a path): the name holds
-    // this process's id, so that what a writer killed part way left is removed by the next write
-    // of the target once that process is gone, and never while it still runs.
+    // before handing it to the atomic file (a library that writes only to a path): named as the
+    // temporary files are, with this process's id, so that what a writer killed part way left is
+    // removed by the next write of the target once that process is gone, and never while it runs.
     static std::string SideFilePath(const std::string& targetPath);
 
     // Whole-file convenience: writes data to path atomically.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -114,9 +116,9 @@ TEST_F(AtomicFileTest, FailuresAreReportedNotHidden)
     EXPECT_FALSE(never.Commit());
 }
 
-// Saving has no side effects beyond the file itself: a link stays a link, a read-only file is not
-// replaced, and the temporary file of a save killed part way is removed by the next save.
-TEST_F(AtomicFileTest, SavesKeepLinksRespectReadOnlyFilesAndClearStaleTemporaries)
+// Saving has no side effects beyond the file itself: a link stays a link, and a read-only file is
+// not replaced.
+TEST_F(AtomicFileTest, SavesKeepLinksAndRespectReadOnlyFiles)
 {
     const fs::path real = m_dir / "real.orv";
     const fs::path link = m_dir / "link.orv";
@@ -131,27 +133,162 @@ TEST_F(AtomicFileTest, SavesKeepLinksRespectReadOnlyFilesAndClearStaleTemporarie
     EXPECT_FALSE(CAtomicFile::WriteFile(link.string(), "third", &error));
     EXPECT_NE(error.find("read-only"), std::string::npos) << error;
     EXPECT_EQ(Read(real), "second");
-    ASSERT_EQ(::chmod(real.c_str(), 0644), 0);
+    EXPECT_EQ(EntryCount(), 2u);
+}
 
-    // What a killed save leaves: a hidden file of our naming beside the target. Another file's
-    // temporary and a file that only looks alike stay.
-    const fs::path stale = m_dir / ".real.orv.tmp-AbC123";
-    const fs::path other = m_dir / ".other.orv.tmp-AbC123";
-    const fs::path alike = m_dir / ".real.orv.tmp-kept-by-the-user";
-    for (const fs::path& p : {stale, other, alike})
-        std::ofstream(p) << "left";
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child ? child : -1;
+}
+
+// The files beside the target that a writer of this process named (or another's, by its id).
+std::vector<fs::path> WriterFiles(const fs::path& target, pid_t writer)
+{
+    const std::string prefix = "." + target.filename().string() + "." + std::to_string(writer) + ".";
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(target.parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
+
+// What a save killed part way left beside the target goes with the next save, once the process
+// that wrote it has ended; the files of a running writer, of another target and of the user stay,
+// whatever they look like.
+TEST_F(AtomicFileTest, ASaveRemovesOnlyWhatWritersThatHaveEndedLeft)
+{
+    const fs::path target = m_dir / "real.orv";
+    ASSERT_TRUE(CAtomicFile::WriteFile(target.string(), "first"));
+    const pid_t ended = EndedProcess();
+    ASSERT_GT(ended, 0);
+    const std::string dead = std::to_string(ended), other = std::to_string(::getppid());
+    const struct
     {
-        // The next save clears it; its own temporary is never taken for a stale one.
-        CAtomicFile running(real.string());
-        ASSERT_TRUE(running.Open());
-        EXPECT_FALSE(fs::exists(stale));
-        EXPECT_EQ(CAtomicFile::RemoveStaleTemporaries(real.string()), 0);
-        ASSERT_TRUE(running.Write("fourth"));
-        ASSERT_TRUE(running.Commit()) << running.ErrorText();
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {".real.orv." + dead + ".0.tmp", true},        // a temporary file of a killed save
+        {".real.orv." + dead + ".4.tmp.AbC123", true}, // the zip library's beside a side file
+        {".real.orv." + other + ".0.tmp", false},      // a save running in another process
+        {".real.orv.tmp-AbC123", false},               // no writer's id: the user's file
+        {".real.orv.tmp-kept-by-the-user", false},     // the user's too
+        {".real.orv." + dead + ".tmp", false},         // a name only alike
+        {".real.orv." + dead + ".0.tmp.x", false},     // and another
+        {".other.orv." + dead + ".0.tmp", false},      // another file's
+    };
+    for (const auto& c : cases)
+        std::ofstream(m_dir / c.name) << "left";
+
+    CAtomicFile save(target.string());
+    ASSERT_TRUE(save.Open());
+    // Its own temporary file is never taken for a stale one.
+    ASSERT_EQ(WriterFiles(target, ::getpid()).size(), 1u);
+    EXPECT_EQ(CAtomicFile::RemoveStaleTemporaries(target.string()), 0);
+    ASSERT_EQ(WriterFiles(target, ::getpid()).size(), 1u);
+    ASSERT_TRUE(save.Write("second"));
+    ASSERT_TRUE(save.Commit()) << save.ErrorText();
+    EXPECT_EQ(Read(target), "second");
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(m_dir / c.name), !c.removed) << c.name;
+}
+
+// A temporary file removed from under the writer fails the save with that reason, naming the
+// file, and not with the rename's bare "No such file or directory" on a target that is there.
+TEST_F(AtomicFileTest, ATemporaryFileRemovedUnderTheWriterIsTheReasonGiven)
+{
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "over a file" : "a new file");
+        const fs::path target = m_dir / "book.xlsx";
+        if (existing) {
+            ASSERT_TRUE(CAtomicFile::WriteFile(target.string(), "kept"));
+        }
+        CAtomicFile f(target.string());
+        ASSERT_TRUE(f.Open());
+        ASSERT_TRUE(f.Write("lost"));
+        const std::vector<fs::path> temp = WriterFiles(target, ::getpid());
+        ASSERT_EQ(temp.size(), 1u);
+        fs::remove(temp[0]);
+        EXPECT_FALSE(f.Commit());
+        EXPECT_EQ(f.ErrorText(), "Cannot replace " + target.string() + ": the temporary file " + temp[0].string() +
+                                     " was removed by another program.");
+        EXPECT_EQ(fs::exists(target), existing);
+        EXPECT_EQ(Read(target), existing ? "kept" : "");
+        EXPECT_EQ(EntryCount(), existing ? 1u : 0u);
+        fs::remove(target);
     }
-    EXPECT_TRUE(fs::exists(other));
-    EXPECT_TRUE(fs::exists(alike));
-    EXPECT_EQ(Read(real), "fourth");
+}
+
+// Up to n bytes the other process writes to fd, waiting at most a minute for each; fewer at the
+// end of the pipe.
+std::string ReadFromPipe(int fd, size_t n)
+{
+    std::string got;
+    char buffer[256];
+    while (got.size() < n) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 60'000) != 1)
+            break;
+        const ssize_t r = ::read(fd, buffer, std::min(sizeof buffer, n - got.size()));
+        if (r <= 0)
+            break;
+        got.append(buffer, static_cast<size_t>(r));
+    }
+    return got;
+}
+
+// Two processes save the same file at once: the second one's save, clean-up included, runs from
+// start to end while the first one's temporary file is open. Neither removes the other's file,
+// both saves complete, and the file is whole from the one that finished last.
+TEST_F(AtomicFileTest, TwoProcessesSavingOneFileAtOnceBothComplete)
+{
+    const fs::path target = m_dir / "shared.orv";
+    ASSERT_TRUE(CAtomicFile::WriteFile(target.string(), "before"));
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+        CAtomicFile f(target.string());
+        bool ok = f.Open() && f.Write("from the first save");
+        ok = ::write(toParent[1], ok ? "+" : "-", 1) == 1 && ok;
+        char go = 0;
+        ok = ::read(toChild[0], &go, 1) == 1 && ok && f.Commit();
+        const std::string told = ok ? std::string() : f.ErrorText() + ".";
+        ok = ::write(toParent[1], told.data(), told.size()) == static_cast<ssize_t>(told.size()) && ok;
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    const bool opened = ReadFromPipe(toParent[0], 1) == "+";
+    EXPECT_TRUE(opened);
+    const std::vector<fs::path> first = WriterFiles(target, child);
+    EXPECT_EQ(first.size(), 1u);
+
+    CAtomicFile second(target.string());
+    EXPECT_TRUE(second.Open()) << second.ErrorText();
+    EXPECT_TRUE(second.Write("from the second save"));
+    EXPECT_TRUE(second.Commit()) << second.ErrorText();
+    EXPECT_EQ(Read(target), "from the second save");
+    for (const fs::path& p : first)
+        EXPECT_TRUE(fs::exists(p)) << p << " of the running save was removed";
+
+    EXPECT_EQ(::write(toChild[1], "!", 1), 1);
+    ::close(toChild[1]);
+    EXPECT_EQ(ReadFromPipe(toParent[0], 4096), "") << "the first save failed";
+    ::close(toParent[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read(target), "from the first save");
+    EXPECT_EQ(EntryCount(), 1u);
 }
 
 // The kind of thing at a path, and through a link where it leads: what a save must leave alone.

@@ -3,9 +3,11 @@
 #include "platform/excel/SheetNameSet.h"
 #include "platform/excel/XlsxReader.h"
 #include "platform/excel/XlsxWriter.h"
+#include "platform/excel/XlsxWriterLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -296,6 +300,7 @@ TEST_F(ExcelTest, TheNextSaveRemovesWhatAKilledSaveLeftBeside)
         m_dir / (".book.xlsx." + running + ".3.tmp.XyZ789"),          // and its zip library's
         m_dir / (".other.xlsx." + std::to_string(child) + ".0.tmp"),  // another workbook's
         m_dir / (".book.xlsx." + std::to_string(child) + ".0.tmp.x"), // a name only alike
+        m_dir / ".book.xlsx.tmp-AbC123",                              // no writer's id: the user's
     };
     for (const fs::path& p : {deadPackage, deadZipTemp})
         WriteBytes(p.string(), "left by a killed save");
@@ -312,6 +317,110 @@ TEST_F(ExcelTest, TheNextSaveRemovesWhatAKilledSaveLeftBeside)
     back.Create(false);
     ASSERT_TRUE(back.Open(book)) << back.ErrorText();
     EXPECT_EQ(back.GetCellText(1, 1), "second");
+}
+
+// The files beside the workbook that the writer of that process named.
+std::vector<fs::path> WriterFiles(const fs::path& book, pid_t writer)
+{
+    const std::string prefix = "." + book.filename().string() + "." + std::to_string(writer) + ".";
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(book.parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
+
+// Up to n bytes the other process writes to fd, waiting at most a minute for each; fewer at the
+// end of the pipe.
+std::string ReadFromPipe(int fd, size_t n)
+{
+    std::string got;
+    char buffer[256];
+    while (got.size() < n) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 60'000) != 1)
+            break;
+        const ssize_t r = ::read(fd, buffer, std::min(sizeof buffer, n - got.size()));
+        if (r <= 0)
+            break;
+        got.append(buffer, static_cast<size_t>(r));
+    }
+    return got;
+}
+
+// A save held half-way: once the library has written its package, the save tells so and waits for
+// the word to go on, with its temporary file and the package beside the workbook.
+int g_heldTell = -1, g_heldWait = -1;
+decltype(&::workbook_close) g_libraryClose = nullptr;
+lxw_error CloseAndHold(lxw_workbook* book)
+{
+    const lxw_error closed = g_libraryClose(book);
+    char go = 0;
+    if (::write(g_heldTell, "+", 1) != 1 || ::read(g_heldWait, &go, 1) != 1)
+        ::_exit(2);
+    return closed;
+}
+
+// Two processes save the same workbook at once: the second one's save, clean-up included, runs
+// from start to end while the first one is held with its files open beside the workbook. Neither
+// removes the other's files, both saves complete, and the workbook is the one saved last.
+TEST_F(ExcelTest, TwoProcessesSavingOneWorkbookAtOnceBothComplete)
+{
+    const std::string book = Path("book.xlsx");
+    CExcelWrapper xl;
+    xl.Create(false);
+    ASSERT_TRUE(xl.Open());
+    xl.SetCellText(1, 1, "before");
+    ASSERT_TRUE(xl.SaveAs(book)) << xl.ErrorText(); // the libraries are loaded before the fork
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+        // Only this process's copy of the loaded functions is changed.
+        auto& library = const_cast<CXlsxWriterLibrary&>(*CXlsxWriterLibrary::Get());
+        g_libraryClose = library.workbook_close;
+        library.workbook_close = &CloseAndHold;
+        g_heldTell = toParent[1];
+        g_heldWait = toChild[0];
+        xl.SetCellText(1, 1, "first");
+        const bool saved = xl.SaveAs(book);
+        const std::string told = saved ? std::string() : xl.ErrorText() + " ";
+        const bool sent = ::write(toParent[1], told.data(), told.size()) == static_cast<ssize_t>(told.size());
+        ::_exit(saved && sent ? 0 : 1);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    EXPECT_EQ(ReadFromPipe(toParent[0], 1), "+");
+    const std::vector<fs::path> held = WriterFiles(book, child);
+    EXPECT_EQ(held.size(), 2u) << "its temporary file and its package";
+
+    xl.SetCellText(1, 1, "second");
+    EXPECT_TRUE(xl.SaveAs(book)) << xl.ErrorText();
+    for (const fs::path& p : held)
+        EXPECT_TRUE(fs::exists(p)) << p << " of the running save was removed";
+    {
+        CExcelWrapper back;
+        back.Create(false);
+        EXPECT_TRUE(back.Open(book)) << back.ErrorText();
+        EXPECT_EQ(back.GetCellText(1, 1), "second");
+    }
+
+    EXPECT_EQ(::write(toChild[1], "!", 1), 1);
+    ::close(toChild[1]);
+    EXPECT_EQ(ReadFromPipe(toParent[0], 4096), "") << "the first save failed";
+    ::close(toParent[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    CExcelWrapper back;
+    back.Create(false);
+    ASSERT_TRUE(back.Open(book)) << back.ErrorText();
+    EXPECT_EQ(back.GetCellText(1, 1), "first");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << "no file left beside";
 }
 
 TEST_F(ExcelTest, ReaderTakesWhatOtherWritersPut)

@@ -1,3 +1,4 @@
+#include "platform/base/AtomicFile.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/WinTypes.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -212,6 +214,30 @@ TEST_F(StringTableTest, FormatStringUsesTheTextAsFormat)
     EXPECT_EQ(FormatString(7046, "/data/car/"), "/data/car/DAQ");
     EXPECT_EQ(FormatString(6187, "Velmora"), "Software\\Velmora\\ORVEX\\Settings");
     EXPECT_EQ(FormatString(7001, "12-Front", 3), "12-Front #3");
+}
+
+// The file writer's reason for a temporary file removed from under it reads in the language chosen,
+// with the paths as they are.
+TEST_F(StringTableTest, TheFileWritersReasonsReadInTheLanguageChosen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string target = dir.filePath("book.xlsx").toStdString();
+    for (const uint32_t language : {LANG_JAPANESE, LANG_ENGLISH}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(LoadLanguageStrings(language));
+        CAtomicFile f(target);
+        ASSERT_TRUE(f.Open());
+        std::string temp;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+            temp = entry.path().string();
+        ASSERT_TRUE(std::filesystem::remove(temp));
+        EXPECT_FALSE(f.Commit());
+        EXPECT_EQ(f.ErrorText(), language == LANG_JAPANESE ? target + " を置き換えられません: 一時ファイル " + temp +
+                                                                 " が別のプログラムによって削除されました。"
+                                                           : "Cannot replace " + target + ": the temporary file " +
+                                                                 temp + " was removed by another program.");
+    }
 }
 
 } // namespace
