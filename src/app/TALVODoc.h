@@ -81,10 +81,22 @@ public:
     bool ReadDocumentFile(const std::string& path, std::string* error = nullptr,
                           CFeedback* feedback = SilentFeedback());
     void ShowReadDocument();
+    // Asked, with its path, about a file in the new work folder of a save into another folder
+    // that differs from the project's own measurement file of that name: true replaces it.
+    using ReplaceQuestion = std::function<bool(const std::string& file)>;
     // Writes the project file atomically (the previous file stays on any failure); on success the
     // document takes the path and is no longer modified. The file's folder must exist: a save
-    // makes only the work folder beside it, never the folders of the path.
-    bool OnSaveDocument(const std::string& path, std::string* error = nullptr);
+    // makes only the work folder beside it, never the folders of the path, and a failed save
+    // makes none. A save into another folder first brings every data set's measurement file into
+    // the new work folder (copies; the originals stay), its progress on the document's feedback.
+    // A file there that is the same stays; a different one is replaced only when replace answers
+    // Yes: without a question the save fails naming it, after a No it fails with no error text.
+    // A file that cannot be copied fails the save naming it. On any failure the document keeps
+    // its file and folder, and the files and the work folder the save added are removed again (a
+    // file replaced on a Yes stays replaced); measurementFile (when given) then names the
+    // measurement file at fault (empty when the project file was).
+    bool OnSaveDocument(const std::string& path, std::string* error = nullptr, const ReplaceQuestion& replace = {},
+                        std::string* measurementFile = nullptr);
     // Deletes every project, clears the project window and stops being the main document.
     void OnCloseDocument();
     // A new project: the model project is made from a model data file of the given kind and the

@@ -459,6 +459,61 @@ TEST(ProjectFile, ReadingAFileMovesTheReadersFeedbackAndTheDocumentTakesTheRepor
     }
 }
 
+// A save into another folder copies the measurement files under the document's feedback: a range
+// of the bytes to copy, the file named while it is copied, the bytes moving on block by block to
+// the whole before the project file is stored. The copy holds the original's bytes, which stays.
+TEST(ProjectFile, ASaveIntoAnotherFolderShowsTheMeasurementFilesCopiedOnTheFeedback)
+{
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(ORVEX_BINARY_DIR) / "samples";
+    if (!fs::exists(built / "sample.orv"))
+        GTEST_SKIP() << "no sample project was built";
+    const fs::path root = AppTestTempDir() / "copy-progress";
+    fs::remove_all(root);
+    fs::create_directories(root / "from");
+    fs::create_directories(root / "to");
+    fs::copy(built / "sample.orv", root / "from");
+    fs::copy(built / "DAQ", root / "from" / "DAQ", fs::copy_options::recursive);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(root / "from" / "DAQ"))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    // A long file: the copy takes it in several blocks.
+    std::ofstream(files[0], std::ios::binary | std::ios::app) << std::string((size_t(3) << 20) + 123, 'x');
+    const auto size = static_cast<int64_t>(fs::file_size(files[0]));
+
+    CTALVODoc doc;
+    std::string error;
+    ASSERT_TRUE(doc.OnOpenDocument((root / "from" / "sample.orv").string(), &error)) << error;
+    CRecordingFeedback progress;
+    doc.SetFeedback(&progress);
+    ASSERT_TRUE(doc.OnSaveDocument((root / "to" / "copy.orv").string(), &error)) << error;
+    doc.SetFeedback(nullptr);
+    doc.OnCloseDocument();
+
+    const fs::path copied = root / "to" / "DAQ" / files[0].filename();
+    ASSERT_TRUE(fs::exists(copied));
+    const auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(bytes(copied), bytes(files[0]));
+    ASSERT_GE(progress.begins.size(), 2u);
+    EXPECT_EQ(progress.begins[0].total, size);
+    EXPECT_EQ(progress.begins[1].text.rfind("Storing [", 0), 0u) << "the store follows";
+    ASSERT_FALSE(progress.texts.empty());
+    EXPECT_EQ(progress.texts[0], "Copying [" + files[0].filename().string() + "]...");
+    // The fractions of the copy: from its begin up to the store's begin.
+    std::vector<double> copying;
+    for (double f : progress.fractions) {
+        if (!copying.empty() && f < copying.back())
+            break;
+        copying.push_back(f);
+    }
+    EXPECT_GE(std::count_if(copying.begin(), copying.end(), [](double f) { return f > 0.0 && f < 1.0; }), 3);
+    EXPECT_DOUBLE_EQ(copying.back(), 1.0);
+}
+
 TEST(ProjectList, ProjectsGetNamesAndIdsFromTheCounter)
 {
     CScriptedPrompts prompts;

@@ -5,6 +5,7 @@
 #include "app/ModelProject.h"
 #include "app/TALVODoc.h"
 #include "app/automation/ObjectModel.h"
+#include "platform/automation/DispatchException.h"
 #include "platform/gfx/GfxUtil.h"
 #include "platform/modeldb/ModelCavity.h"
 #include "platform/modeldb/ModelData.h"
@@ -36,6 +37,19 @@ CAutoValue ProjectByName(CTALVODoc& doc, const std::string& name)
         if (auto* p = DynamicDowncast<T>(c.GetProject(i)); p && p->GetName() == name)
             return CAutoValue::Object(ExposeElement(p));
     ThrowNameNotFound(1);
+}
+
+// A save under another path. No caller can be asked whether a different file in the new work
+// folder may be replaced, so the save leaves it and fails with an error naming it, as it does for a
+// measurement file it cannot copy; a project file that cannot be written answers FALSE.
+bool SaveAs(CTALVODoc& doc, const std::string& path)
+{
+    std::string error, measurementFile;
+    if (doc.OnSaveDocument(path, &error, {}, &measurementFile))
+        return true;
+    if (!measurementFile.empty())
+        throw CDispatchException(kAutoErrTypeMismatch, error, 1);
+    return false;
 }
 
 // A model subsystem of the model project's vehicle model; null without either.
@@ -109,7 +123,7 @@ const CDispatchTable& CAutoTALVODoc::GetDispatchTable() const
              AUTO_MEMBER(W,
                          {
                              const std::string path = args.String(0);
-                             return CAutoValue::Bool(!path.empty() && self.Doc().OnSaveDocument(path));
+                             return CAutoValue::Bool(!path.empty() && SaveAs(self.Doc(), path));
                          })},
             {"ProjectName",
              DispKind::Property,

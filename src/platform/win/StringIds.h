@@ -444,6 +444,9 @@
     X(IDS_PROJECT_FILE_UNREADABLE, 7360)   /* "The project file %s could not be read: %s" */                                                                                                  \
     X(IDS_PROJECT_FILE_UNWRITABLE, 7361)   /* "The project file %s could not be written: %s" */                                                                                               \
     X(IDS_NO_MODEL_FROM_FILE, 7362)        /* "No model could be made from %s." */                                                                                                            \
+    X(IDS_MEASUREMENT_NOT_COPIED, 7372)    /* "The project was not saved as %s: the measurement file %s ..." */                                                                               \
+    X(IDS_MEASUREMENT_FILE_DIFFERS, 7373)  /* "The project was not saved as %s: a different file %s is ..." */                                                                                \
+    X(IDS_REPLACE_MEASUREMENT_FILE, 7374)  /* "%s is already there and differs ... Replace it?" */                                                                                            \
     X(IDS_TEXT_LINE_REASON, 7365)          /* "line %d: %s" */                                                                                                                                \
     X(IDS_TEXT_STOPPED_AT_LINE, 7366)      /* "reading stopped at line %d" */                                                                                                                 \
     X(IDS_MODEL_TEXT_NO_KIND, 7367)        /* "no model data kind line" */                                                                                                                    \

@@ -3,7 +3,9 @@
 // map of the subsystem picked in the picker), Open on its data set, and Open Data in Measured Data
 // Management, whose Properties is enabled for the row it selects. Each ends on what the window
 // shows: the roof's measured samples, the averaged roof map. A cut measurement file is refused
-// with the reader's reason below the message.
+// with the reader's reason below the message. File > Save As and the bus's SaveAs into another
+// folder take the measurement files along: the copy, reopened without the original, opens its run
+// and recalculates the same maps; a Save As that cannot take them along changes nothing.
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QtDBus/QDBusConnection>
 
 #include <gtest/gtest.h>
 
@@ -23,15 +27,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sys/stat.h>
 
 #include "SampleProject.h"
 #include "acquisition/DAQIO.h"
 #include "acquisition/ui/DlgDaqDataManagement.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
+#include "app/FrameCommands.h"
 #include "app/TALVODoc.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
+#include "app/automation/AutomationService.h"
+#include "app/ui/MainFrameAutomationHost.h"
+#include "calculation/ui/PPageCalcOptions.h"
+#include "experiments/CalcOptions.h"
 #include "experiments/Excitation.h"
 #include "experiments/ExpData.h"
 #include "experiments/ExpDataSet.h"
@@ -41,9 +52,12 @@
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/ExpTreeView.h"
+#include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "spectral/ZuRpmFunc.h"
+#include "support/GdbusCall.h"
+#include "support/PrivateSessionBus.h"
 #include "support/RoadSteps.h"
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "views/ui/TALDataDoc.h"
@@ -369,5 +383,362 @@ TEST_F(SampleMeasurementRoad, TheExperimentsMapIsLabelledByItsQuantityAndTurnsOv
 
         // Back to frequency across, as the next window starts.
         button(CQMXDataFrame::IDC_AXIS_FREQ)->click();
+    }
+}
+
+namespace {
+const QString kSaveAsConnection = QStringLiteral("save-as-server");
+
+// Every map over RPM of a project's tree by its place (names down from the project), cell by cell.
+using Maps = std::map<std::string, std::vector<double>>;
+Maps MapsOf(CMElement& project)
+{
+    Maps maps;
+    std::vector<std::pair<CMElement*, std::string>> stack{{&project, std::string()}};
+    while (!stack.empty()) {
+        auto [element, place] = stack.back();
+        stack.pop_back();
+        if (auto* map = DynamicDowncast<CZuRpmFunc>(element)) {
+            std::vector<double>& cells = maps[place];
+            for (int r = 0; r < map->GetRpmCount(); ++r)
+                for (int b = 0; b < map->GetFreqCount(); ++b)
+                    cells.push_back(map->DataValue(r, b));
+        }
+        std::map<std::string, int> seen;
+        for (int i = 0; i < element->GetChildCount(); ++i) {
+            CMElement* child = element->GetChild(i);
+            const int n = seen[child->GetName()]++;
+            stack.emplace_back(child, place + "/" + child->GetName() + "#" + std::to_string(n));
+        }
+    }
+    return maps;
+}
+
+// What lies under a folder: each entry's kind, and a regular file's bytes.
+std::map<std::string, std::string> Listing(const fs::path& folder)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::file_status status = fs::symlink_status(entry.path());
+        std::string& what = out[fs::relative(entry.path(), folder).string()];
+        what = std::to_string(static_cast<int>(status.type())) + ":" +
+               std::to_string(static_cast<int>(status.permissions()));
+        if (fs::is_regular_file(status)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            what += ":" + std::string((std::istreambuf_iterator<char>(in)), {});
+        }
+    }
+    return out;
+}
+
+std::string Bytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The sample opened in the window and served on a bus of the test's own, as another program
+// reaches it.
+class SampleSaveAsRoad : public SampleMeasurementRoad
+{
+protected:
+    void SetUp() override
+    {
+        SampleMeasurementRoad::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QString error;
+        ASSERT_TRUE(bus.Start(&error)) << error.toStdString();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
+        host = std::make_unique<CMainFrameAutomationHost>(*frame);
+        service = std::make_unique<CAutomationService>(*host, false,
+                                                       QDBusConnection::connectToBus(bus.Address(), kSaveAsConnection));
+        ASSERT_TRUE(service->RegisterAppActiveObject());
+    }
+    void TearDown() override
+    {
+        service.reset();
+        QDBusConnection::disconnectFromBus(kSaveAsConnection);
+        host.reset();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus);
+        SampleMeasurementRoad::TearDown();
+    }
+
+    // SaveAs of the open project over the bus, as gdbus answers it.
+    GdbusResult BusSaveAs(const fs::path& path)
+    {
+        const QString app = QStringLiteral("ORVEX.Application");
+        const GdbusResult file =
+            GdbusCall(app, QStringLiteral("/Application"), QStringLiteral("ORVEX.Automation.ProjectFile"));
+        const QString doc = QRegularExpression(QStringLiteral("objectpath '([^']*)'")).match(file.out).captured(1);
+        EXPECT_FALSE(doc.isEmpty()) << file.out.toStdString() << file.err.toStdString();
+        return GdbusCall(app, doc, QStringLiteral("ORVEX.Automation.SaveAs"),
+                         {QStringLiteral("'%1'").arg(QString::fromStdString(path.string()))});
+    }
+
+    // File > Save As with the path chosen in the chooser, then the boxes that follow answered in
+    // turn.
+    void WindowSaveAs(const fs::path& path, CScriptedPrompts& prompts, std::initializer_list<int> answers = {})
+    {
+        prompts.ChooseFile(path.string());
+        for (int answer : answers)
+            prompts.Answer(answer);
+        ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT_AS));
+        ASSERT_GE(prompts.Count(), 1u);
+        EXPECT_EQ(prompts.Records().front().kind, PromptKind::SaveFile);
+    }
+
+    // File > Open of a project file; the DAQ project, experiment and data set of the opened one.
+    void Reopen(const fs::path& path)
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(path.string());
+        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
+        ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
+        EXPECT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
+        daq = road::FirstDaqProject(frame->GetDocument()->GetTALVOProject(), daqIndex);
+        ASSERT_NE(daq, nullptr);
+        experiment = FirstChild<CTALVOExp>(*daq);
+        ASSERT_NE(experiment, nullptr);
+        dataSet = FirstChild<CDAQExperiment>(*experiment);
+        ASSERT_NE(dataSet, nullptr);
+    }
+
+    // Project > Calculation Options and Recalculation... with the given time window chosen on
+    // its first page, OK; what the program said last.
+    uint32_t RecalculateWithWindow(int window, std::string& said)
+    {
+        road::Select(*frame, daqIndex, daq);
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then([window](CZuDialog& d) {
+            auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
+            CPPageCalcOptions* page = nullptr;
+            for (int i = 0; sheet && i < sheet->GetPageCount() && !page; ++i)
+                page = dynamic_cast<CPPageCalcOptions*>(sheet->GetPage(i));
+            if (!page || !sheet->SetActivePage(page) || !page->WindowRadio(window))
+                return d.PressCancel();
+            page->WindowRadio(window)->click();
+            return d.PressOK();
+        });
+        EXPECT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
+        EXPECT_EQ(daq->GetCalcOptions()->GetWindowType(), window);
+        said = road::Shown(prompts);
+        return prompts.Records().empty() ? 0u : prompts.Last().stringId;
+    }
+
+    QByteArray previousBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    CPrivateSessionBus bus;
+    std::unique_ptr<CMainFrameAutomationHost> host;
+    std::unique_ptr<CAutomationService> service;
+};
+
+void ExpectSameMaps(const Maps& got, const Maps& expected)
+{
+    ASSERT_EQ(got.size(), expected.size());
+    for (const auto& [place, cells] : expected) {
+        SCOPED_TRACE(place);
+        const auto it = got.find(place);
+        ASSERT_NE(it, got.end());
+        ASSERT_EQ(it->second.size(), cells.size());
+        for (size_t i = 0; i < cells.size(); ++i)
+            ASSERT_NEAR(it->second[i], cells[i], 1e-6 * std::fabs(cells[i]) + 1e-30) << "cell " << i;
+    }
+}
+} // namespace
+
+// Save As into another folder, in the window through File > Save As and then over the bus with
+// SaveAs; each time the project is closed, the folder it came from removed and the copy opened
+// through File > Open. Its stored run opens from the project window without a word, and the
+// recalculation reads the measurement files: another time window gives other maps, the sample's
+// window again gives the sample's maps, cell by cell.
+TEST_F(SampleSaveAsRoad, TheCopyInAnotherFolderOpensItsRunAndRecalculatesTheSameMaps)
+{
+    const Maps sample = MapsOf(*daq);
+    ASSERT_FALSE(sample.empty());
+    const int window = daq->GetCalcOptions()->GetWindowType();
+    fs::path from = root;
+    QTemporaryDir folders[2];
+    for (const bool overTheBus : {false, true}) {
+        SCOPED_TRACE(overTheBus ? "over the bus" : "in the window");
+        const fs::path copy = fs::path(folders[overTheBus].path().toStdString()) / "copy.orv";
+        const std::string original = CDAQIO::GetDaqFilePath(dataSet);
+        if (overTheBus) {
+            const GdbusResult r = BusSaveAs(copy);
+            EXPECT_EQ(r.out.trimmed().toStdString(), "(true,)") << r.err.toStdString();
+        } else {
+            CScriptedPrompts prompts;
+            ASSERT_NO_FATAL_FAILURE(WindowSaveAs(copy, prompts));
+            EXPECT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
+        }
+        ASSERT_EQ(frame->GetDocument()->GetPathName(), copy.string());
+        EXPECT_TRUE(fs::is_regular_file(original)) << "the original stays";
+        {
+            CScriptedPrompts prompts;
+            frame->MdiArea()->closeAllSubWindows();
+            ASSERT_TRUE(Click(*frame, ID_FILE_CLOSE));
+            ASSERT_EQ(frame->GetDocument(), nullptr);
+            EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+        }
+        fs::remove_all(from);
+        from = copy.parent_path();
+        ASSERT_NO_FATAL_FAILURE(Reopen(copy));
+
+        // Open on the data set: its run in a measurement window, nothing said.
+        const size_t before = CExpFrame::OpenFrames().size();
+        road::Select(*frame, daqIndex, dataSet);
+        {
+            CScriptedPrompts prompts;
+            ASSERT_TRUE(Click(*frame, ID_OPEN_SELECTION));
+            EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+        }
+        ASSERT_EQ(CExpFrame::OpenFrames().size(), before + 1);
+        EXPECT_GT(RoofPeak(*CExpFrame::OpenFrames().back()), 0.0f);
+
+        std::string said;
+        EXPECT_EQ(RecalculateWithWindow(window == 0 ? 1 : 0, said), IDS_CALCULATION_FINISHED) << said;
+        EXPECT_FALSE(MapsOf(*daq) == sample) << "another window, other maps";
+        EXPECT_EQ(RecalculateWithWindow(window, said), IDS_CALCULATION_FINISHED) << said;
+        ExpectSameMaps(MapsOf(*daq), sample);
+    }
+}
+
+// A Save As that cannot bring the measurement files along, or cannot write the project file,
+// changes nothing: the project keeps its file and folder, and the new folder holds what it held,
+// without a work folder made. The window says which file (after a No to replacing a different
+// file it has nothing more to say); the bus refuses naming the measurement file, and answers FALSE
+// for a project file it cannot write.
+TEST_F(SampleSaveAsRoad, AFailedSaveAsChangesNothingAndSaysWhichFile)
+{
+    const std::string project = frame->GetDocument()->GetPathName();
+    const std::string measurement = CDAQIO::GetDaqFilePath(dataSet);
+    const std::string name = CDAQIO::GetDaqFileName(dataSet);
+    ASSERT_TRUE(fs::is_regular_file(measurement));
+    const fs::path kept = measurement + ".kept";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const fs::path& folder)> prepare;
+        bool asks;       // the window asks about replacing the file named
+        bool busRefuses; // an error on the bus; FALSE otherwise
+        std::function<std::string(const fs::path& folder)> named;
+    };
+    const Case cases[] = {
+        {"a measurement file that cannot be read",
+         [&](const fs::path&) {
+             fs::rename(measurement, kept);
+             ASSERT_EQ(::mkfifo(measurement.c_str(), 0600), 0);
+         },
+         false, true, [&](const fs::path&) { return measurement; }},
+        {"a file where the new work folder goes",
+         [](const fs::path& folder) { std::ofstream(folder / "DAQ") << "mine"; }, false, true,
+         [&](const fs::path&) { return measurement; }},
+        {"a different file of that name in the new work folder",
+         [&](const fs::path& folder) {
+             fs::create_directory(folder / "DAQ");
+             std::ofstream(folder / "DAQ" / name) << "mine";
+         },
+         true, true, [&](const fs::path& folder) { return (folder / "DAQ" / name).string(); }},
+        {"a pipe where the project file goes",
+         [](const fs::path& folder) { ASSERT_EQ(::mkfifo((folder / "copy.orv").c_str(), 0600), 0); }, false, false,
+         [](const fs::path& folder) { return (folder / "copy.orv").string(); }},
+        {"a read-only file where the project file goes",
+         [](const fs::path& folder) {
+             std::ofstream(folder / "copy.orv") << "mine";
+             fs::permissions(folder / "copy.orv", fs::perms::owner_read | fs::perms::group_read);
+         },
+         false, false, [](const fs::path& folder) { return (folder / "copy.orv").string(); }},
+    };
+    const auto sourceBefore = Listing(root);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir target;
+        const fs::path folder(target.path().toStdString());
+        ASSERT_NO_FATAL_FAILURE(c.prepare(folder));
+        const auto targetBefore = Listing(folder);
+        const auto sourcePrepared = Listing(root);
+        const std::string named = c.named(folder);
+        {
+            CScriptedPrompts prompts;
+            ASSERT_NO_FATAL_FAILURE(WindowSaveAs(folder / "copy.orv", prompts, {c.asks ? IDNO : IDOK}));
+            ASSERT_EQ(prompts.Count(), 2u) << road::Shown(prompts);
+            const PromptRecord& told = prompts.Last();
+            EXPECT_NE(told.text.find(named), std::string::npos) << told.text;
+            if (c.asks) {
+                EXPECT_EQ(told.stringId, IDS_REPLACE_MEASUREMENT_FILE);
+                EXPECT_EQ(told.style & MB_YESNO, static_cast<unsigned>(MB_YESNO));
+            } else {
+                EXPECT_EQ(told.style & MB_ICONSTOP, static_cast<unsigned>(MB_ICONSTOP));
+            }
+        }
+        EXPECT_EQ(frame->GetDocument()->GetPathName(), project);
+        EXPECT_FALSE(frame->GetDocument()->IsModified());
+        EXPECT_EQ(Listing(folder), targetBefore) << "nothing made, nothing replaced";
+
+        const GdbusResult r = BusSaveAs(folder / "copy.orv");
+        if (c.busRefuses) {
+            EXPECT_NE(r.exitCode, 0) << r.out.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("ORVEX.Automation.Error.TypeMismatch"))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QString::fromStdString(named))) << r.err.toStdString();
+        } else {
+            EXPECT_EQ(r.out.trimmed().toStdString(), "(false,)") << r.err.toStdString();
+        }
+        EXPECT_EQ(frame->GetDocument()->GetPathName(), project);
+        EXPECT_EQ(Listing(folder), targetBefore) << "nothing made, nothing replaced";
+        EXPECT_EQ(Listing(root), sourcePrepared) << "the project's own folder as it was";
+        if (fs::exists(kept)) {
+            fs::remove(measurement);
+            fs::rename(kept, measurement);
+        }
+    }
+    EXPECT_EQ(Listing(root), sourceBefore);
+}
+
+// A measurement file already in the new work folder: the same file stays and nothing is asked,
+// in the window or over the bus; a different one is replaced once the user says Yes.
+TEST_F(SampleSaveAsRoad, AFileAlreadyThereIsKeptWhenTheSameAndReplacedOnlyAfterYes)
+{
+    const std::string name = CDAQIO::GetDaqFileName(dataSet);
+    const std::string own = Bytes(CDAQIO::GetDaqFilePath(dataSet));
+    ASSERT_FALSE(own.empty());
+    struct Case
+    {
+        const char* what;
+        std::string there;
+        bool overTheBus;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"the same file, in the window", own, false, false},
+        {"the same file, over the bus", own, true, false},
+        {"a different file, Yes in the window", "mine", false, true},
+    };
+    // Each save starts from the folder the one before saved into: all stay until the end.
+    QTemporaryDir targets[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const fs::path folder(targets[i].path().toStdString());
+        fs::create_directory(folder / "DAQ");
+        std::ofstream(folder / "DAQ" / name, std::ios::binary) << c.there;
+        const fs::path copy = folder / "copy.orv";
+        if (c.overTheBus) {
+            const GdbusResult r = BusSaveAs(copy);
+            EXPECT_EQ(r.out.trimmed().toStdString(), "(true,)") << r.err.toStdString();
+        } else {
+            CScriptedPrompts prompts;
+            if (c.asks)
+                ASSERT_NO_FATAL_FAILURE(WindowSaveAs(copy, prompts, {IDYES}));
+            else
+                ASSERT_NO_FATAL_FAILURE(WindowSaveAs(copy, prompts));
+            ASSERT_EQ(prompts.Count(), c.asks ? 2u : 1u) << road::Shown(prompts);
+            if (c.asks) {
+                EXPECT_EQ(prompts.Last().stringId, IDS_REPLACE_MEASUREMENT_FILE);
+                EXPECT_NE(prompts.Last().text.find((folder / "DAQ" / name).string()), std::string::npos);
+            }
+        }
+        EXPECT_EQ(frame->GetDocument()->GetPathName(), copy.string());
+        EXPECT_EQ(Bytes(folder / "DAQ" / name), own);
+        EXPECT_EQ(CDAQIO::GetDaqFilePath(dataSet), (folder / "DAQ" / name).string());
     }
 }
