@@ -20,6 +20,7 @@
 #include "app/TALVODoc.h"
 #include "app/ModelProject.h"
 #include "app/TALVOProject.h"
+#include "models/EnergyRatioFunction.h"
 #include "models/HSEAGeneralData.h"
 #include "models/HSEAModelData.h"
 #include "calculation/CalcData.h"
@@ -38,7 +39,9 @@
 #include "experiments/SensorListFile.h"
 #include "experiments/SensorProject.h"
 #include "platform/base/Format.h"
+#include "platform/elements/ElementType.h"
 #include "platform/elements/MElement.h"
+#include "platform/elements/StdioFile.h"
 #include "platform/modeldb/ModelData.h"
 #include "platform/modeldb/ModelSubsystem.h"
 #include "spectral/RPMOptions.h"
@@ -48,6 +51,7 @@
 #include "spectral/ZuRpmPcFunc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <fstream>
@@ -63,6 +67,11 @@ constexpr float kSensitivity = 10.0f;    // mV per m/s²
 constexpr float kMicSensitivity = 50.0f; // mV per Pa
 constexpr double kPulseHigh = 5.0;       // volts of the tacho pulse
 constexpr double kPulseDuty = 0.2;       // part of a revolution the pulse is high
+
+// What each sensor measures at most: where its output reaches 5 V, about 51 G for the
+// accelerometers and 134 dB for the microphone, well above the run-up's peaks.
+constexpr float kLimit = 500.0f;    // m/s²
+constexpr float kMicLimit = 100.0f; // Pa
 
 double RevolutionsAt(double t)
 {
@@ -289,6 +298,7 @@ CDaqProject* AddMeasuredRunUp(CTALVODoc& doc, std::string* error)
         sensor.Manufacturer = "Sample";
         sensor.ChannelInfo.DataType = SENSOR_DATATYPE_ACCELERATION;
         sensor.ChannelInfo.Sensitivity = kSensitivity;
+        sensor.ChannelInfo.Limit = kLimit;
         if (!container.GetSensorProject()->FindSensor(id) && !container.GetSensorProject()->AddSensor(sensor))
             return NoDaq(error, Format("the sensor %s could not be added", id));
     }
@@ -297,6 +307,7 @@ CDaqProject* AddMeasuredRunUp(CTALVODoc& doc, std::string* error)
     mic.Manufacturer = "Sample";
     mic.ChannelInfo.DataType = SENSOR_DATATYPE_PRESSURE;
     mic.ChannelInfo.Sensitivity = kMicSensitivity;
+    mic.ChannelInfo.Limit = kMicLimit;
     if (!container.GetSensorProject()->FindSensor(kMicrophoneId) && !container.GetSensorProject()->AddSensor(mic))
         return NoDaq(error, Format("the sensor %s could not be added", kMicrophoneId));
 
@@ -422,6 +433,70 @@ bool WriteText(const std::filesystem::path& path, const std::string& text, std::
     std::filesystem::rename(temp, path, ec);
     return ec ? Fail(error, "could not write " + path.string() + ": " + ec.message()) : true;
 }
+// The target energy ratios (model and measured) and the transmission CLFs of the model project as
+// the model data reader takes them: "#Target ERs" with a row per source and target, then a block
+// "Measured energy ratios [<subsystem>]" per first subsystem of the measured ratios; and
+// "#Transmission CLFs" before each set of transmission CLFs. False when a set cannot be written.
+bool ModelSectionsText(const CTALVOProject& container, std::string& text)
+{
+    CModelProject* project = container.GetModelProject();
+    if (!project)
+        return false;
+    // The shortest text that reads back as the same double, so the values read are the sample's own.
+    const auto values = [](const CEnergyRatioFunction& f) {
+        std::string row;
+        for (int i = 0; i < f.GetDataCount(); ++i) {
+            char digits[32];
+            const auto end = std::to_chars(digits, digits + sizeof digits, f.DataValue(i)).ptr;
+            row += "\t" + std::string(digits, end);
+        }
+        return row;
+    };
+    const auto ratios = [](const CMElement* set) {
+        std::vector<const CEnergyRatioFunction*> out;
+        for (int i = 0; set && i < set->GetChildCount(); ++i)
+            if (const auto* f = DynamicDowncast<CEnergyRatioFunction>(set->GetChild(i)))
+                out.push_back(f);
+        return out;
+    };
+    const auto* model = DynamicDowncast<CHSEAGeneralData>(project->FindOne(ElementType::ModelTargetErs, -1));
+    const auto* measured = DynamicDowncast<CHSEAGeneralData>(project->FindOne(ElementType::ExpTargetErs, -1));
+    if (model) {
+        text += "\n#Target ERs\nSource\tTarget";
+        for (int i = 0; i < model->GetFreqCount(); ++i)
+            text += Format("\t%g", model->GetFreq(i));
+        text += "\n";
+        for (const CEnergyRatioFunction* f : ratios(model))
+            text += f->GetSourceName() + "\t" + f->GetTargetName() + values(*f) + "\n";
+        text += "\n";
+        // One block per first subsystem, in the order the ratios come.
+        std::vector<std::string> firsts;
+        for (const CEnergyRatioFunction* f : ratios(measured))
+            if (std::find(firsts.begin(), firsts.end(), f->GetSourceName()) == firsts.end())
+                firsts.push_back(f->GetSourceName());
+        for (const std::string& first : firsts) {
+            text += "Measured energy ratios [" + first + "]\n";
+            for (const CEnergyRatioFunction* f : ratios(measured))
+                if (f->GetSourceName() == first)
+                    text += f->GetTargetName() + values(*f) + "\n";
+            text += "\n";
+        }
+    }
+    CMElementList transmission;
+    project->CMElement::Find(ElementType::TransmissionClfs, transmission, 1);
+    for (CMElement* e : transmission) {
+        auto* clfs = DynamicDowncast<CHSEAGeneralData>(e);
+        if (!clfs)
+            continue;
+        CStdioFile file;
+        file.OpenMemory(CStdioFile::modeWrite);
+        if (!clfs->Export(file))
+            return false;
+        text += "\n#Transmission CLFs\n" + file.GetMemoryText();
+    }
+    return true;
+}
+
 // The run-up's line spectra as the measurement's own calculation makes them at each RPM of the
 // analysis (the same blocks, window and scaling, before the accelerations become velocities), so
 // that an import of the file gives the sample's maps; beside it the node table.
@@ -611,10 +686,16 @@ bool WriteCompanions(CTALVODoc& doc, const std::filesystem::path& folder, std::v
         note(path.string());
     }
 
-    // The hybrid model as a model data file: Import Model Data gives any project this model.
+    // The hybrid model as a model data file: Import Model Data gives any project this model. The
+    // import replaces the target energy ratios and the transmission CLFs by those of the file, so
+    // the file carries the sample's own after the model.
     {
         const std::filesystem::path path = folder / kHybridModelFile;
-        if (!ExportHSEAModelText(container, path.string()))
+        std::string sections;
+        if (!ExportHSEAModelText(container, path.string()) || !ModelSectionsText(container, sections))
+            return Fail(error, "could not write " + path.string());
+        const std::shared_ptr<const std::string> model = CStdioFile::ReadAll(path.string());
+        if (!model || !WriteText(path, *model + sections, error))
             return Fail(error, "could not write " + path.string());
         note(path.string());
     }

@@ -270,8 +270,10 @@ void CModelProject::SetModelFileAsker(ModelFileAsker asker)
     ModelFileAskerSlot() = std::move(asker);
 }
 
-CASEAModelData* CModelProject::ShowModelInformation(CASEAModelData* existing, CFeedback* feedback)
+CASEAModelData* CModelProject::ShowModelInformation(CASEAModelData* existing, CFeedback* feedback, bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     std::string start;
     if (existing)
         if (CModelData* model = existing->GetModelData(0))
@@ -280,8 +282,11 @@ CASEAModelData* CModelProject::ShowModelInformation(CASEAModelData* existing, CF
         start = m_modelFile;
     std::string path;
     const ModelFileAsker& asker = ModelFileAskerSlot();
-    if (!asker || !asker(existing, start, path) || path.empty())
+    if (!asker || !asker(existing, start, path) || path.empty()) {
+        if (cancelled)
+            *cancelled = true;
         return nullptr;
+    }
     m_modelFile = path;
     return CreateASEAModelData(ModelKindOfFile(path), feedback);
 }

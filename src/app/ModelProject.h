@@ -72,9 +72,10 @@ public:
     const std::string& GetModelFile() const { return m_modelFile; }
 
     // Asks for the vehicle model file (starting from the existing model's file) and creates the
-    // model element of its kind; null when cancelled or when the model cannot be made (the reason
-    // reported to the feedback).
-    CASEAModelData* ShowModelInformation(CASEAModelData* existing, CFeedback* feedback = SilentFeedback());
+    // model element of its kind; null when cancelled (cancelled, when given, set true) or when the
+    // model cannot be made (the reason reported to the feedback).
+    CASEAModelData* ShowModelInformation(CASEAModelData* existing, CFeedback* feedback = SilentFeedback(),
+                                         bool* cancelled = nullptr);
     // How the model file is asked for: the window asks with its model-information dialog (given
     // the existing model, null for a new one, and the path to start from; true with the path on
     // OK). Without one there is no model file to read.

@@ -245,9 +245,12 @@ CModelProject* CTALVOProject::CreateModelProject(CFeedback* feedback)
     created->SetID(m_nextID);
     DeleteAllProjects();
     auto* project = static_cast<CModelProject*>(AppendProject(std::move(created)));
-    CASEAModelData* data = project->ShowModelInformation(nullptr, &reports);
+    bool cancelled = false;
+    CASEAModelData* data = project->ShowModelInformation(nullptr, &reports, &cancelled);
     if (!data) {
-        Report(reports, CFeedback::ESeverity::Error, IDS_MODEL_NOT_CREATED);
+        // A Cancel is the user's own answer: nothing failed, so nothing is said.
+        if (!cancelled)
+            Report(reports, CFeedback::ESeverity::Error, IDS_MODEL_NOT_CREATED);
         RemoveProjectAt(0);
         return nullptr;
     }

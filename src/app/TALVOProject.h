@@ -124,7 +124,8 @@ public:
 
     // ---- creation and import (the new project, or null) ----
     // Why a model or its data were refused or could not be read is reported to the feedback (the
-    // windows give the main window's status bar, which shows it as a message box).
+    // windows give the main window's status bar, which shows it as a message box); a Cancel in the
+    // model's dialogs reports nothing.
     CModelProject* CreateModelProject(CFeedback* feedback = SilentFeedback());
     // The model of the kind is the vehicle model file beside path (ModelFileOfKind); path is the
     // model data text file read into it.

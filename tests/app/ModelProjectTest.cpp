@@ -680,14 +680,22 @@ TEST(ModelProject, MadeThroughThePromptsAndReplaced)
         EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
     }
     {
-        // Cancelled at the model file: message 6078, no project, no ID used.
+        // Cancelled at the model file: nothing is said, no project, no ID used.
         CScriptedPrompts prompts;
-        prompts.Answer(IDOK);
         files.models = {""};
         CTALVOProject container;
         EXPECT_EQ(container.CreateModelProject(StatusBarBoxes()), nullptr);
-        EXPECT_EQ(prompts.Last().stringId, 6078u);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
         EXPECT_EQ(container.GetProjectCount(), 0);
+        // A model file that gives no model: message 6078 last.
+        prompts.responder = [](const PromptRecord&) { return PromptAnswer{}; };
+        files.models = {(folder / "missing.ntf").string()};
+        EXPECT_EQ(container.CreateModelProject(StatusBarBoxes()), nullptr);
+        ASSERT_GE(prompts.Count(), 1u);
+        EXPECT_EQ(prompts.Last().stringId, 6078u) << Shown(prompts);
+        EXPECT_EQ(container.GetProjectCount(), 0);
+        prompts.responder = nullptr;
+        prompts.Clear();
         // Cancelled at the data file.
         files.models = {(folder / "model.ntf").string()};
         files.data = {""};

@@ -13,10 +13,10 @@
 #include "platform/win/StringTable.h"
 
 namespace {
-FileChooserOptions ExchangeFileOptions(const char* title)
+FileChooserOptions ExchangeFileOptions(uint32_t title)
 {
     FileChooserOptions options;
-    options.title = title;
+    options.title = LoadString(title);
     options.filter = kAnalysisProjectFilter;
     options.defaultExt = "oap";
     options.overwritePrompt = true;
@@ -29,7 +29,7 @@ int CProjectFileCommands::ExportAnalysisProject(CTALVODoc& doc)
     auto* project = DynamicDowncast<CAnalysisProject>(GetTALVOApp().GetProject(-1));
     if (!project)
         return 0;
-    FileChooserOptions options = ExchangeFileOptions("Export Analysis Project");
+    FileChooserOptions options = ExchangeFileOptions(IDS_EXPORT_ANALYSIS_PROJECT_TITLE);
     options.initialName = project->GetName();
     std::string path;
     if (!PromptSaveFile(options, path))
@@ -40,7 +40,7 @@ int CProjectFileCommands::ExportAnalysisProject(CTALVODoc& doc)
 CAnalysisProject* CProjectFileCommands::ImportAnalysisProject(CTALVODoc& doc)
 {
     std::string path;
-    if (!PromptOpenFile(ExchangeFileOptions("Import Analysis Project"), path))
+    if (!PromptOpenFile(ExchangeFileOptions(IDS_IMPORT_ANALYSIS_PROJECT_TITLE), path))
         return nullptr;
     return doc.ImportAnalysisProjectFile(path, &*CStatusBarFallback(nullptr));
 }

@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cfloat>
+#include <cmath>
+
 #include "platform/base/Format.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
@@ -135,13 +138,49 @@ void CDlgSensorProperty::OnConvert()
     DoDataExchange(false);
 }
 
+bool CDlgSensorProperty::CheckEntries()
+{
+    // Each refusal names the field and what it takes, and leaves the field as typed for the user
+    // to mend. Sensitivity and limit are kept as floats (samples are divided by the one and peaks
+    // held against the other), so both take what the sensor records of a list take too.
+    const auto refuse = [](QWidget* field) {
+        field->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+        return false;
+    };
+    if (m_id->text().isEmpty()) {
+        AfxMessageBox(IDS_SENSOR_ID_EMPTY, MB_OK | MB_ICONEXCLAMATION);
+        return refuse(m_id);
+    }
+    if (m_unit->currentIndex() < 0) {
+        AfxMessageBox(IDS_SENSOR_UNIT_NONE, MB_OK | MB_ICONEXCLAMATION);
+        return refuse(m_unit);
+    }
+    const struct
+    {
+        QLineEdit* edit;
+        uint32_t (*check)(double);
+        uint32_t message;
+    } values[] = {{m_sensitivity, &CSensorProject::CheckSensitivity, IDS_SENSOR_SENSITIVITY_RANGE},
+                  {m_limit, &CSensorProject::CheckLimit, IDS_SENSOR_LIMIT_RANGE}};
+    for (const auto& v : values) {
+        bool number = false;
+        // Read as the values are taken on OK.
+        const double value = v.edit->text().toDouble(&number);
+        if (number && std::isfinite(value) && v.check(value) == 0)
+            continue;
+        AfxFormatMessageBox(v.message, MB_OK | MB_ICONEXCLAMATION, double(FLT_MIN), double(FLT_MAX));
+        return refuse(v.edit);
+    }
+    return true;
+}
+
 void CDlgSensorProperty::OnOK()
 {
-    DoDataExchange(true);
-    if (m_values.id.empty() || !(m_values.sensitivity > 0.0f) || m_values.unitChoice < 0 || !(m_values.limit > 0.0f)) {
-        AfxMessageBox(IDS_CHECK_INPUT);
+    if (!CheckEntries())
         return;
-    }
+    DoDataExchange(true);
     if (!m_newSensor) {
         CZuDialog::OnOK();
         return;

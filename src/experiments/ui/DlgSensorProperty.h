@@ -52,6 +52,8 @@ protected:
 
 private:
     void OnConvert();
+    // The entries as typed are ones the sensor can keep; otherwise says which is not and why.
+    bool CheckEntries();
 
     bool m_newSensor;
     QLineEdit* m_id;

@@ -434,6 +434,13 @@
     X(IDS_BAND_LIMIT_RANGE, 7454)       /* "The band limit [Hz] must be greater than 0 and at most %g, ..." */                                                                                \
     X(IDS_RECALC_NO_LEVELS, 7455) /* "%s: no band of its maps over RPM holds a level (every band shows ----). ..." */                                                                         \
     X(IDS_NOT_ANALYSIS_PROJECT_FILE, 7456) /* "This file is not an exported analysis project." */                                                                                             \
+    X(IDS_SENSOR_ID_EMPTY, 7470)           /* "The Sensor ID must not be empty." */                                                                                                           \
+    X(IDS_SENSOR_SENSITIVITY_RANGE, 7471)  /* "The Sensitivity must be a number from %g to %g." */                                                                                            \
+    X(IDS_SENSOR_LIMIT_RANGE, 7472)        /* "The Limit must be a number from %g to %g." */                                                                                                  \
+    X(IDS_SENSOR_UNIT_NONE, 7473)          /* "Choose a Unit from its list." */                                                                                                               \
+    /* Titles of file choosers: 7480-7489. */                                                                                                                                                 \
+    X(IDS_IMPORT_ANALYSIS_PROJECT_TITLE, 7480) /* "Import Analysis Project" */                                                                                                                \
+    X(IDS_EXPORT_ANALYSIS_PROJECT_TITLE, 7481) /* "Export Analysis Project" */                                                                                                                \
     /* Texts composed around names, and the reasons message boxes give */                                                                                                                     \
     X(IDS_BUNDLE_SENSOR_HEADING, 7350)     /* "Sensor %d" */                                                                                                                                  \
     X(IDS_SLOT_HEADING, 7351)              /* "Slot %d" */                                                                                                                                    \

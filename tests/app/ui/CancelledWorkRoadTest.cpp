@@ -255,8 +255,9 @@ TEST_F(CancelledWorkRoad, ANewInputPowerSetGoesWithACancel)
 }
 
 // File > New over the open project with an unsaved change (No to saving it, Yes to a new project,
-// a folder and a name), then Cancel at one of the new model's steps: the open project stays as it
-// was, windows, change, title and data numbering included, and no project file is written. The
+// a folder and a name), then Cancel at one of the new model's steps: nothing is said after it, the
+// open project stays as it was, windows, change, title and data numbering included, and no project
+// file is written. The
 // same name then makes the new project, which takes the place of the open one.
 TEST_F(CancelledWorkRoad, ANewProjectCancelledAtItsModelKeepsTheOpenProject)
 {
@@ -296,11 +297,10 @@ TEST_F(CancelledWorkRoad, ANewProjectCancelledAtItsModelKeepsTheOpenProject)
         const char* step;
         std::vector<CZuDialog::ModalHandler> dialogs;
         bool chooseModelFile; // the vehicle model file chosen, then the model data file cancelled
-        bool modelNotMade;    // the model's own report that it was not made
     } steps[] = {
-        {"New Model", {fillNewProject, cancel}, false, false},
-        {"the model information", {fillNewProject, fromFile, cancel}, false, true},
-        {"the model data file", {fillNewProject, fromFile, browseModel}, true, false},
+        {"New Model", {fillNewProject, cancel}, false},
+        {"the model information", {fillNewProject, fromFile, cancel}, false},
+        {"the model data file", {fillNewProject, fromFile, browseModel}, true},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
@@ -308,8 +308,6 @@ TEST_F(CancelledWorkRoad, ANewProjectCancelledAtItsModelKeepsTheOpenProject)
         prompts.Answer(IDNO).Answer(IDYES);
         if (s.chooseModelFile)
             prompts.ChooseFile(road::kSamples + "sample-model.ntf").Cancel();
-        if (s.modelNotMade)
-            prompts.Answer(IDOK);
         CScriptedDialogs dialogs;
         for (const auto& answer : s.dialogs)
             dialogs.Then(answer);

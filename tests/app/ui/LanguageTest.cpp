@@ -1401,6 +1401,40 @@ TEST_F(JapaneseWindows, RefusedFilesAreToldWhyInTheLanguageChosen)
     }
 }
 
+// The analysis project's file choosers are titled in the language chosen.
+TEST_F(JapaneseWindows, AnalysisProjectChoosersAreTitledInTheLanguageChosen)
+{
+    struct Case
+    {
+        int command;
+        const char* select; // the element selected first, or null
+        const char* japanese;
+        const char* english;
+    };
+    const Case cases[] = {
+        {ID_IMPORT_ANALYSIS_PROJECT, nullptr, "解析プロジェクトのインポート", "Import Analysis Project"},
+        {ID_EXPORT_ANALYSIS_PROJECT, "Run-up Results", "解析プロジェクトのエクスポート", "Export Analysis Project"},
+    };
+    for (const uint32_t language : {LANG_JAPANESE, LANG_ENGLISH}) {
+        SwitchTo(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.english);
+            if (c.select) {
+                ASSERT_NE(Named(c.select), nullptr);
+                Select(Named(c.select));
+            }
+            CScriptedPrompts prompts;
+            prompts.Cancel();
+            frame->UpdateCommandUI();
+            ASSERT_TRUE(frame->IsCommandEnabled(c.command));
+            frame->OnCommand(c.command);
+            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+            EXPECT_NE(prompts.Last().kind, PromptKind::MessageBox);
+            EXPECT_EQ(prompts.Last().file.title, language == LANG_JAPANESE ? c.japanese : c.english);
+        }
+    }
+}
+
 // The file choosers name their filters in the language chosen; the patterns stay as written.
 TEST_F(JapaneseWindows, FileChoosersNameTheirFiltersInTheLanguageChosen)
 {

@@ -23,9 +23,11 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,7 +48,10 @@
 #include "views/ui/ResultSetCommands.h"
 #include "experiments/ui/ExpDataComparison.h"
 #include "experiments/ui/SensorCommands.h"
+#include "experiments/ui/DlgSensorProperty.h"
 #include "experiments/ui/SensorFrame.h"
+#include "experiments/ui/SensorListCtrl.h"
+#include "experiments/ui/SensorListView.h"
 #include "app/ui/DlgNewModel.h"
 #include "app/ui/DockTreeWnd.h"
 #include "app/ui/MTreeCtrlEx.h"
@@ -65,6 +70,10 @@
 #include "experiments/Sensor.h"
 #include "experiments/SensorProject.h"
 #include "support/WidgetShot.h"
+#include "models/HSEAGeneralData.h"
+#include "platform/base/Format.h"
+#include "platform/elements/ElementType.h"
+#include "platform/elements/StdioFile.h"
 #include "platform/elements/ZuData.h"
 #include "platform/elements/ZuVecFunc.h"
 #include "platform/elements/ZuSubsystemTable.h"
@@ -798,6 +807,191 @@ TEST_F(SampleRoad, ImportingATextFileAsAnAnalysisProjectSaysWhatItIsNot)
         EXPECT_EQ(prompts.Last().text, text + "\n\n" + says);
         EXPECT_EQ(container.GetProjectCount(), projects);
         EXPECT_FALSE(frame->GetDocument()->IsModified());
+    }
+    ASSERT_TRUE(Click(ID_LANGUAGE_ENGLISH));
+}
+
+namespace {
+// The target energy ratios (model and measured) and the transmission CLFs of a project's model, as
+// their text exports write them: what an import of model data replaces.
+std::vector<std::string> ModelSections(const CTALVOProject& container)
+{
+    std::vector<std::string> sections;
+    CModelProject* model = container.GetModelProject();
+    for (const int type : {ElementType::ModelTargetErs, ElementType::ExpTargetErs, ElementType::TransmissionClfs}) {
+        std::string text;
+        CMElementList found;
+        if (model)
+            model->CMElement::Find(type, found, -1);
+        for (CMElement* e : found)
+            if (auto* data = DynamicDowncast<CHSEAGeneralData>(e)) {
+                CStdioFile file;
+                file.OpenMemory(CStdioFile::modeWrite);
+                EXPECT_TRUE(data->Export(file)) << data->GetName();
+                text += data->GetName() + "\n" + file.GetMemoryText();
+            }
+        sections.push_back(text);
+    }
+    return sections;
+}
+} // namespace
+
+// The README's road from the sample files: File > New with the sample model and its model data
+// file, then File > Import Model Data... of the hybrid model's file. The import replaces the
+// target energy ratios and the transmission CLFs by the file's, and the file carries the sample's:
+// the project ends with the sample's model, hybrid model and all.
+TEST_F(SampleRoad, TheReadmeRoadFromTheSampleFilesEndsWithTheSampleModel)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSample());
+    const std::vector<std::string> sample = ModelSections(frame->GetDocument()->GetTALVOProject());
+    ASSERT_EQ(sample.size(), 3u);
+    for (const std::string& section : sample)
+        ASSERT_NE(section.find("#End"), std::string::npos) << "the sample has each section:\n" << section;
+
+    ASSERT_NO_FATAL_FAILURE(
+        road::NewProjectFromSample(*frame, dir.filePath(QStringLiteral("new")), QStringLiteral("ReadmeCar")));
+    CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
+    ASSERT_NE(container.GetModelProject(), nullptr);
+    Select(container.GetModelProject());
+    {
+        CScriptedDialogs dialogs;
+        dialogs.Then([](CZuDialog& d) {
+            dynamic_cast<CDlgNewModel&>(d).SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
+            return d.PressOK();
+        });
+        CScriptedPrompts prompts;
+        prompts.ChooseFiles({(root / sample::kHybridModelFile).string()});
+        ASSERT_TRUE(Click(ID_IMPORT_MODEL_DATA));
+        EXPECT_EQ(dialogs.Unexpected(), 0u);
+        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+    }
+    ASSERT_NE(container.GetModelProject()->GetHSEAModelData(), nullptr);
+    const std::vector<std::string> imported = ModelSections(container);
+    const char* names[] = {"Model Target ERs", "Exp. Target ERs", "Model Transmission CLFs"};
+    for (size_t i = 0; i < sample.size(); ++i)
+        EXPECT_EQ(imported[i], sample[i]) << names[i];
+}
+
+// The sample's sensor catalogue on the README's road: File > New from the sample files, View >
+// Sensors..., Import Sensor List... of sample-sensors.dat. Every sensor's properties are taken on OK
+// as they open. A value the sensor cannot keep is refused on OK, in English and in Japanese: the
+// dialog stays with the value typed, the message names the field as the dialog labels it and, for a
+// number, the range it takes; the sensor stays as it was.
+TEST_F(SampleRoad, TheSampleSensorsAreTakenAsTheyStandAndARefusedValueIsNamed)
+{
+    CUiTextTranslator::Install();
+    ASSERT_NO_FATAL_FAILURE(
+        road::NewProjectFromSample(*frame, dir.filePath(QStringLiteral("new")), QStringLiteral("SensorCar")));
+    ASSERT_TRUE(Click(ID_SENSOR_VIEW));
+    CSensorFrame* sensors = CSensorFrame::GetInstance();
+    ASSERT_NE(sensors, nullptr);
+    {
+        CScriptedPrompts prompts;
+        prompts.Answer(IDYES).ChooseFile((root / sample::kSensorFile).string());
+        sensors->UpdateCommandUI();
+        ASSERT_TRUE(sensors->Action(ID_SENSOR_IMPORT)->isEnabled());
+        sensors->Action(ID_SENSOR_IMPORT)->trigger();
+        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+    }
+    CSensorProject* catalogue = frame->GetDocument()->GetTALVOProject().GetSensorProject();
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_EQ(catalogue->GetAllSensors().size(), 3u);
+    CSensorListView* list = sensors->ListView();
+    // The sensor's row selected in its tab, then Properties with the dialog answered.
+    const auto properties = [&](const std::string& id, const CZuDialog::ModalHandler& answer) {
+        for (int tab = 0; tab < list->Tabs()->count(); ++tab)
+            for (int row = 0; row < list->List(tab)->topLevelItemCount(); ++row) {
+                QTreeWidgetItem* item = list->List(tab)->topLevelItem(row);
+                item->setSelected(item->text(0).toStdString() == id);
+                if (item->isSelected()) {
+                    list->Tabs()->setCurrentIndex(tab);
+                    list->List(tab)->setCurrentItem(item);
+                }
+            }
+        CScriptedDialogs dialogs;
+        dialogs.Then(answer);
+        sensors->UpdateCommandUI();
+        ASSERT_TRUE(sensors->Action(ID_SENSOR_PROPERTY)->isEnabled()) << id;
+        sensors->Action(ID_SENSOR_PROPERTY)->trigger();
+        EXPECT_EQ(dialogs.Pending(), 0u) << id;
+    };
+
+    for (CSensor* sensor : catalogue->GetAllSensors()) {
+        const std::string id = sensor->GetName();
+        SCOPED_TRACE(id);
+        const tagSENSORINFO before = sensor->GetSensorInfo();
+        EXPECT_GT(before.ChannelInfo.Limit, 0.0f);
+        CScriptedPrompts prompts;
+        int pressed = -1;
+        properties(id, [&](CZuDialog& d) { return pressed = d.PressOK(); });
+        EXPECT_EQ(pressed, IDOK);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        ASSERT_EQ(catalogue->FindSensor(id), sensor);
+        EXPECT_EQ(sensor->GetSensorInfo(), before);
+    }
+
+    const std::string range = Format("%g to %g", double(FLT_MIN), double(FLT_MAX));
+    const std::string japaneseRange = Format("%g から %g", double(FLT_MIN), double(FLT_MAX));
+    struct Entry
+    {
+        const char* field;
+        std::function<QLineEdit*(CDlgSensorProperty&)> edit;
+        const char* typed;
+        uint32_t refusal;
+        bool ranged;
+    };
+    const Entry entries[] = {
+        {"Sensor ID", [](CDlgSensorProperty& d) { return d.IdEdit(); }, "", IDS_SENSOR_ID_EMPTY, false},
+        {"Sensitivity", [](CDlgSensorProperty& d) { return d.SensitivityEdit(); }, "0", IDS_SENSOR_SENSITIVITY_RANGE,
+         true},
+        {"Sensitivity", [](CDlgSensorProperty& d) { return d.SensitivityEdit(); }, "", IDS_SENSOR_SENSITIVITY_RANGE,
+         true},
+        {"Limit", [](CDlgSensorProperty& d) { return d.LimitEdit(); }, "0", IDS_SENSOR_LIMIT_RANGE, true},
+        {"Limit", [](CDlgSensorProperty& d) { return d.LimitEdit(); }, "-5", IDS_SENSOR_LIMIT_RANGE, true},
+        {"Limit", [](CDlgSensorProperty& d) { return d.LimitEdit(); }, "1e39", IDS_SENSOR_LIMIT_RANGE, true},
+    };
+    CSensor* sensor = catalogue->FindSensor(sample::kSensorIds[0]);
+    ASSERT_NE(sensor, nullptr);
+    const tagSENSORINFO before = sensor->GetSensorInfo();
+    for (const int language : {ID_LANGUAGE_ENGLISH, ID_LANGUAGE_JAPANESE}) {
+        ASSERT_TRUE(Click(language));
+        for (const Entry& entry : entries) {
+            SCOPED_TRACE(std::string(entry.field) + " \"" + entry.typed + "\"" +
+                         (language == ID_LANGUAGE_JAPANESE ? ", Japanese" : ""));
+            CScriptedPrompts prompts;
+            prompts.Answer(IDOK);
+            int pressed = -1;
+            QString kept, label;
+            properties(sample::kSensorIds[0], [&](CZuDialog& d) {
+                auto& dialog = dynamic_cast<CDlgSensorProperty&>(d);
+                QLineEdit* field = entry.edit(dialog);
+                d.show();
+                field->selectAll();
+                QTest::keyClick(field, Qt::Key_Delete);
+                QTest::keyClicks(field, QString::fromLatin1(entry.typed));
+                pressed = d.PressOK();
+                kept = field->text();
+                label = FieldLabel(field);
+                return d.PressCancel();
+            });
+            EXPECT_EQ(pressed, 0) << "OK stays on the dialog";
+            EXPECT_EQ(kept.toStdString(), entry.typed);
+            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+            const PromptRecord& told = prompts.Last();
+            EXPECT_EQ(told.stringId, entry.refusal);
+            EXPECT_EQ(told.style & MB_ICONEXCLAMATION, static_cast<unsigned>(MB_ICONEXCLAMATION));
+            EXPECT_FALSE(label.isEmpty());
+            if (language == ID_LANGUAGE_ENGLISH) {
+                EXPECT_EQ(label.toStdString(), entry.field);
+            }
+            EXPECT_TRUE(QString::fromStdString(told.text).contains(label))
+                << told.text << " names " << label.toStdString();
+            if (entry.ranged) {
+                EXPECT_NE(told.text.find(language == ID_LANGUAGE_JAPANESE ? japaneseRange : range), std::string::npos)
+                    << told.text;
+            }
+            EXPECT_EQ(sensor->GetSensorInfo(), before);
+        }
     }
     ASSERT_TRUE(Click(ID_LANGUAGE_ENGLISH));
 }

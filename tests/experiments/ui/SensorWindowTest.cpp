@@ -187,7 +187,7 @@ TEST(SensorWindow, PropertyDialogEditsAndConvertsUnits)
     list->List(0)->topLevelItem(0)->setSelected(true);
     ASSERT_TRUE(list->OnCommand(ID_SENSOR_PROPERTY));
     ASSERT_EQ(prompts.Count(), 1u);
-    EXPECT_EQ(prompts.Last().stringId, 6027u);
+    EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_SENSOR_ID_EMPTY));
     CSensor* renamed = c.project.FindSensor("A1-renamed");
     ASSERT_NE(renamed, nullptr);
     EXPECT_FLOAT_EQ(renamed->GetChannelInfo().Sensitivity, 2.5f);
