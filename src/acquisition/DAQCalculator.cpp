@@ -28,9 +28,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -279,19 +282,82 @@ bool CDAQCalculator::ReportErrors(const std::string& path) const
     return CAtomicFile::WriteFile(path, text);
 }
 
+CDAQCalculator::~CDAQCalculator()
+{
+    KeepDaqFiles();
+}
+
+int CDAQCalculator::TakeSensorRecords(CMElement& tree, CSensorProject& sensors, std::vector<SChannelRecord>* undo)
+{
+    int changed = 0;
+    CMElementList channels;
+    tree.Find(RUNTIME_CLASS(CExpData), channels);
+    for (CMElement* element : channels) {
+        auto* channel = DynamicDowncast<CExpData>(element);
+        if (!channel || channel->GetType() == ElementType::RpmSignal)
+            continue;
+        // The channel's own sensor record names the sensor of the catalogue.
+        tagSENSORINFO current;
+        if (!channel->GetSensorInfo(current))
+            continue;
+        CSensor* sensor = sensors.FindSensor(current.ID);
+        if (!sensor)
+            continue;
+        const tagSENSORINFO stored = sensor->GetSensorInfo();
+        if (stored.ChannelInfo.Sensitivity == current.ChannelInfo.Sensitivity)
+            continue;
+        tagSENSORINFO updated = current;
+        updated.ID = stored.ID;
+        updated.Manufacturer = stored.Manufacturer;
+        updated.Model = stored.Model;
+        updated.SerialNumber = stored.SerialNumber;
+        updated.ChannelInfo.Sensitivity = stored.ChannelInfo.Sensitivity;
+        if (undo) {
+            const CSampleArray& samples = channel->GetSamples();
+            undo->push_back({channel, current, std::vector<float>(samples.begin(), samples.end())});
+        }
+        if (channel->ReplaceSensorInfo(updated))
+            ++changed;
+    }
+    return changed;
+}
+
+namespace {
+// The file as it is now under another name beside it (a second link to it, or a copy where the
+// file system has no links), so that the rename of a new file over it can be taken back. Empty,
+// with the reason, when neither can be made.
+std::string KeepAside(const std::string& file, std::string& reason)
+{
+    const std::string kept = CAtomicFile::SideFilePath(file);
+    if (::link(file.c_str(), kept.c_str()) == 0)
+        return kept;
+    std::error_code ec;
+    if (std::filesystem::copy_file(file, kept, ec))
+        return kept;
+    reason = ec.message();
+    std::filesystem::remove(kept, ec);
+    return std::string();
+}
+} // namespace
+
 int CDAQCalculator::SaveDaqFiles(CFeedback* progress)
 {
     m_errors.clear();
+    KeepDaqFiles();
+    m_changed.Clear();
     if (m_outsideData)
         return 1;
     progress->Begin("", m_list.GetSize());
     CSensorProject* sensors = m_project ? m_project->GetSensorProject() : nullptr;
+    bool cancelled = false;
     for (CMElement* set : m_list) {
         CMElement* parent = set->GetParent();
         progress->SetText(Format("%s-%s", parent ? parent->GetName().c_str() : "", set->GetName().c_str()));
         progress->Step();
-        if (progress->IsCancelled())
-            return 0;
+        if (progress->IsCancelled()) {
+            cancelled = true;
+            break;
+        }
         CDAQIO io(set);
         io.SetFeedback(progress);
         std::unique_ptr<CExpProject> project = io.MergeProjects();
@@ -299,49 +365,100 @@ int CDAQCalculator::SaveDaqFiles(CFeedback* progress)
             tagERRORINFO first = io.GetFirstError();
             AddError(first.code,
                      CDAQIO::FormatError(first.element ? first : tagERRORINFO{first.code, set, first.reason}));
+            break;
+        }
+        if (!sensors)
             continue;
+        SDataSetUndo undo;
+        undo.set = set;
+        int changed = TakeSensorRecords(*project, *sensors, nullptr);
+        // The tree the data set carries is the copy the project file keeps, and it goes into the
+        // measurement file ahead of the experiment project: both copies move together.
+        if (CMElement* tree = set->FindOneChild(RUNTIME_CLASS(CExpProject)))
+            changed += TakeSensorRecords(*tree, *sensors, &undo.channels);
+        if (!changed)
+            continue;
+        for (int i = 0; i < set->GetChildCount(); ++i) {
+            CMElement* child = set->GetChild(i);
+            if (DynamicDowncast<CExpProject>(child))
+                continue;
+            // A recalculation replaces the functions; these copies come back when it is taken back.
+            if (std::unique_ptr<CMElement> copy = child->Duplicate())
+                undo.copies.emplace_back(i, std::move(copy));
         }
-        bool changed = false;
-        CMElementList channels;
-        project->Find(RUNTIME_CLASS(CExpData), channels);
-        for (CMElement* element : channels) {
-            auto* channel = DynamicDowncast<CExpData>(element);
-            if (!channel || channel->GetType() == ElementType::RpmSignal || !sensors)
-                continue;
-            // The channel's own sensor record names the sensor of the catalogue.
-            tagSENSORINFO current;
-            if (!channel->GetSensorInfo(current))
-                continue;
-            CSensor* sensor = sensors->FindSensor(current.ID);
-            if (!sensor)
-                continue;
-            const tagSENSORINFO stored = sensor->GetSensorInfo();
-            if (stored.ChannelInfo.Sensitivity == current.ChannelInfo.Sensitivity)
-                continue;
-            tagSENSORINFO updated = current;
-            updated.ID = stored.ID;
-            updated.Manufacturer = stored.Manufacturer;
-            updated.Model = stored.Model;
-            updated.SerialNumber = stored.SerialNumber;
-            updated.ChannelInfo.Sensitivity = stored.ChannelInfo.Sensitivity;
-            changed = channel->ReplaceSensorInfo(updated) != 0 || changed;
+        // The channel records changed in memory are taken back with the rest from here on.
+        m_undo.push_back(std::move(undo));
+        SDataSetUndo& record = m_undo.back();
+        record.file = CAtomicFile::ResolveTarget(CDAQIO::GetDaqFilePath(set));
+        std::string reason;
+        record.kept = KeepAside(record.file, reason);
+        if (record.kept.empty()) {
+            AddError(CDAQIO::errWrite, CDAQIO::FormatError(tagERRORINFO{CDAQIO::errWrite, set, reason}));
+            break;
         }
-        if (changed) {
-            CDAQIO writer(set);
-            writer.SetFeedback(progress);
-            if (!writer.SaveAll(project.get())) {
-                const tagERRORINFO first = writer.GetFirstError();
-                AddError(first.code, CDAQIO::FormatError(tagERRORINFO{first.code, set, first.reason}));
-            }
+        CDAQIO writer(set);
+        writer.SetFeedback(progress);
+        if (!writer.SaveAll(project.get())) {
+            const tagERRORINFO first = writer.GetFirstError();
+            AddError(first.code, CDAQIO::FormatError(tagERRORINFO{first.code, set, first.reason}));
+            break;
         }
+        m_changed.Add(set);
     }
-    if (m_errors.empty())
+    progress->End();
+    if (!cancelled && m_errors.empty())
         return 1;
+    RestoreDaqFiles();
+    if (m_errors.empty())
+        return 0;
     std::string message = "#### FAILED TO SAVE DAQ FILE ###\n";
     for (const ErrorRecord& e : m_errors)
         message += Format("[%d]%s\n", e.code, e.text.c_str());
     progress->Warning(message);
     return 0;
+}
+
+void CDAQCalculator::RestoreDaqFiles()
+{
+    for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
+        SDataSetUndo& undo = *it;
+        if (!undo.kept.empty()) {
+            // The rename puts the previous file back whole, as the write replaced it.
+            std::error_code ec;
+            std::filesystem::rename(undo.kept, undo.file, ec);
+            undo.kept.clear();
+        }
+        for (auto channel = undo.channels.rbegin(); channel != undo.channels.rend(); ++channel) {
+            channel->channel->ReplaceSensorInfo(channel->info);
+            channel->channel->SetSamples(channel->samples.data(), static_cast<int>(channel->samples.size()));
+        }
+        // The functions come back as they were, whether or not a recalculation replaced them (a
+        // new function may even sit where an old one was).
+        std::vector<CMElement*> now;
+        for (int i = 0; i < undo.set->GetChildCount(); ++i)
+            if (!DynamicDowncast<CExpProject>(undo.set->GetChild(i)))
+                now.push_back(undo.set->GetChild(i));
+        for (CMElement* child : now)
+            undo.set->DeleteChild(child, 1);
+        for (auto& [index, copy] : undo.copies) {
+            copy->SetParent(undo.set);
+            CMElement* back = undo.set->AddChild(std::move(copy));
+            if (back)
+                undo.set->MoveChild(undo.set->GetChildIndex(back), std::min(index, undo.set->GetChildCount() - 1));
+        }
+    }
+    m_undo.clear();
+    m_changed.Clear();
+}
+
+void CDAQCalculator::KeepDaqFiles()
+{
+    for (SDataSetUndo& undo : m_undo) {
+        std::error_code ec;
+        if (!undo.kept.empty())
+            std::filesystem::remove(undo.kept, ec);
+    }
+    m_undo.clear();
 }
 
 int CDAQCalculator::CombineLocalPoints(CMElement* dataSet)

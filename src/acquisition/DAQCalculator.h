@@ -4,12 +4,17 @@
 // over the selected local points. Errors are collected as (code, text) records and written as one
 // report: codes 1 to 6 are those of the measurement file (CDAQIO), with the file's name as text,
 // 7 a calculation that failed, 0 anything else.
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "experiments/SensorInfo.h"
 #include "platform/base/Feedback.h"
 #include "platform/elements/MElementList.h"
 
+class CExpData;
+class CSensorProject;
 class CMElement;
 class IDaqProjectAccess;
 
@@ -28,7 +33,10 @@ public:
     // outsideData: the project was made from outside data (its data sets are averaged over local
     // points instead of being recalculated from files).
     explicit CDAQCalculator(IDaqProjectAccess* project, int outsideData = 0);
-    virtual ~CDAQCalculator() = default;
+    // What a successful SaveDaqFiles kept to take itself back goes (KeepDaqFiles).
+    virtual ~CDAQCalculator();
+    CDAQCalculator(const CDAQCalculator&) = delete;
+    CDAQCalculator& operator=(const CDAQCalculator&) = delete;
 
     void AddElement(CMElement* dataSet) { m_list.Add(dataSet); }
     const CMElementList& GetList() const { return m_list; }
@@ -40,10 +48,23 @@ public:
     // Writes the report: for each code 0 to 7 its banner, then the texts of its errors, one a line.
     // Nothing for an empty path; false when the file cannot be written.
     bool ReportErrors(const std::string& path) const;
-    // After sensor changes: takes each channel's sensor record from the sensor of the same name and
-    // saves the files whose channels changed. 0 when the user cancelled or a file failed to save
-    // (listed in one warning of the feedback), else 1.
+    // After sensor changes: every stored copy of a listed data set's channels (the measured-data
+    // tree the data set carries, and the experiment project of its measurement file) takes the
+    // sensor record of the catalogue's sensor its own record names, where the sensitivities
+    // differ; the samples of each copy are rescaled once, by its old over the new sensitivity. The
+    // files whose channels changed are written again (with the data set's tree). All or nothing:
+    // after a cancel or a file that cannot be read or written, everything done is taken back and
+    // the result is 0 (a failure is listed in one warning of the feedback); else 1. A success
+    // keeps what it needs to take itself back until RestoreDaqFiles or KeepDaqFiles.
     int SaveDaqFiles(CFeedback* progress = SilentFeedback());
+    // The data sets whose channels the last SaveDaqFiles changed.
+    const CMElementList& GetChangedList() const { return m_changed; }
+    // Takes back the last successful SaveDaqFiles: the previous measurement files return, the
+    // channels of the data sets' trees take back their records and samples, and the data sets'
+    // functions are again those they had before it (a recalculation since included).
+    void RestoreDaqFiles();
+    // The last SaveDaqFiles stands: the previous files kept aside go.
+    void KeepDaqFiles();
 
     const std::vector<ErrorRecord>& GetErrors() const { return m_errors; }
     // The reasons of the errors of the last run, a line each (the first few, then how many more).
@@ -67,8 +88,30 @@ private:
     }
     bool CalculateOne(CMElement* dataSet, CFeedback& feedback);
 
+    // What SaveDaqFiles changed of one data set, to take it back.
+    struct SChannelRecord
+    {
+        CExpData* channel = nullptr;
+        tagSENSORINFO info;
+        std::vector<float> samples;
+    };
+    struct SDataSetUndo
+    {
+        CMElement* set = nullptr;
+        std::string file; // the measurement file written (links resolved)
+        std::string kept; // the previous file, kept aside under another name
+        std::vector<SChannelRecord> channels;
+        // Copies of the data set's children other than its tree, by position.
+        std::vector<std::pair<int, std::unique_ptr<CMElement>>> copies;
+    };
+    // Brings the channels below tree in line with the catalogue; the number changed. Each change is
+    // recorded in undo (when given) before it is made.
+    static int TakeSensorRecords(CMElement& tree, CSensorProject& sensors, std::vector<SChannelRecord>* undo);
+
     IDaqProjectAccess* m_project;
     int m_outsideData;
     CMElementList m_list;
     std::vector<ErrorRecord> m_errors;
+    CMElementList m_changed;
+    std::vector<SDataSetUndo> m_undo;
 };

@@ -324,6 +324,11 @@ int CDaqProject::Recalculate(CMElementList& list, CFeedback* feedback)
     std::unique_ptr<IDAQRecalculator> calculator = RecalculatorFactory() ? RecalculatorFactory()(*this) : nullptr;
     if (!calculator)
         return 0;
+    // An empty run would pass for a finished one: the user is told that nothing was recalculated.
+    if (list.IsEmpty()) {
+        feedback->Information(MessageTextOf(IDS_RECALC_NOTHING), IDS_RECALC_NOTHING);
+        return 1;
+    }
     if (calculator->Calculate(list, feedback)) {
         feedback->Information(MessageTextOf(IDS_CALCULATION_FINISHED), IDS_CALCULATION_FINISHED);
         return 1;

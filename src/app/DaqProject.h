@@ -96,7 +96,8 @@ public:
     int SetTargetLocalPoints(const CSubsystemLPInfo& target, CMElementList* changed = nullptr);
     // Runs the recalculation with its progress on the feedback: success reports the information
     // 6170; failure writes the error report into the work folder and reports the warning 7091 with
-    // its path instead. 1 on success.
+    // its path instead. 1 on success. An empty list reports the information 7493 (nothing was
+    // recalculated).
     int Recalculate(CMElementList& list, CFeedback* feedback = SilentFeedback());
     // The recalculator the acquisition layer provides.
     static void SetRecalculatorFactory(std::function<std::unique_ptr<IDAQRecalculator>(CDaqProject&)> factory);

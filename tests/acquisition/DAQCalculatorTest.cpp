@@ -30,6 +30,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -191,6 +192,7 @@ TEST_F(DAQCalculatorTest, SensorUpdateRewritesChangedFilesHonoursCancelAndReport
     auto baseB = f.MakeMeasurement(b, 2, 256, 2);
     ASSERT_EQ(CDAQIO(a).SaveAll(baseA.get()), 1);
     ASSERT_EQ(CDAQIO(b).SaveAll(baseB.get()), 1);
+    const std::string savedA = ReadAll(CDAQIO::GetDaqFilePath(a));
     const std::string savedB = ReadAll(CDAQIO::GetDaqFilePath(b));
 
     // Cancel at the first data set: nothing is written.
@@ -211,7 +213,8 @@ TEST_F(DAQCalculatorTest, SensorUpdateRewritesChangedFilesHonoursCancelAndReport
     }
     EXPECT_EQ(ReadAll(CDAQIO::GetDaqFilePath(b)), savedB);
 
-    // B read-only: A is written, B's failure is listed in one message and the result is 0.
+    // B read-only: B's failure is listed in one message, the result is 0, and A, written first, is
+    // taken back with it: the files never hold half of a sensor update.
     std::filesystem::permissions(CDAQIO::GetDaqFilePath(b), std::filesystem::perms::owner_read);
     CScriptedPrompts prompts;
     CDAQCalculator calculator(f.daq);
@@ -225,7 +228,15 @@ TEST_F(DAQCalculatorTest, SensorUpdateRewritesChangedFilesHonoursCancelAndReport
     const std::string& shown = progress.reports[0].text;
     EXPECT_EQ(shown.rfind("#### FAILED TO SAVE DAQ FILE ###\n[5]", 0), 0u) << shown;
     EXPECT_EQ(ReadAll(CDAQIO::GetDaqFilePath(b)), savedB);
+    EXPECT_EQ(ReadAll(CDAQIO::GetDaqFilePath(a)), savedA);
+    EXPECT_TRUE(calculator.GetChangedList().IsEmpty());
 
+    // B writable again: both are written.
+    std::filesystem::permissions(CDAQIO::GetDaqFilePath(b),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(calculator.SaveDaqFiles(&progress), 1);
+    EXPECT_EQ(calculator.GetChangedList().GetSize(), 2);
+    EXPECT_NE(ReadAll(CDAQIO::GetDaqFilePath(b)), savedB);
     CDAQIO reader(a);
     auto read = reader.MergeProjects();
     ASSERT_NE(read, nullptr);
@@ -241,6 +252,128 @@ TEST_F(DAQCalculatorTest, SensorUpdateRewritesChangedFilesHonoursCancelAndReport
         }
     }
     EXPECT_GE(updated, 1);
+}
+
+namespace {
+// The channel records below a tree by name.
+std::map<std::string, const CExpData*> Channels(const CMElement& tree)
+{
+    std::map<std::string, const CExpData*> out;
+    CMElementList list;
+    tree.Find(RUNTIME_CLASS(CExpData), list);
+    for (CMElement* e : list)
+        if (auto* channel = DynamicDowncast<CExpData>(e); channel && channel->GetType() != ElementType::RpmSignal)
+            out[channel->GetParent()->GetName() + "/" + channel->GetName()] = channel;
+    return out;
+}
+
+std::vector<double> Levels(const CZuRpmFunc& map)
+{
+    std::vector<double> out;
+    for (int r = 0; r < map.GetRpmCount(); ++r)
+        for (int b = 0; b < map.GetFreqCount(); ++b)
+            out.push_back(map.DataValue(r, b));
+    return out;
+}
+} // namespace
+
+// The data set carries its tree (the copy the project file keeps), which its measurement file
+// holds ahead of the experiment project: after S1 goes from 10 to 20, the tree, the file's data set
+// record and the file's experiment project each carry 20, their S1 samples halved once, S2 as it
+// was; a second update finds nothing to do. Taking it back after a recalculation brings back the
+// file byte for byte, the tree's records and samples and the maps as they were, and leaves no file
+// beside the measurement file.
+TEST_F(DAQCalculatorTest, SensorUpdateRescalesEveryCopyOnceAndIsTakenBackWhole)
+{
+    CDAQExperiment* set = f.AddDataSet("Tree");
+    CExpProject* tree = set->AddChild(RunUp(set));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(CDAQIO(set).SaveOne(set, tree), 1);
+    {
+        CDAQCalculator first(f.daq);
+        first.AddElement(set);
+        ASSERT_EQ(first.Calculate(), 1);
+    }
+    const std::string path = CDAQIO::GetDaqFilePath(set);
+    const std::string before = ReadAll(path);
+    const std::unique_ptr<CMElement> treeBefore = tree->Duplicate();
+    const auto original = Channels(*treeBefore);
+    ASSERT_EQ(original.size(), 2u);
+    const CZuRpmFunc* map = set->FindRpmFuncOfFirstName();
+    ASSERT_NE(map, nullptr);
+    const std::vector<double> levels = Levels(*map);
+
+    CSensor* sensor = f.container.GetSensorProject()->FindSensor("S1");
+    ASSERT_NE(sensor, nullptr);
+    tagSENSORINFO info = sensor->GetSensorInfo();
+    info.ChannelInfo.Sensitivity = 20.0f;
+    sensor->SetSensorInfo(info);
+    CDAQCalculator calculator(f.daq);
+    calculator.AddElement(set);
+    ASSERT_EQ(calculator.SaveDaqFiles(), 1);
+    ASSERT_EQ(calculator.GetChangedList().GetSize(), 1);
+
+    auto expectRescaledOnce = [&](const CMElement& copy) {
+        const auto now = Channels(copy);
+        ASSERT_EQ(now.size(), original.size());
+        for (const auto& [name, channel] : now) {
+            SCOPED_TRACE(name);
+            tagSENSORINFO was, is;
+            ASSERT_TRUE(original.at(name)->GetSensorInfo(was));
+            ASSERT_TRUE(channel->GetSensorInfo(is));
+            const float factor = was.ID == "S1" ? 0.5f : 1.0f;
+            EXPECT_FLOAT_EQ(is.ChannelInfo.Sensitivity, was.ID == "S1" ? 20.0f : 10.0f);
+            const CSampleArray& old = original.at(name)->GetSamples();
+            ASSERT_EQ(channel->GetSampleCount(), static_cast<int>(old.size()));
+            for (size_t i = 0; i < old.size(); i += 997)
+                ASSERT_EQ(channel->GetSamples()[i], old[i] * factor) << i;
+        }
+    };
+    {
+        SCOPED_TRACE("the data set's tree");
+        expectRescaledOnce(*tree);
+    }
+    {
+        CDAQIO reader(set);
+        std::unique_ptr<CExpProject> fileProject = reader.LoadOne(set);
+        ASSERT_NE(fileProject, nullptr);
+        std::vector<std::unique_ptr<CObject>> read = reader.ReleaseRead();
+        ASSERT_EQ(read.size(), 1u);
+        {
+            SCOPED_TRACE("the file's experiment project");
+            expectRescaledOnce(*fileProject);
+        }
+        auto* record = dynamic_cast<CMElement*>(read.front().get());
+        ASSERT_NE(record, nullptr);
+        const CMElement* recordTree = record->FindOneChild(RUNTIME_CLASS(CExpProject));
+        ASSERT_NE(recordTree, nullptr);
+        SCOPED_TRACE("the file's data set record");
+        expectRescaledOnce(*recordTree);
+        fileProject.reset();
+    }
+    {
+        CDAQCalculator again(f.daq);
+        again.AddElement(set);
+        const std::string once = ReadAll(path);
+        ASSERT_EQ(again.SaveDaqFiles(), 1);
+        EXPECT_TRUE(again.GetChangedList().IsEmpty());
+        EXPECT_EQ(ReadAll(path), once);
+        expectRescaledOnce(*tree);
+    }
+
+    CDAQCalculator recalc(f.daq);
+    recalc.AddElement(set);
+    ASSERT_EQ(recalc.Calculate(), 1);
+    ASSERT_NE(set->FindRpmFuncOfFirstName(), nullptr);
+    ASSERT_NE(Levels(*set->FindRpmFuncOfFirstName()), levels) << "the recalculation took the new calibration";
+    calculator.RestoreDaqFiles();
+    EXPECT_EQ(ReadAll(path), before);
+    ExpectSameTree(*tree, *treeBefore);
+    const CZuRpmFunc* back = set->FindRpmFuncOfFirstName();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Levels(*back), levels);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 TEST_F(DAQCalculatorTest, LocalPointsAreAveragedOverTheSelectedPositiveValues)

@@ -527,6 +527,7 @@ struct FakeRecalculator : IDAQRecalculator
 TEST(MeasuredData, ARecalculationThatFailsShowsItsErrorReportNotTheSuccessMessage)
 {
     MeasuredProject p;
+    CDAQExperiment* set = AddMeasuredMap(p, 1.0, 1.0);
     std::string reported;
     for (int outcome : {1, 0}) {
         CDaqProject::SetRecalculatorFactory(
@@ -534,6 +535,7 @@ TEST(MeasuredData, ARecalculationThatFailsShowsItsErrorReportNotTheSuccessMessag
         CScriptedPrompts prompts;
         prompts.Answer(IDOK);
         CMElementList list;
+        list.Add(set);
         EXPECT_EQ(p.daq->Recalculate(list, StatusBarBoxes()), outcome); // the command's
         ASSERT_EQ(prompts.Count(), 1u);
         if (outcome) {
@@ -545,6 +547,25 @@ TEST(MeasuredData, ARecalculationThatFailsShowsItsErrorReportNotTheSuccessMessag
             EXPECT_NE(reported.find("_daq_recalc.err"), std::string::npos);
         }
     }
+    CDaqProject::SetRecalculatorFactory(nullptr);
+}
+
+// Nothing to recalculate is said as such, never as a finished calculation, and the calculator is
+// not run.
+TEST(MeasuredData, ARecalculationOfNothingSaysSo)
+{
+    MeasuredProject p;
+    std::string reported;
+    // A calculator that would fail, were it run.
+    CDaqProject::SetRecalculatorFactory([&](CDaqProject&) { return std::make_unique<FakeRecalculator>(0, &reported); });
+    CScriptedPrompts prompts;
+    prompts.Answer(IDOK);
+    CMElementList none;
+    EXPECT_EQ(p.daq->Recalculate(none, StatusBarBoxes()), 1);
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_RECALC_NOTHING));
+    EXPECT_EQ(prompts.Last().text, LoadString(IDS_RECALC_NOTHING));
+    EXPECT_TRUE(reported.empty()) << "no error report either";
     CDaqProject::SetRecalculatorFactory(nullptr);
 }
 

@@ -7,7 +7,6 @@
 #include "app/DaqProject.h"
 #include "app/TALVOApp.h"
 #include "app/TALVOProject.h"
-#include "platform/ui/DlgFeedback.h"
 #include "experiments/ui/DlgExpDatabaseMapping.h"
 #include "experiments/ui/SensorDoc.h"
 #include "platform/automation/PLOVAWrapper.h"
@@ -37,6 +36,45 @@ public:
 
 private:
     CDAQCalculator m_calculator;
+};
+
+class CMeasuredDataUpdate : public CSensorDoc::IMeasuredDataUpdate
+{
+public:
+    explicit CMeasuredDataUpdate(CDaqProject& project)
+        : m_files(&project, project.IsUFData()), m_recalc(&project, project.IsUFData())
+    {
+        CMElementList sets;
+        project.Find(RUNTIME_CLASS(CDAQExperiment), sets);
+        for (CMElement* set : sets)
+            m_files.AddElement(set);
+    }
+    bool Apply(CFeedback& progress, std::string& error) override
+    {
+        if (!m_files.SaveDaqFiles(&progress)) {
+            error = m_files.GetErrors().empty() ? std::string() : m_files.GetErrors().front().text;
+            return false;
+        }
+        for (CMElement* set : m_files.GetChangedList())
+            m_recalc.AddElement(set);
+        // Data that cannot be recalculated keep their new calibration all the same: the user is
+        // told which maps are out of date.
+        if (!m_recalc.Calculate(&progress)) {
+            m_recalcFailures = m_recalc.DescribeErrors();
+            // Without reasons the files at least are named.
+            for (size_t i = 0; m_recalcFailures.empty() && i < m_recalc.GetErrors().size(); ++i)
+                m_recalcFailures = m_recalc.GetErrors()[i].text;
+        }
+        return true;
+    }
+    int GetChangedCount() const override { return m_files.GetChangedList().GetSize(); }
+    std::string GetRecalcFailures() const override { return m_recalcFailures; }
+    void Undo() override { m_files.RestoreDaqFiles(); }
+
+private:
+    CDAQCalculator m_files;
+    CDAQCalculator m_recalc;
+    std::string m_recalcFailures;
 };
 
 } // namespace
@@ -81,18 +119,10 @@ void InstallMeasuredDataServices()
         CDlgDataViewRpmSetting dialog(&options, QApplication::activeWindow());
         return dialog.DoModal() == IDOK;
     });
-    // The channel records of measured data live in the data sets' measurement files: every data
-    // set of the project has its files brought in line with the sensor catalogue.
-    CSensorDoc::SetMeasuredDataSaver([](CDaqProject& project, const std::vector<CMElement*>&, std::string& error) {
-        CDAQCalculator calculator(&project, project.IsUFData());
-        CMElementList sets;
-        project.Find(RUNTIME_CLASS(CDAQExperiment), sets);
-        for (CMElement* set : sets)
-            calculator.AddElement(set);
-        CDlgFeedback progress;
-        if (calculator.SaveDaqFiles(&progress))
-            return true;
-        error = calculator.GetErrors().empty() ? std::string() : calculator.GetErrors().front().text;
-        return false;
+    // The channel records of measured data live in the data sets (the project file) and in their
+    // measurement files: every data set of the project has both brought in line with the sensor
+    // catalogue, and those that changed are recalculated.
+    CSensorDoc::SetMeasuredDataSaver([](CDaqProject& project) -> std::unique_ptr<CSensorDoc::IMeasuredDataUpdate> {
+        return std::make_unique<CMeasuredDataUpdate>(project);
     });
 }

@@ -12,9 +12,9 @@
 #include "platform/base/Format.h"
 #include "platform/elements/MElementList.h"
 #include "platform/elements/ZuStdData.h"
+#include "platform/ui/DlgFeedback.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFallback.h"
-#include "platform/win/StatusBarFeedback.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/WaitCursor.h"
@@ -159,33 +159,50 @@ bool CSensorDoc::OnPushToMeasuredData()
     });
     if (!measured || AfxMessageBox(IDS_PUSH_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    CWaitCursor wait;
-    CStatusBarFeedback progress;
-    progress.Begin("Updating sensor properties for experimenal data...", projects.GetSize());
     bool ok = true;
     std::string error;
-    for (CMElement* element : projects) {
-        progress.Step();
-        // Data imported from universal files have no measurement files of ours to bring in line.
-        auto* daq = DynamicDowncast<CDaqProject>(element);
-        if (!daq || daq->IsUFData())
-            continue;
-        CMElementList channels;
-        daq->Find(ElementType::MeasuredDataSet, channels);
-        const std::vector<CMElement*> list(channels.begin(), channels.end());
-        if (!g_saver(*daq, list, error)) {
-            ok = false;
-            break;
+    int changed = 0;
+    std::string notRecalculated;
+    {
+        CWaitCursor wait;
+        CDlgFeedback progress;
+        progress.Begin("Updating sensor properties for experimenal data...", projects.GetSize());
+        std::vector<std::unique_ptr<IMeasuredDataUpdate>> updates;
+        for (CMElement* element : projects) {
+            progress.Step();
+            // Data imported from universal files have no measurement files of ours to bring in line.
+            auto* daq = DynamicDowncast<CDaqProject>(element);
+            if (!daq || daq->IsUFData())
+                continue;
+            std::unique_ptr<IMeasuredDataUpdate> update = g_saver(*daq);
+            if (!update)
+                continue;
+            ok = update->Apply(progress, error);
+            changed += update->GetChangedCount();
+            if (const std::string failures = update->GetRecalcFailures(); ok && !failures.empty())
+                notRecalculated += (notRecalculated.empty() ? "" : "\n") + failures;
+            updates.push_back(std::move(update));
+            if (!ok)
+                break;
         }
+        // The measurement files were written: the project file goes with them at once, so that
+        // the two never disagree about a calibration, whatever the user later answers on closing.
+        if (ok)
+            ok = m_projectDoc->OnSaveDocument(m_projectDoc->GetPathName(), &error);
+        // A failure anywhere takes back every project's part, the last first.
+        if (!ok)
+            for (auto it = updates.rbegin(); it != updates.rend(); ++it)
+                (*it)->Undo();
+        progress.End();
     }
-    progress.End();
-    // A failure is reported as such, never with the completion message.
     if (!ok)
-        AfxMessageBox(error.empty() ? std::string("The sensor properties could not be copied into the measured data.")
-                                    : error,
-                      MB_ICONEXCLAMATION);
+        AfxFormatMessageBox(IDS_PUSH_FAILED, MB_ICONEXCLAMATION, error.c_str());
+    else if (!notRecalculated.empty())
+        AfxFormatMessageBox(IDS_PUSH_DONE_NOT_RECALCULATED, MB_ICONEXCLAMATION, changed, notRecalculated.c_str());
+    else if (changed > 0)
+        AfxFormatMessageBox(IDS_PUSH_DONE, MB_OK | MB_ICONINFORMATION, changed);
     else
-        AfxMessageBox(IDS_PUSH_DONE);
+        AfxMessageBox(IDS_PUSH_DONE_UNCHANGED, MB_OK | MB_ICONINFORMATION);
     return ok;
 }
 

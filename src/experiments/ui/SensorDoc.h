@@ -7,11 +7,11 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 class CDaqProject;
-class CMElement;
+class CFeedback;
 class CSensor;
 class CSensorProject;
 class CTALVODoc;
@@ -44,7 +44,9 @@ public:
     bool OnImport();
     // 1171: writes the sensor list file after an ordinary save dialog (it asks before overwriting).
     bool DoFileSave();
-    // 1239: copies the sensor properties into the measured data of every DAQ project.
+    // 1239: copies the sensor properties into the measured data of every DAQ project, recalculates
+    // the data sets whose channels changed and saves the project, so that the project file and
+    // the measurement files always agree; a failure takes all of it back.
     bool OnPushToMeasuredData();
 
     // Records an import title as a file property of the project container.
@@ -54,10 +56,28 @@ public:
     // Views rebuild; with a sensor, the list shows it (code 0: without refreshing its tab).
     void UpdateAllViews(CSensor* hint = nullptr, int code = 0);
 
-    // Saves the measured data of the channel records of one DAQ project to their files; false with
-    // a reason on failure. The measured-data layer installs it; without one, command 1239 is off.
-    using MeasuredDataSaver =
-        std::function<bool(CDaqProject& project, const std::vector<CMElement*>& channels, std::string& error)>;
+    // One DAQ project's part of the copy into the measured data.
+    class IMeasuredDataUpdate
+    {
+    public:
+        // What Apply did stands unless Undo was called.
+        virtual ~IMeasuredDataUpdate() = default;
+        // Gives every stored copy of the project's channels (the project's and its measurement
+        // files') the catalogue's sensor records, samples rescaled, and recalculates the data sets
+        // that changed. False with the reason when a copy could not be brought in line; what was
+        // done stays until Undo. A recalculation that fails leaves the calibration copied: its
+        // reasons are kept (GetRecalcFailures).
+        virtual bool Apply(CFeedback& progress, std::string& error) = 0;
+        // The data sets rescaled by Apply.
+        virtual int GetChangedCount() const = 0;
+        // Why data sets rescaled by Apply could not be recalculated, a line each; empty when all were.
+        virtual std::string GetRecalcFailures() const = 0;
+        // Takes back all that Apply did: files, channel records and maps as they were.
+        virtual void Undo() = 0;
+    };
+    // Makes the update of one DAQ project. The measured-data layer installs it; without one,
+    // command 1239 is off.
+    using MeasuredDataSaver = std::function<std::unique_ptr<IMeasuredDataUpdate>(CDaqProject& project)>;
     static void SetMeasuredDataSaver(MeasuredDataSaver saver);
     static bool HasMeasuredDataSaver();
 

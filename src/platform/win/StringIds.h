@@ -109,6 +109,7 @@
     X(IDS_FINISHED, 6168)                     /* "Finished." */                                                                                                                               \
     X(IDS_OPERATION_FAILED, 6169)             /* "The operation failed." */                                                                                                                   \
     X(IDS_CALCULATION_FINISHED, 6170)         /* "The calculation is finished." */                                                                                                            \
+    X(IDS_RECALC_NOTHING, 7493)               /* "Nothing was recalculated: ..." */                                                                                                           \
     X(IDS_OPT_EXP_COMMANDS, 6172)             /* "OPT_ExpCommands" */                                                                                                                         \
     X(IDS_FIXED_MODE_OPTION, 6173)            /* "OPT_EngineSetupControls" */                                                                                                                 \
     X(IDS_NO_TAKE_OVER_OPTION, 6174)          /* "OPT_NoTakeOver" */                                                                                                                          \
@@ -227,8 +228,11 @@
     X(IDS_NEWER_VERSION, 6320)           /* "A newer version is available. Open the download page?" */                                                                                        \
     X(IDS_UP_TO_DATE, 6321)              /* "You are using the latest version." */                                                                                                            \
     X(IDS_CHECK_FAILED, 6322)            /* "The update check failed." */                                                                                                                     \
-    X(IDS_PUSH_QUESTION, 6323)           /* "Copy the sensor properties into the measured data?" */                                                                                           \
-    X(IDS_PUSH_DONE, 6324)               /* "The sensor properties were copied." */                                                                                                           \
+    X(IDS_PUSH_QUESTION, 6323)           /* "Copy the sensor properties into the measured data? The affected ..." */                                                                          \
+    X(IDS_PUSH_DONE, 6324)               /* "The sensor properties were copied ... recalculated: %d." */                                                                                      \
+    X(IDS_PUSH_DONE_UNCHANGED, 7491)     /* "The measured data already carried these ..." */                                                                                                  \
+    X(IDS_PUSH_FAILED, 7492)             /* "The sensor properties could not be copied ...\n%s" */                                                                                            \
+    X(IDS_PUSH_DONE_NOT_RECALCULATED, 7494) /* "... could not be recalculated ...:\n%s" */                                                                                                    \
     X(IDS_FILE_TOO_NEW, 6450)     /* "This project file was written by a newer version of the program and can..." */                                                                          \
     X(IDS_NOT_PROJECT_FILE, 6451) /* "This file is not a project file." */                                                                                                                    \
     X(IDS_PROJECT_WINDOW_TITLE, 6452)       /* "Project Window" */                                                                                                                            \

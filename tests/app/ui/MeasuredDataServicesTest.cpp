@@ -15,6 +15,7 @@
 #include "experiments/ui/SensorDoc.h"
 #include "platform/ui/ZuDialog.h"
 #include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
 #include "spectral/RPMOptions.h"
 #include "platform/win/StringTable.h"
 
@@ -67,6 +68,7 @@ TEST(MeasuredDataServices, SensorPushRewritesTheMeasurementFilesAndReportsAFaile
     ASSERT_EQ(CDAQIO(b).SaveAll(baseB.get()), 1);
     ASSERT_FLOAT_EQ(StoredSensitivity(a, "S2"), 10.0f);
 
+    document.SetPathName((f.dir / "project.orv").string());
     CSensorDoc::SetMeasuredDataSaver({});
     CSensorDoc sensors(f.container.GetSensorProject(), &document);
     EXPECT_FALSE(sensors.IsCommandEnabled(ID_SENSOR_PUSH));
@@ -79,7 +81,8 @@ TEST(MeasuredDataServices, SensorPushRewritesTheMeasurementFilesAndReportsAFaile
     info.ChannelInfo.Sensitivity = 20.0f;
     sensor->SetSensorInfo(info);
 
-    // Both files take the new calibration; the run ends with the completion message.
+    // Both files take the new calibration and the project is saved with them; the run ends with
+    // the completion message.
     {
         CScriptedPrompts prompts;
         prompts.Answer(IDYES).Answer(IDOK);
@@ -89,11 +92,13 @@ TEST(MeasuredDataServices, SensorPushRewritesTheMeasurementFilesAndReportsAFaile
     }
     EXPECT_FLOAT_EQ(StoredSensitivity(a, "S2"), 20.0f);
     EXPECT_FLOAT_EQ(StoredSensitivity(b, "S2"), 20.0f);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_TRUE(std::filesystem::exists(f.dir / "project.orv"));
     // The progress dialog of the run is gone again.
     EXPECT_EQ(CDlgProgress::GetInstance(), nullptr);
 
-    // A read-only file: the writer's failure is listed, then reported as the command's failure,
-    // and the file keeps what it held.
+    // A read-only file: the writer's failure is listed, then reported as the command's failure;
+    // that file keeps what it held, and the other, written before it, is taken back.
     info.ChannelInfo.Sensitivity = 30.0f;
     sensor->SetSensorInfo(info);
     const std::string pathB = CDAQIO::GetDaqFilePath(b);
@@ -106,11 +111,11 @@ TEST(MeasuredDataServices, SensorPushRewritesTheMeasurementFilesAndReportsAFaile
         const auto records = prompts.Records();
         ASSERT_EQ(records.size(), 3u);
         EXPECT_EQ(records[1].text.rfind("#### FAILED TO SAVE DAQ FILE ###\n[5]", 0), 0u) << records[1].text;
-        EXPECT_NE(records[2].stringId, 6324u);
+        EXPECT_EQ(records[2].stringId, static_cast<uint32_t>(IDS_PUSH_FAILED));
         EXPECT_NE(records[2].text.find(CDAQIO::GetDaqFileName(b)), std::string::npos) << records[2].text;
     }
     EXPECT_EQ(ReadAll(pathB), savedB);
-    EXPECT_FLOAT_EQ(StoredSensitivity(a, "S2"), 30.0f);
+    EXPECT_FLOAT_EQ(StoredSensitivity(a, "S2"), 20.0f);
     CSensorDoc::SetMeasuredDataSaver({});
 }
 

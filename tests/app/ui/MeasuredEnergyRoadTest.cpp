@@ -2,7 +2,9 @@
 // project being closed and opened again: a run-up measured in a new project as a user measures it
 // (the measurement window still open), the same data after a recalculation with changed options,
 // and the sample's universal file imported into a new DAQ project through the dialogs. Each ends
-// on the cabin's energy over the session bus against the level its map window shows.
+// on the cabin's energy over the session bus against the level its map window shows. A sensor
+// recalibrated and copied into the sample's measured data reaches every number the bus and the
+// windows give of them.
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -13,12 +15,19 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QtDBus/QDBusConnection>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,6 +36,7 @@
 #include "../../experiments/ui/SimUnits.h"
 #include "SampleProject.h"
 #include "acquisition/DAQ.h"
+#include "acquisition/DAQIO.h"
 #include "acquisition/MultiQMXInterface.h"
 #include "acquisition/ui/DlgDaqDataCheck.h"
 #include "acquisition/ui/DlgRealTimeMonitor.h"
@@ -40,9 +50,16 @@
 #include "app/TALVOProject.h"
 #include "app/automation/AutomationService.h"
 #include "app/ui/MainFrameAutomationHost.h"
+#include "calculation/CalcProjectManager.h"
 #include "calculation/ui/PPageCalcOptions.h"
 #include "experiments/CalcOptions.h"
+#include "experiments/ExpData.h"
+#include "experiments/ExpProject.h"
+#include "experiments/Sensor.h"
 #include "experiments/SensorProject.h"
+#include "experiments/ui/DlgSensorProperty.h"
+#include "experiments/ui/SensorListCtrl.h"
+#include "experiments/ui/SensorListView.h"
 #include "experiments/ui/DaqProjectCommands.h"
 #include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
@@ -54,7 +71,11 @@
 #include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/ZuRegOptions.h"
+#include "platform/base/Format.h"
+#include "platform/elements/ZuVecFunc.h"
+#include "platform/win/StringTable.h"
 #include "spectral/ZuRpmFunc.h"
+#include "spectral/ZuRpmMultiVecFunc.h"
 #include "support/GdbusCall.h"
 #include "support/PrivateSessionBus.h"
 #include "support/RoadSteps.h"
@@ -209,38 +230,47 @@ protected:
         ASSERT_NE(dataSet->FindRpmFuncByName(sample::kResponse), nullptr) << "the run has its cabin map";
     }
 
-    // The cabin's energy at the RPM in the first band, as the automation client reads it.
-    double BusEnergy()
+    // A member of an object of the bus as a client calls it; its answer.
+    static QString Call(const QString& path, const QString& member, const QStringList& args = {})
     {
-        const auto call = [](const QString& path, const QString& member, const QStringList& args = {}) {
-            const GdbusResult r = GdbusCall(QStringLiteral("ORVEX.Application"), path,
-                                            QStringLiteral("ORVEX.Automation.") + member, args);
-            EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-            return r.out;
-        };
-        const auto pathOf = [](const QString& answer) {
-            return QRegularExpression(QStringLiteral("objectpath '([^']*)'")).match(answer).captured(1);
-        };
-        const QString doc = pathOf(call(QStringLiteral("/Application"), QStringLiteral("ProjectFile")));
-        const QString project = pathOf(call(doc, QStringLiteral("Project"), {QString::number(daqIndex)}));
-        const QString answer = call(project, QStringLiteral("GetAveragedEnergy"),
-                                    {QStringLiteral("'%1'").arg(QString::fromUtf8(sample::kResponse)),
-                                     QStringLiteral("1000"), QStringLiteral("<0>")});
+        const GdbusResult r =
+            GdbusCall(QStringLiteral("ORVEX.Application"), path, QStringLiteral("ORVEX.Automation.") + member, args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return r.out;
+    }
+    static QString PathOf(const QString& answer)
+    {
+        return QRegularExpression(QStringLiteral("objectpath '([^']*)'")).match(answer).captured(1);
+    }
+    // The DAQ project's object on the bus.
+    QString DaqOnTheBus()
+    {
+        const QString doc = PathOf(Call(QStringLiteral("/Application"), QStringLiteral("ProjectFile")));
+        return PathOf(Call(doc, QStringLiteral("Project"), {QString::number(daqIndex)}));
+    }
+
+    // A subsystem's energy (the cabin's unless another is named) at the RPM in the first band, as
+    // the automation client reads it.
+    double BusEnergy(const char* subsystem = sample::kResponse)
+    {
+        const QString answer = Call(
+            DaqOnTheBus(), QStringLiteral("GetAveragedEnergy"),
+            {QStringLiteral("'%1'").arg(QString::fromUtf8(subsystem)), QStringLiteral("1000"), QStringLiteral("<0>")});
         const auto m = QRegularExpression(QStringLiteral("<([-+.0-9eE]+)>")).match(answer);
         EXPECT_TRUE(m.hasMatch()) << answer.toStdString();
         return m.captured(1).toDouble();
     }
 
-    // The level the cabin map of the data set shows at the RPM in the first band, opened from the
-    // project window, in dB without weighting. The band is the map's first frequency, as the bus
-    // reads it.
-    QString ShownLevel()
+    // The level a map of the data set (the cabin's unless another is named) shows at the RPM in
+    // the first band, opened from the project window, in dB without weighting. The band is the
+    // map's first frequency, as the bus reads it.
+    QString ShownLevel(const char* subsystem = sample::kResponse)
     {
         // The map window of an earlier look goes; the measurement window stays.
         for (QMdiSubWindow* open : frame->MdiArea()->subWindowList())
             if (qobject_cast<CQMXDataFrame*>(open->widget()))
                 delete open;
-        CZuRpmFunc* map = dataSet->FindRpmFuncByName(sample::kResponse);
+        CZuRpmFunc* map = dataSet->FindRpmFuncByName(subsystem);
         if (!map)
             return {};
         road::Select(*frame, daqIndex, map);
@@ -472,4 +502,336 @@ TEST_F(MeasuredEnergyRoad, BusCallsThatWouldAskAnswerAtOnceAndLoseNothing)
     EXPECT_EQ(closed.exitCode, 0) << closed.err.toStdString();
     EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
     EXPECT_EQ(frame->GetDocument(), nullptr);
+}
+
+namespace {
+// What the data set holds of a subsystem, each RPM-major: its map over RPM (RPM by band), its
+// channel levels of local points 1 and 2 (RPM by band), its order levels (RPM by order) and its
+// order data of local points 1 and 2 (RPM by order).
+struct SubsystemNumbers
+{
+    std::vector<double> map;
+    std::vector<double> points[2];
+    std::vector<double> orders;
+    std::vector<double> orderPoints[2];
+};
+
+SubsystemNumbers NumbersOf(const CDAQExperiment& set, const char* subsystem)
+{
+    SubsystemNumbers n;
+    if (const CZuRpmFunc* map = set.FindRpmFuncByName(subsystem))
+        for (int r = 0; r < map->GetRpmCount(); ++r)
+            for (int b = 0; b < map->GetFreqCount(); ++b)
+                n.map.push_back(map->DataValue(r, b));
+    // One vector function per RPM with a column per local point.
+    auto perPoint = [&](CMElement* found, std::vector<double>(&out)[2]) {
+        const auto* f = DynamicDowncast<CZuRpmMultiVecFunc>(found);
+        for (int r = 0; f && r < f->GetRpmCount(); ++r)
+            if (const CZuVecFunc* vec = f->GetVecFunc(r))
+                for (int i = 0; i < vec->GetDataCount(); ++i)
+                    for (int p = 0; p < 2 && p < vec->GetSubsystemCount(); ++p)
+                        out[p].push_back(vec->DataValue(i, p));
+    };
+    perPoint(set.FindOneChild(FormatString(IDS_CHANNEL_LEVELS, subsystem)), n.points);
+    // The data set keeps no order data per local point: they are calculated here from the samples
+    // of its measurement file, as the recalculation calculates them.
+    CDAQIO io(const_cast<CDAQExperiment*>(&set));
+    if (std::unique_ptr<CExpProject> measured = io.MergeProjects()) {
+        CMElementList results;
+        if (CCalcProjectManager::BuildCalcDataList(*measured, results) == 1)
+            for (CMElement* e : results)
+                if (e->GetName() == FormatString(IDS_ORDER_DATA, subsystem))
+                    perPoint(e, n.orderPoints);
+        results.Clear(1);
+    }
+    if (const auto* levels = DynamicDowncast<CZuVecFunc>(set.FindOneChild(FormatString(IDS_ORDER_LEVELS, subsystem))))
+        for (int r = 0; r < levels->GetDataCount(); ++r)
+            for (int o = 0; o < levels->GetSubsystemCount(); ++o)
+                n.orders.push_back(levels->DataValue(r, o));
+    return n;
+}
+
+// The samples of a raw export, in order.
+std::vector<double> ExportedSamples(const std::string& text)
+{
+    std::vector<double> samples;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        int index = 0;
+        double value = 0.0;
+        if (std::sscanf(line.c_str(), "%d\t%lf", &index, &value) == 2)
+            samples.push_back(value);
+    }
+    return samples;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sensitivity each stored copy of a channel carries, by the sensor its record names: the
+// channels below the tree.
+std::map<std::string, float> Sensitivities(const CMElement& tree)
+{
+    std::map<std::string, float> out;
+    CMElementList channels;
+    tree.Find(RUNTIME_CLASS(CExpData), channels);
+    for (CMElement* e : channels) {
+        tagSENSORINFO info;
+        if (DynamicDowncast<CExpData>(e)->GetSensorInfo(info))
+            out[info.ID] = info.ChannelInfo.Sensitivity;
+    }
+    return out;
+}
+} // namespace
+
+// On a copy of the sample, ACC-1 (the roof's local point 1) recalibrated from 10 to 20 mV per m/s²
+// in its Sensor Properties dialog, then Sensors > Copy into Measured Data, Yes. The question says
+// that the measurements are rescaled and recalculated and the project saved; the closing message
+// says it was done, for one data set. From then on everything derived from the roof's samples
+// follows the new calibration: the bus's raw export of local point 1 is halved, local point 2 as
+// it was; the local point's levels are a quarter of what they were (energy goes with the square of
+// the samples), and the roof's map, its order levels and the bus's averaged energy are the mean of
+// the quartered local point and the other. A recalculation with the options unchanged then says
+// that it recalculated nothing. The same holds after the project is closed with No at the save
+// question (ACC-2 changed meanwhile, not copied) and opened again, and the catalogue, the project's
+// channel records and those of the measurement file agree: ACC-1 20, ACC-2 10.
+TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasuredData)
+{
+    const fs::path folder = fs::path(dir.path().toStdString()) / "car";
+    ASSERT_TRUE(road::CopyBuiltSample(folder));
+    // Order tracking is on, as for an engineer who analyses orders (and as the sample was made):
+    // the recalculations make the order levels as well.
+    struct OrderTracking
+    {
+        CZuRegOptions options{GetOptionsKeyPath().c_str()};
+        OrderTracking()
+        {
+            EXPECT_TRUE(options.Open());
+            EXPECT_TRUE(options.SetDWORD(LoadString(IDS_OPT_ORDER_TRACKING).c_str(), 1));
+        }
+        ~OrderTracking() { options.DeleteValue(LoadString(IDS_OPT_ORDER_TRACKING).c_str()); }
+    } orderTracking;
+    const std::string project = (folder / "sample.orv").string();
+    auto open = [&] {
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(project);
+        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
+        ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
+        daq = road::FirstDaqProject(frame->GetDocument()->GetTALVOProject(), daqIndex);
+        ASSERT_NE(daq, nullptr);
+        experiment = FirstChild<CTALVOExp>(*daq);
+        ASSERT_NE(experiment, nullptr);
+        dataSet = FirstChild<CDAQExperiment>(*experiment);
+        ASSERT_NE(dataSet, nullptr);
+    };
+    // Sensors > Properties of a sensor of the catalogue, its sensitivity typed; a limit is typed
+    // too where the catalogue holds none the dialog takes.
+    auto recalibrate = [&](const char* id, const char* sensitivity) {
+        ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        ASSERT_NE(sensors, nullptr);
+        QTreeWidgetItem* row = nullptr;
+        for (int tab = 0; !row && tab < sensors->ListView()->Tabs()->count(); ++tab) {
+            QTreeWidget* list = sensors->ListView()->List(tab);
+            for (int i = 0; !row && i < list->topLevelItemCount(); ++i)
+                if (list->topLevelItem(i)->text(0) == QLatin1String(id)) {
+                    sensors->ListView()->Tabs()->setCurrentIndex(tab);
+                    row = list->topLevelItem(i);
+                    list->setCurrentItem(row);
+                    row->setSelected(true);
+                }
+        }
+        ASSERT_NE(row, nullptr) << id;
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            auto& dialog = dynamic_cast<CDlgSensorProperty&>(d);
+            dialog.SensitivityEdit()->setText(QString::fromLatin1(sensitivity));
+            if (!(dialog.LimitEdit()->text().toDouble() > 0.0))
+                dialog.LimitEdit()->setText(QStringLiteral("500"));
+            return dialog.PressOK();
+        });
+        sensors->UpdateCommandUI();
+        QAction* properties = sensors->Action(ID_SENSOR_PROPERTY);
+        ASSERT_TRUE(properties && properties->isEnabled());
+        properties->trigger();
+        EXPECT_EQ(dialogs.Unexpected(), 0u);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        CSensor* sensor = frame->GetDocument()->GetTALVOProject().GetSensorProject()->FindSensor(id);
+        ASSERT_NE(sensor, nullptr);
+        EXPECT_FLOAT_EQ(sensor->GetChannelInfo().Sensitivity, QByteArray(sensitivity).toFloat());
+    };
+    // The bus's raw export of a local point of the roof: OpenDAQRawData('Roof', 1), its
+    // subsystem data, ExportDAQRawData.
+    int exports = 0;
+    auto busExport = [&](int point) {
+        const QString measurement = PathOf(Call(DaqOnTheBus(), QStringLiteral("OpenDAQRawData"),
+                                                {QStringLiteral("'%1'").arg(sample::kExcited), QStringLiteral("1")}));
+        const QString excitation =
+            PathOf(Call(measurement, QStringLiteral("SubsystemData"), {QStringLiteral("'%1'").arg(sample::kExcited)}));
+        const fs::path file = fs::path(dir.path().toStdString()) / Format("raw%d.txt", ++exports);
+        EXPECT_EQ(Call(excitation, QStringLiteral("ExportDAQRawData"),
+                       {QString::number(point), QString::fromStdString(file.string())}),
+                  QStringLiteral("(true,)"));
+        return ReadText(file);
+    };
+    // The bus, the window and the data set against the old numbers and the rescaling.
+    const auto rpmRow = [&] {
+        const CZuRpmFunc* map = dataSet->FindRpmFuncByName(sample::kExcited);
+        for (int r = 0; map && r < map->GetRpmCount(); ++r)
+            if (map->GetRpm(r) == kRpm)
+                return r;
+        return -1;
+    };
+    // The levels are summed in single precision: equal to about 7 digits.
+    constexpr double kClose = 1e-6;
+    ASSERT_NO_FATAL_FAILURE(open());
+    const SubsystemNumbers before = NumbersOf(*dataSet, sample::kExcited);
+    ASSERT_FALSE(before.map.empty());
+    ASSERT_EQ(before.points[0].size(), before.map.size());
+    ASSERT_EQ(before.points[1].size(), before.map.size());
+    ASSERT_FALSE(before.orders.empty());
+    ASSERT_EQ(before.orderPoints[0].size(), before.orders.size());
+    ASSERT_EQ(before.orderPoints[1].size(), before.orders.size());
+    // The roof's numbers are the means over its local points.
+    for (size_t i = 0; i < before.map.size(); ++i)
+        ASSERT_NEAR(before.map[i], 0.5 * (before.points[0][i] + before.points[1][i]), kClose * before.map[i]) << i;
+    for (size_t i = 0; i < before.orders.size(); ++i)
+        ASSERT_NEAR(before.orders[i], 0.5 * (before.orderPoints[0][i] + before.orderPoints[1][i]),
+                    kClose * before.orders[i] + 1e-30)
+            << i;
+    const std::string rawBefore[2] = {busExport(0), busExport(1)};
+    const double shownBefore = ShownLevel(sample::kExcited).toDouble();
+    const int row = rpmRow();
+    ASSERT_GE(row, 0);
+    const size_t bands =
+        before.map.size() / static_cast<size_t>(dataSet->FindRpmFuncByName(sample::kExcited)->GetRpmCount());
+    const double energyBefore = BusEnergy(sample::kExcited);
+    ASSERT_GT(energyBefore, 0.0);
+
+    ASSERT_NO_FATAL_FAILURE(recalibrate(sample::kSensorIds[0], "20"));
+    {
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        sensors->UpdateCommandUI();
+        QAction* copy = sensors->Action(ID_SENSOR_PUSH);
+        ASSERT_TRUE(copy && copy->isEnabled());
+        CScriptedPrompts prompts;
+        prompts.Answer(IDYES).Answer(IDOK);
+        copy->trigger();
+        ASSERT_EQ(prompts.Count(), 2u) << Shown(prompts);
+        const PromptRecord question = prompts.Records().front();
+        EXPECT_EQ(question.stringId, static_cast<uint32_t>(IDS_PUSH_QUESTION)) << Shown(prompts);
+        for (const char* promise : {"rescaled", "recalculated", "saved"})
+            EXPECT_NE(question.text.find(promise), std::string::npos) << question.text;
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_DONE));
+        EXPECT_EQ(prompts.Last().text, FormatString(IDS_PUSH_DONE, 1)) << "one data set was rescaled";
+        EXPECT_FALSE(frame->GetDocument()->IsModified()) << "the project was saved";
+    }
+
+    // Local point 1 is ACC-1's: its samples are halved, and so is each of its levels (a band's or
+    // an order's level is the root of the energy of its lines, linear in the samples). The roof's
+    // map and order levels are the means over its two local points; its energy goes with the
+    // square of its level.
+    const auto expectTheNewCalibration = [&] {
+        const SubsystemNumbers now = NumbersOf(*dataSet, sample::kExcited);
+        ASSERT_EQ(now.map.size(), before.map.size());
+        ASSERT_EQ(now.orders.size(), before.orders.size());
+        for (size_t i = 0; i < before.map.size(); ++i) {
+            ASSERT_NEAR(now.points[0][i], 0.5 * before.points[0][i], kClose * before.points[0][i]) << i;
+            ASSERT_NEAR(now.points[1][i], before.points[1][i], kClose * before.points[1][i]) << i;
+            const double expected = 0.5 * (0.5 * before.points[0][i] + before.points[1][i]);
+            ASSERT_NEAR(now.map[i], expected, kClose * expected) << "band cell " << i;
+        }
+        for (size_t i = 0; i < before.orders.size(); ++i) {
+            const double expected = 0.5 * (0.5 * before.orderPoints[0][i] + before.orderPoints[1][i]);
+            ASSERT_NEAR(now.orders[i], expected, kClose * expected + 1e-30) << "order cell " << i;
+        }
+        const double old = before.map[row * bands];
+        const double cell = 0.5 * (0.5 * before.points[0][row * bands] + before.points[1][row * bands]);
+        EXPECT_NEAR(now.map[row * bands], cell, kClose * cell);
+        const double energy = energyBefore * (cell / old) * (cell / old);
+        EXPECT_NEAR(BusEnergy(sample::kExcited), energy, kClose * energy);
+        // The window's level in dB moves by what the level did.
+        const QString shown = ShownLevel(sample::kExcited);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_NEAR(shown.toDouble() - shownBefore, 20.0 * std::log10(cell / old), 0.006) << shown.toStdString();
+        const std::vector<double> samples = ExportedSamples(rawBefore[0]);
+        const std::vector<double> halved = ExportedSamples(busExport(0));
+        ASSERT_EQ(halved.size(), samples.size());
+        ASSERT_FALSE(samples.empty());
+        for (size_t i = 0; i < samples.size(); ++i)
+            ASSERT_NEAR(halved[i], 0.5 * samples[i], 1e-6 * std::abs(samples[i])) << "sample " << i;
+        EXPECT_EQ(busExport(1), rawBefore[1]) << "local point 2 is ACC-2's, as it was";
+    };
+    {
+        SCOPED_TRACE("after the copy");
+        expectTheNewCalibration();
+    }
+    {
+        SCOPED_TRACE("a recalculation with the options unchanged");
+        road::Select(*frame, daqIndex, daq);
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord& asked) {
+            PromptAnswer answer;
+            answer.result = asked.stringId == IDS_RECALC_AFTER_OPTIONS ? IDNO : IDOK;
+            return answer;
+        };
+        CScriptedDialogs dialogs;
+        dialogs.PressOK();
+        ASSERT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
+        ASSERT_FALSE(prompts.Records().empty());
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_RECALC_NOTHING)) << Shown(prompts);
+        for (const PromptRecord& r : prompts.Records())
+            EXPECT_NE(r.stringId, static_cast<uint32_t>(IDS_CALCULATION_FINISHED));
+        expectTheNewCalibration();
+    }
+
+    // ACC-2 changed and not copied; the project closed with No at the save question.
+    ASSERT_NO_FATAL_FAILURE(recalibrate(sample::kSensorIds[1], "40"));
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord& asked) {
+            PromptAnswer answer;
+            answer.result = asked.stringId == IDS_SAVE_PROJECT_CHANGES ? IDNO : IDOK;
+            return answer;
+        };
+        ASSERT_TRUE(Click(*frame, ID_FILE_CLOSE));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(prompts.Records().empty());
+        EXPECT_EQ(prompts.Records().front().stringId, static_cast<uint32_t>(IDS_SAVE_PROJECT_CHANGES))
+            << Shown(prompts);
+        ASSERT_EQ(frame->GetDocument(), nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(open());
+    {
+        SCOPED_TRACE("after No and opening again");
+        CSensorProject* catalogue = frame->GetDocument()->GetTALVOProject().GetSensorProject();
+        const std::map<std::string, float> agreed = {{sample::kSensorIds[0], 20.0f}, {sample::kSensorIds[1], 10.0f}};
+        for (const auto& [id, sensitivity] : agreed) {
+            ASSERT_NE(catalogue->FindSensor(id), nullptr);
+            EXPECT_FLOAT_EQ(catalogue->FindSensor(id)->GetChannelInfo().Sensitivity, sensitivity) << id;
+        }
+        // Every stored copy: the project's tree, the measurement file's data set record and its
+        // experiment project.
+        const CMElement* tree = dataSet->FindOneChild(RUNTIME_CLASS(CExpProject));
+        ASSERT_NE(tree, nullptr);
+        CDAQIO reader(dataSet);
+        std::unique_ptr<CExpProject> file = reader.LoadOne(dataSet);
+        ASSERT_NE(file, nullptr);
+        std::vector<std::unique_ptr<CObject>> read = reader.ReleaseRead();
+        ASSERT_EQ(read.size(), 1u);
+        const auto* record = dynamic_cast<CMElement*>(read.front().get());
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->FindOneChild(RUNTIME_CLASS(CExpProject)), nullptr);
+        const CMElement* copies[] = {tree, file.get(), record->FindOneChild(RUNTIME_CLASS(CExpProject))};
+        for (const CMElement* copy : copies)
+            for (const auto& [id, sensitivity] : agreed)
+                EXPECT_FLOAT_EQ(Sensitivities(*copy).at(id), sensitivity) << id;
+        file.reset();
+        expectTheNewCalibration();
+    }
 }

@@ -108,6 +108,29 @@ void GrabAndCheck(QWidget& widget, const QString& name)
     std::printf("grabbed %s\n", dir.filePath(name + ".png").toStdString().c_str());
 }
 
+// A DAQ project's part of the copy into the measured data as the test scripts it: it fails or
+// changes one data set, and counts what was asked of it.
+class ScriptedUpdate : public CSensorDoc::IMeasuredDataUpdate
+{
+public:
+    ScriptedUpdate(bool fails, int& applied, int& undone) : m_fails(fails), m_applied(applied), m_undone(undone) {}
+    bool Apply(CFeedback&, std::string& error) override
+    {
+        ++m_applied;
+        if (m_fails)
+            error = "The measured data file is read-only.";
+        return !m_fails;
+    }
+    int GetChangedCount() const override { return m_fails ? 0 : 1; }
+    std::string GetRecalcFailures() const override { return {}; }
+    void Undo() override { ++m_undone; }
+
+private:
+    bool m_fails;
+    int& m_applied;
+    int& m_undone;
+};
+
 QStringList RowTexts(QTreeWidget* list, int row)
 {
     QStringList texts;
@@ -414,31 +437,58 @@ TEST(SensorWindow, DocumentImportExportAndCopyIntoMeasuredData)
     EXPECT_TRUE(projectDoc.IsModified());
 
     // Copying into measured data: off without the measured-data layer; without measured data it
-    // neither asks nor claims a copy; a failure is reported with its reason, never as done.
+    // neither asks nor claims a copy. After Yes every project's part is applied and the project
+    // saved; a part that fails, or a save that fails, takes back every part applied and is
+    // reported with its reason, never as done.
     EXPECT_FALSE(doc->IsCommandEnabled(ID_SENSOR_PUSH));
     CDaqProject* daq = projectDoc.GetTALVOProject().AddDaqProject();
     ASSERT_NE(daq, nullptr);
     daq->SetType(0); // a project of measured data (not of universal files)
-    int calls = 0;
-    CSensorDoc::SetMeasuredDataSaver([&](CDaqProject&, const std::vector<CMElement*>&, std::string& error) {
-        ++calls;
-        error = "The measured data file is read-only.";
-        return false;
+    int applied = 0;
+    int undone = 0;
+    bool fails = true;
+    CSensorDoc::SetMeasuredDataSaver([&](CDaqProject&) -> std::unique_ptr<CSensorDoc::IMeasuredDataUpdate> {
+        return std::make_unique<ScriptedUpdate>(fails, applied, undone);
     });
     prompts.Clear();
     EXPECT_TRUE(doc->OnCommand(ID_SENSOR_PUSH));
     EXPECT_EQ(prompts.Count(), 0u);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(applied, 0);
     daq->AddChild(std::make_unique<CMElement>("Roof:01", daq, ElementType::MeasuredDataSet)); // a channel record
-    prompts.Answer(IDYES);
-    EXPECT_TRUE(doc->OnCommand(ID_SENSOR_PUSH));
-    EXPECT_EQ(prompts.Records().front().stringId, static_cast<uint32_t>(IDS_PUSH_QUESTION));
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(prompts.Last().text, "The measured data file is read-only.");
-    CSensorDoc::SetMeasuredDataSaver([&](CDaqProject&, const std::vector<CMElement*>&, std::string&) { return true; });
-    prompts.Answer(IDYES);
-    doc->OnCommand(ID_SENSOR_PUSH);
-    EXPECT_EQ(prompts.Last().stringId, 6324u);
+    const std::string file = dir.filePath("car.orv").toStdString();
+    struct Case
+    {
+        const char* what;
+        bool fails;       // the project's part fails
+        std::string path; // where the project is saved
+        uint32_t closing; // the last message
+        int undone;
+    };
+    const Case cases[] = {
+        {"the part fails", true, file, IDS_PUSH_FAILED, 1},
+        {"the save fails", false, dir.filePath("missing/car.orv").toStdString(), IDS_PUSH_FAILED, 1},
+        {"both succeed", false, file, IDS_PUSH_DONE, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fails = k.fails;
+        applied = undone = 0;
+        projectDoc.SetPathName(k.path);
+        projectDoc.SetModifiedFlag(1);
+        prompts.Clear();
+        prompts.Answer(IDYES).Answer(IDOK);
+        EXPECT_TRUE(doc->OnCommand(ID_SENSOR_PUSH));
+        ASSERT_EQ(prompts.Count(), 2u);
+        EXPECT_EQ(prompts.Records().front().stringId, static_cast<uint32_t>(IDS_PUSH_QUESTION));
+        EXPECT_EQ(applied, 1);
+        EXPECT_EQ(undone, k.undone);
+        EXPECT_EQ(prompts.Last().stringId, k.closing);
+        EXPECT_EQ(projectDoc.IsModified(), k.closing != IDS_PUSH_DONE);
+        EXPECT_EQ(std::filesystem::exists(file), k.closing == IDS_PUSH_DONE);
+        if (k.fails) {
+            EXPECT_NE(prompts.Last().text.find("The measured data file is read-only."), std::string::npos);
+        }
+    }
     CSensorDoc::SetMeasuredDataSaver({});
 }
 
