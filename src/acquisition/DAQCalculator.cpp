@@ -198,8 +198,12 @@ bool CDAQCalculator::CalculateOne(CMElement* dataSet, CFeedback& feedback)
         AddError(first.code, file, CDAQIO::FormatError(first));
         return false;
     }
+    // Order levels the data set already shows are made again with the rest, so that none of its
+    // numbers is left from samples it no longer has (a new calibration, say).
+    CMElementList held;
+    const bool orders = dataSet->Find(ElementType::OrderLevels, held) > 0;
     CMElementList results;
-    const int built = CCalcProjectManager::BuildCalcDataList(*project, results);
+    const int built = CCalcProjectManager::BuildCalcDataList(*project, results, SilentFeedback(), orders);
     // Maps whose every band is missing ("----", e.g. under a high-pass corner above all of the
     // data's bands) are filed as calculated, but the run does not pass for a success.
     const bool levels = built != 1 || AnyLevel(results);

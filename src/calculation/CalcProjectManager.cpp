@@ -133,7 +133,8 @@ int CCalcProjectManager::CalculateAll(const std::string& excitation, const CRPMO
         AddChild(std::make_unique<CCalcProject>(rpm, this))->CreateExcitations();
     ClearTables();
 
-    m_orderFeatures = GetRegOptionByStringId(IDS_OPT_ORDER_TRACKING) != 0 && m_project->GetMode() == 0;
+    m_orderFeatures =
+        (m_orderResultsWanted || GetRegOptionByStringId(IDS_OPT_ORDER_TRACKING) != 0) && m_project->GetMode() == 0;
     const CExcitation* filter = excitation.empty() ? nullptr : m_project->FindExcitation(excitation);
     if (CRPMSignalData* signal = m_project->GetRPMSignalData()) {
         CMElementList channels;
@@ -334,7 +335,8 @@ int CCalcProjectManager::WriteDump(CStdioFile& file, const std::string&)
     return 1;
 }
 
-int CCalcProjectManager::BuildCalcDataList(CExpProject& project, CMElementList& list, CFeedback* feedback)
+int CCalcProjectManager::BuildCalcDataList(CExpProject& project, CMElementList& list, CFeedback* feedback,
+                                           bool orderResults)
 {
     list.Clear();
     std::error_code error;
@@ -342,6 +344,7 @@ int CCalcProjectManager::BuildCalcDataList(CExpProject& project, CMElementList& 
     auto owned = std::make_unique<CCalcProjectManager>(&project);
     CCalcProjectManager* manager = owned.get();
     manager->SetFeedback(feedback);
+    manager->SetOrderResultsWanted(orderResults);
     if (keep) {
         owned->SetParent(&project);
         project.AddChild(std::move(owned));

@@ -48,6 +48,9 @@ public:
     const std::vector<int>& GetRpmList() const { return m_rpms; }
     // Whether the last calculation produced order levels.
     bool HasOrderResults() const { return m_orderFeatures; }
+    // Order levels are made whatever the order-tracking option says: a data set that already
+    // holds them must not keep levels of samples it no longer has.
+    void SetOrderResultsWanted(bool wanted) { m_orderResultsWanted = wanted; }
 
     // [rpm][excitation][band], [rpm][excitation][channel][band], and the same by order.
     const std::vector<std::vector<Levels>>& GetBandTable() const { return m_bandTable; }
@@ -62,7 +65,9 @@ public:
     // fills list with its result functions (owned by the caller). The manager stays as a child of
     // the project when the marker file lies beside the program, else it is deleted. 1 when results
     // were made, 0 otherwise. The run shows its progress and its warnings through the feedback.
-    static int BuildCalcDataList(CExpProject& project, CMElementList& list, CFeedback* feedback = SilentFeedback());
+    // With orderResults the order levels are made as well (see SetOrderResultsWanted).
+    static int BuildCalcDataList(CExpProject& project, CMElementList& list, CFeedback* feedback = SilentFeedback(),
+                                 bool orderResults = false);
 
 private:
     bool MakeRpmList(const CRPMOptions* options);
@@ -73,6 +78,7 @@ private:
     CFeedback* m_progress = SilentFeedback();
     std::vector<int> m_rpms;
     bool m_orderFeatures = false;
+    bool m_orderResultsWanted = false;
     std::vector<std::vector<Levels>> m_bandTable;
     std::vector<std::vector<std::vector<Levels>>> m_channelBandTable;
     std::vector<std::vector<Levels>> m_orderTable;

@@ -538,7 +538,7 @@ SubsystemNumbers NumbersOf(const CDAQExperiment& set, const char* subsystem)
     CDAQIO io(const_cast<CDAQExperiment*>(&set));
     if (std::unique_ptr<CExpProject> measured = io.MergeProjects()) {
         CMElementList results;
-        if (CCalcProjectManager::BuildCalcDataList(*measured, results) == 1)
+        if (CCalcProjectManager::BuildCalcDataList(*measured, results, SilentFeedback(), true) == 1)
             for (CMElement* e : results)
                 if (e->GetName() == FormatString(IDS_ORDER_DATA, subsystem))
                     perPoint(e, n.orderPoints);
@@ -593,9 +593,9 @@ std::map<std::string, float> Sensitivities(const CMElement& tree)
 // that the measurements are rescaled and recalculated and the project saved; the closing message
 // says it was done, for one data set. From then on everything derived from the roof's samples
 // follows the new calibration: the bus's raw export of local point 1 is halved, local point 2 as
-// it was; the local point's levels are a quarter of what they were (energy goes with the square of
-// the samples), and the roof's map, its order levels and the bus's averaged energy are the mean of
-// the quartered local point and the other. A recalculation with the options unchanged then says
+// it was; the local point's levels are halved too (a level is the root of its lines' energy), the
+// roof's map and order levels are the mean of the halved local point and the other, and the bus's
+// averaged energy goes with the square of the roof's level. A recalculation with the options unchanged then says
 // that it recalculated nothing. The same holds after the project is closed with No at the save
 // question (ACC-2 changed meanwhile, not copied) and opened again, and the catalogue, the project's
 // channel records and those of the measurement file agree: ACC-1 20, ACC-2 10.
@@ -603,18 +603,8 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
 {
     const fs::path folder = fs::path(dir.path().toStdString()) / "car";
     ASSERT_TRUE(road::CopyBuiltSample(folder));
-    // Order tracking is on, as for an engineer who analyses orders (and as the sample was made):
-    // the recalculations make the order levels as well.
-    struct OrderTracking
-    {
-        CZuRegOptions options{GetOptionsKeyPath().c_str()};
-        OrderTracking()
-        {
-            EXPECT_TRUE(options.Open());
-            EXPECT_TRUE(options.SetDWORD(LoadString(IDS_OPT_ORDER_TRACKING).c_str(), 1));
-        }
-        ~OrderTracking() { options.DeleteValue(LoadString(IDS_OPT_ORDER_TRACKING).c_str()); }
-    } orderTracking;
+    // Order tracking is left as a new installation has it (off): the order levels the sample holds
+    // follow the new calibration all the same.
     const std::string project = (folder / "sample.orv").string();
     auto open = [&] {
         CScriptedPrompts prompts;
@@ -628,8 +618,7 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
         dataSet = FirstChild<CDAQExperiment>(*experiment);
         ASSERT_NE(dataSet, nullptr);
     };
-    // Sensors > Properties of a sensor of the catalogue, its sensitivity typed; a limit is typed
-    // too where the catalogue holds none the dialog takes.
+    // Sensors > Properties of a sensor of the catalogue, its sensitivity typed.
     auto recalibrate = [&](const char* id, const char* sensitivity) {
         ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
         CSensorFrame* sensors = CSensorFrame::GetInstance();
@@ -651,8 +640,6 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
         dialogs.Then([&](CZuDialog& d) {
             auto& dialog = dynamic_cast<CDlgSensorProperty&>(d);
             dialog.SensitivityEdit()->setText(QString::fromLatin1(sensitivity));
-            if (!(dialog.LimitEdit()->text().toDouble() > 0.0))
-                dialog.LimitEdit()->setText(QStringLiteral("500"));
             return dialog.PressOK();
         });
         sensors->UpdateCommandUI();
