@@ -99,6 +99,7 @@ const CDispatchTable& CAutoTALVODoc::GetDispatchTable() const
              {},
              AUTO_MEMBER(W,
                          {
+                             RefuseWhileBusy();
                              const std::string path = self.Doc().GetPathName();
                              return CAutoValue::Bool(!path.empty() && self.Doc().OnSaveDocument(path));
                          })},
@@ -108,6 +109,7 @@ const CDispatchTable& CAutoTALVODoc::GetDispatchTable() const
              {{AutoType::String, "path"}},
              AUTO_MEMBER(W,
                          {
+                             RefuseWhileBusy();
                              const std::string path = args.String(0);
                              return CAutoValue::Bool(!path.empty() && self.Doc().OnSaveDocument(path));
                          })},
