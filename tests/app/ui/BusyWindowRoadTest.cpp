@@ -105,8 +105,8 @@ protected:
 
     static GdbusResult Call(const QString& path, const char* member, const QStringList& args = {})
     {
-        return GdbusCall(QStringLiteral("ORVEX.Application"), path, QStringLiteral("ORVEX.Automation.") + member,
-                         args, 5000);
+        return GdbusCall(QStringLiteral("ORVEX.Application"), path, QStringLiteral("ORVEX.Automation.") + member, args,
+                         5000);
     }
 
     // The bus path of the open project document.
@@ -146,8 +146,8 @@ protected:
             EXPECT_LT(clock.elapsed(), 1000);
             EXPECT_NE(r.exitCode, 0) << r.out.toStdString();
             EXPECT_TRUE(r.err.contains(kBusy)) << r.err.toStdString();
-            EXPECT_TRUE(r.err.contains(QStringLiteral("The program is busy with the window \"%1\"")
-                                           .arg(QString::fromStdString(title))))
+            EXPECT_TRUE(r.err.contains(
+                QStringLiteral("The program is busy with the window \"%1\"").arg(QString::fromStdString(title))))
                 << r.err.toStdString();
             EXPECT_EQ(frame->GetDocument(), doc);
         }

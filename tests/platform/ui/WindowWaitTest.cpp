@@ -46,10 +46,24 @@ TEST(WindowWait, EveryKindOfPromptIsWaitedOnUntilAnswered)
         // A question over several lines is named by its first.
         {"long text", [] { AfxMessageBox("The file cannot be read.\n\nIt is cut short.", MB_OK); },
          "The file cannot be read."},
-        {"open chooser", [&] { std::string path; PromptOpenFile(titled, path); }, "Import Analysis Project"},
+        {"open chooser",
+         [&] {
+             std::string path;
+             PromptOpenFile(titled, path);
+         },
+         "Import Analysis Project"},
         // Without a title of its own the chooser is still a window waited on.
-        {"untitled chooser", [] { std::string path; PromptSaveFile(FileChooserOptions(), path); }, GetAppTitle()},
-        {"folder chooser", [] { std::string folder; PromptFolder("Choose the folder", "", folder); },
+        {"untitled chooser",
+         [] {
+             std::string path;
+             PromptSaveFile(FileChooserOptions(), path);
+         },
+         GetAppTitle()},
+        {"folder chooser",
+         [] {
+             std::string folder;
+             PromptFolder("Choose the folder", "", folder);
+         },
          "Choose the folder"},
     };
     for (const Case& c : cases) {
