@@ -47,6 +47,8 @@ CDAQExperiment* DataSet(CDaqProject& daq, const CDispArgs& args)
 // experiment's otherwise.
 CAutoValue Averaged(CDaqProject& daq, const std::string& name, int flag, const CRPMOptions* options)
 {
+    // The averaged map replaces the one the project or experiment holds, which a window may show.
+    RefuseWhileBusy();
     // The caller cannot answer a message box: a subsystem without experiments answers "nothing",
     // which says what the report would.
     CRecordingFeedback reports;
@@ -61,6 +63,7 @@ CAutoValue Averaged(CDaqProject& daq, const std::string& name, int flag, const C
 // The order-tracking variant: the averaged map over order, which answers no members of its own.
 CAutoValue AveragedOT(CDaqProject& daq, const std::string& name)
 {
+    RefuseWhileBusy();
     CMElement* result = nullptr;
     if (name == daq.GetTargetSubsystemName())
         result = daq.AverageRpmVecFuncs(name, 1);

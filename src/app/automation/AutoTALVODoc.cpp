@@ -113,6 +113,7 @@ const CDispatchTable& CAutoTALVODoc::GetDispatchTable() const
              {},
              AUTO_MEMBER(W,
                          {
+                             RefuseWhileBusy();
                              const std::string path = self.Doc().GetPathName();
                              return CAutoValue::Bool(!path.empty() && self.Doc().OnSaveDocument(path));
                          })},
@@ -122,6 +123,7 @@ const CDispatchTable& CAutoTALVODoc::GetDispatchTable() const
              {{AutoType::String, "path"}},
              AUTO_MEMBER(W,
                          {
+                             RefuseWhileBusy();
                              const std::string path = args.String(0);
                              return CAutoValue::Bool(!path.empty() && SaveAs(self.Doc(), path));
                          })},

@@ -70,6 +70,7 @@ const CDispatchTable& CAutoZuRpmFunc::GetDispatchTable() const
                       {},
                       AUTO_MEMBER(W, return CAutoValue::Long(self.Map().GetSmoothingWidth());),
                       [](CAutoObject& o, const CDispArgs&, const CAutoValue& v) {
+                          RefuseWhileBusy();
                           static_cast<W&>(o).Map().SetSmoothingWidth(v.RawLong());
                       }},
                      {"Value",

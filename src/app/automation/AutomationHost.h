@@ -50,6 +50,11 @@ public:
     // changes (with projectChanges) or work a window holds that is stored nowhere else. Empty when
     // it closes without a question; a host without a window never asks.
     virtual std::string CloseQuestion(bool /*projectChanges*/) const { return {}; }
+    // The title of the window the program waits on (a dialog, a question, a file chooser, the
+    // progress of long work that handles events meanwhile); empty when it waits on none. Calls
+    // come in inside that wait, and the window may hold pointers into the document: meanwhile no
+    // call replaces, closes, saves or changes it. A host without a window never waits on one.
+    virtual std::string BusyWindow() const { return {}; }
 };
 
 // Reads a project file into doc for an automation caller, who cannot answer a message box: what the

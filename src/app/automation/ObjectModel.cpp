@@ -5,6 +5,7 @@
 #include "app/DaqProject.h"
 #include "app/ProjectHistory.h"
 #include "app/TALVODoc.h"
+#include "app/automation/AppProxy.h"
 #include "app/automation/AutoAnalysisProject.h"
 #include "app/automation/AutoBaseProject.h"
 #include "app/automation/AutoDAQExperiment.h"
@@ -18,12 +19,15 @@
 #include "app/automation/AutoRPMOptions.h"
 #include "app/automation/AutoTALVODoc.h"
 #include "app/automation/AutoZuRpmFunc.h"
+#include "app/automation/AutomationHost.h"
 #include "experiments/Excitation.h"
 #include "experiments/ExpData.h"
 #include "experiments/ExpDataSet.h"
 #include "experiments/ExpProject.h"
 #include "platform/automation/AutoObjectRegistry.h"
+#include "platform/automation/AutoServer.h"
 #include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "spectral/ZuRpmFunc.h"
 
 #include <memory>
@@ -75,6 +79,15 @@ std::string ExposeOpaque(const void* object, const void* guard)
         return std::make_unique<CAutoElement>(object,
                                               guard ? std::vector<const void*>{guard} : std::vector<const void*>{});
     });
+}
+
+void RefuseWhileBusy()
+{
+    // Every object of the model is reached from the application object, which knows the host.
+    const auto* app = dynamic_cast<const AppProxy*>(CAutoObjectRegistry::Instance().Find(kApplicationPath));
+    const std::string window = app ? app->Host().BusyWindow() : std::string();
+    if (!window.empty())
+        throw CDispatchException(kAutoErrBusy, FormatString(IDS_AUTO_BUSY, window.c_str()));
 }
 
 void ThrowNameNotFound(int argument)

@@ -28,6 +28,11 @@ std::string ExposeRpmOptions(CRPMOptions* options, CAnalysisProject* owner);
 // its owner when the object is not an element of the model itself (null: none).
 std::string ExposeOpaque(const void* object, const void* guard = nullptr);
 
+// The first thing a member does that replaces, closes, saves or changes the document or its
+// projects: while the program waits on one of its windows it raises the busy error (naming the
+// window) and the call changes nothing. Members that only read go on answering.
+void RefuseWhileBusy();
+
 [[noreturn]] void ThrowNameNotFound(int argument);
 [[noreturn]] void ThrowIndexOutOfRange(int argument);
 [[noreturn]] void ThrowWrongType(int argument);

@@ -8,6 +8,7 @@
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
+#include "platform/win/WindowWait.h"
 
 #include <unistd.h>
 
@@ -106,4 +107,9 @@ std::string CMainFrameAutomationHost::CloseQuestion(bool projectChanges) const
         if (frame->GetDocument()->HasUnstoredWork())
             return LoadString(IDS_AUTO_UNSTORED_MEASUREMENT);
     return {};
+}
+
+std::string CMainFrameAutomationHost::BusyWindow() const
+{
+    return WaitedOnWindow();
 }

@@ -31,6 +31,7 @@ public:
     // The questions of the frame's close of the project: the project's changes, then the
     // measurement windows' work.
     std::string CloseQuestion(bool projectChanges) const override;
+    std::string BusyWindow() const override;
 
 private:
     bool HideForClient();

@@ -25,6 +25,8 @@ std::string CDispatchException::BusErrorName() const
         return std::string(kErrorPrefix) + "TypeMismatch";
     case kAutoErrUnsavedChanges:
         return std::string(kErrorPrefix) + "UnsavedChanges";
+    case kAutoErrBusy:
+        return std::string(kErrorPrefix) + "Busy";
     default:
         return std::string(kErrorPrefix) + "Exception";
     }

@@ -13,6 +13,10 @@ inline constexpr int kAutoErrIndexOutOfRange = 3;
 inline constexpr int kAutoErrTypeMismatch = 5;
 // A call that would have to ask the user first (work not saved): refused, as no caller can answer.
 inline constexpr int kAutoErrUnsavedChanges = 6;
+// A call that would replace, close, save or change the document while the program waits on one of
+// its windows (a dialog, a question, a chooser, the progress of long work): refused, the caller is
+// to try again once the window is closed.
+inline constexpr int kAutoErrBusy = 7;
 
 class CDispatchException : public std::runtime_error
 {

@@ -4,6 +4,8 @@
 // the operation reads at its next pump.
 #include <QDialog>
 
+#include "platform/win/WindowWait.h"
+
 class QLabel;
 class QProgressBar;
 
@@ -17,8 +19,9 @@ public:
     static void DestroyInstance();
     // A progress window of this kind (or one built on it) is open: an operation runs that handles
     // the window events itself. What the operation works on must stay until it ends, so meanwhile
-    // the windows refuse to close (the progress window and modal boxes excepted) and the main
-    // window refuses its commands. Null when none is open, else the latest.
+    // the windows refuse to close (the progress window and modal boxes excepted), the main
+    // window refuses its commands and bus calls leave the document alone (the program waits on
+    // the window). Null when none is open, else the latest.
     static CDlgProgress* Running();
 
     void SetTitle(const QString& text);
@@ -52,4 +55,6 @@ private:
     QProgressBar* m_sub;
     QLabel* m_message;
     bool m_cancel = false;
+    // The operation handles events while the window is open: the program waits on it.
+    CWindowWait m_wait{[this] { return windowTitle().toStdString(); }};
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/ZuDialog.h"
 
 #include "platform/win/StringTable.h"
+#include "platform/win/WindowWait.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -58,6 +59,8 @@ int CZuDialog::DoModal()
     m_modeless = false;
     m_endResult = 0;
     EnsureInitialized();
+    // Until the dialog ends the program waits on it, whoever answers it.
+    const CWindowWait wait([this] { return windowTitle().toStdString(); });
     if (Handler()) {
         // Copy: the handler may itself run a nested dialog and replace the hook.
         ModalHandler handler = Handler();

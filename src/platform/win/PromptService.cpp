@@ -2,6 +2,7 @@
 
 #include "platform/base/Format.h"
 #include "platform/win/StringTable.h"
+#include "platform/win/WindowWait.h"
 
 #include <atomic>
 #include <cassert>
@@ -67,6 +68,14 @@ std::string TranslateFileFilter(const std::string& filter)
     return out;
 }
 
+// Every prompt goes through here: while the user answers, the program waits on the prompt's window
+// (a message box by its text, a chooser by its title).
+PromptAnswer AskUser(const PromptRecord& request)
+{
+    const CWindowWait wait(request.kind == PromptKind::MessageBox ? request.text : request.file.title);
+    return GetPromptService().Ask(request);
+}
+
 PromptAnswer AskFile(PromptKind kind, const FileChooserOptions& options)
 {
     PromptRecord request;
@@ -74,7 +83,7 @@ PromptAnswer AskFile(PromptKind kind, const FileChooserOptions& options)
     request.text = options.title;
     request.file = options;
     request.file.filter = TranslateFileFilter(options.filter);
-    return GetPromptService().Ask(request);
+    return AskUser(request);
 }
 
 } // namespace
@@ -160,7 +169,7 @@ int PromptMessageBox(uint32_t stringId, const std::string& text, const std::stri
     request.text = text;
     request.caption = caption.empty() ? GetAppTitle() : caption;
     request.style = style;
-    return GetPromptService().Ask(request).result;
+    return AskUser(request).result;
 }
 
 std::string MessageTextOf(uint32_t stringId)
@@ -260,7 +269,7 @@ bool PromptFolder(const std::string& title, const std::string& initialFolder, st
     request.text = title;
     request.file.title = title;
     request.file.initialFolder = initialFolder;
-    PromptAnswer answer = GetPromptService().Ask(request);
+    PromptAnswer answer = AskUser(request);
     if (answer.result != IDOK || answer.paths.empty() || answer.paths.front().empty())
         return false;
     folder = answer.paths.front();

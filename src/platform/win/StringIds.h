@@ -427,9 +427,10 @@
     X(IDS_REG_OPEN_FAILED, 12302)         /* "The settings could not be opened." */                                                                                                           \
     X(IDS_APP_TITLE, 0xE000)              /* "ORVEX" */                                                                                                                                       \
     X(IDS_OPEN_FILE, 0xF000)              /* "Open" */                                                                                                                                        \
-    /* automation calls that would wait on a question nobody on the bus can answer */                                                                                                         \
+    /* automation calls refused: a question nobody on the bus can answer, a window waited on */                                                                                               \
     X(IDS_AUTO_UNSAVED_PROJECT, 7500)      /* "The open project %s has unsaved changes: ..." */                                                                                               \
     X(IDS_AUTO_UNSTORED_MEASUREMENT, 7501) /* "A measurement window holds data that have not been stored: ..." */                                                                             \
+    X(IDS_AUTO_BUSY, 7502)                 /* "The program is busy with the window \"%s\": ..." */                                                                                            \
     /* Texts that say what the program does, and the ranges the option dialogs take: 7450-7479. */                                                                                            \
     X(IDS_RUN_KEPT_IN_WINDOW_ONE, 7450) /* "Kept: %d samples ... as 1 new data set in this window only..." */                                                                                 \
     X(IDS_RUN_KEPT_IN_WINDOW, 7451)     /* "Kept: %d samples ... as %d new data sets in this window only..." */                                                                               \
