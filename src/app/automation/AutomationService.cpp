@@ -5,6 +5,8 @@
 #include "app/automation/AutomationHost.h"
 #include "platform/automation/AutoObjectRegistry.h"
 
+#include <QTimer>
+
 CAutomationService::CAutomationService(IAutomationHost& host, bool startedByAutomation,
                                        const QDBusConnection& connection)
     : m_host(host), m_byAutomation(startedByAutomation), m_server(std::make_unique<CAutoServer>(connection))
@@ -47,6 +49,16 @@ void CAutomationService::OnClientsGone()
     // The program's own application object outlives its clients.
     if (!m_byAutomation)
         return;
+    // Under a window the program waits on (a dialog holding a project, a question, a chooser a
+    // caller opened before it left) nothing is closed: the window may hold pointers into the
+    // document. The close is looked at again once the window is done, if no client came back.
+    if (!m_host.BusyWindow().empty()) {
+        QTimer::singleShot(kBusyRetryMs, m_server.get(), [this] {
+            if (m_server->GetClientCount() == 0)
+                OnClientsGone();
+        });
+        return;
+    }
     if (m_host.HasMainWindow() && m_host.IsMainWindowVisible()) {
         // The user has the window: unsaved work is not thrown away behind their back.
         CTALVODoc* doc = m_host.GetDocument();

@@ -44,6 +44,9 @@ public:
     CAutoServer& Server() { return *m_server; }
 
 private:
+    // How often a close held off by a window the program waits on is looked at again.
+    static constexpr int kBusyRetryMs = 250;
+
     IAutomationHost& m_host;
     bool m_byAutomation;
     std::unique_ptr<CAutoServer> m_server;

@@ -42,6 +42,7 @@
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
+#include "platform/win/WindowWait.h"
 #include "support/GdbusCall.h"
 #include "support/PrivateSessionBus.h"
 #include "support/RoadSteps.h"
@@ -339,6 +340,36 @@ TEST_F(BusyWindowRoad, ASolveUnderItsProgressWindowKeepsItsModel)
     EXPECT_EQ(frame->TreeWindow()->InputPowerDialog(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ExpectTheCallsWork();
+}
+
+// A program started for automation whose last client leaves while the user answers one of its
+// windows: the project stays under the window, and goes once the window is done.
+TEST_F(BusyWindowRoad, TheLastClientLeavingUnderAWindowClosesTheProjectOnlyAfterIt)
+{
+    service.reset();
+    QDBusConnection::disconnectFromBus(kConnection);
+    service = std::make_unique<CAutomationService>(*host, true,
+                                                   QDBusConnection::connectToBus(bus.Address(), kConnection));
+    CTALVODoc* const doc = frame->GetDocument();
+    ASSERT_FALSE(doc->IsModified());
+    const auto pumpFor = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    {
+        CWindowWait wait(std::string("Calculation Options"));
+        service->OnClientsGone();
+        // Long enough for the close to be looked at again more than once.
+        pumpFor(700);
+        EXPECT_EQ(frame->GetDocument(), doc) << "closed under the window";
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (frame->GetDocument() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(frame->GetDocument(), nullptr) << "the close once the window is done";
 }
 
 } // namespace
