@@ -348,8 +348,8 @@ TEST_F(BusyWindowRoad, TheLastClientLeavingUnderAWindowClosesTheProjectOnlyAfter
 {
     service.reset();
     QDBusConnection::disconnectFromBus(kConnection);
-    service = std::make_unique<CAutomationService>(*host, true,
-                                                   QDBusConnection::connectToBus(bus.Address(), kConnection));
+    service =
+        std::make_unique<CAutomationService>(*host, true, QDBusConnection::connectToBus(bus.Address(), kConnection));
     CTALVODoc* const doc = frame->GetDocument();
     ASSERT_FALSE(doc->IsModified());
     const auto pumpFor = [](int ms) {
