@@ -923,7 +923,14 @@ TEST_F(SampleRoad, TheSampleSensorsAreTakenAsTheyStandAndARefusedValueIsNamed)
         EXPECT_GT(before.ChannelInfo.Limit, 0.0f);
         CScriptedPrompts prompts;
         int pressed = -1;
-        properties(id, [&](CZuDialog& d) { return pressed = d.PressOK(); });
+        QStringList faults;
+        properties(id, [&](CZuDialog& d) {
+            if (sensor == catalogue->GetAllSensors().front())
+                faults = GrabAndCheckLayout(d, ShotFolder(QStringLiteral("sample-road")),
+                                            QStringLiteral("SensorProperties"));
+            return pressed = d.PressOK();
+        });
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(pressed, IDOK);
         EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
         ASSERT_EQ(catalogue->FindSensor(id), sensor);
