@@ -1,5 +1,6 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Format.h"
+#include "support/WriterFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -146,17 +147,6 @@ pid_t EndedProcess()
     return child > 0 && ::waitpid(child, &status, 0) == child ? child : -1;
 }
 
-// The files beside the target that a writer of this process named (or another's, by its id).
-std::vector<fs::path> WriterFiles(const fs::path& target, pid_t writer)
-{
-    const std::string prefix = "." + target.filename().string() + "." + std::to_string(writer) + ".";
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(target.parent_path()))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
-            found.push_back(entry.path());
-    return found;
-}
-
 // What a save killed part way left beside the target goes with the next save, once the process
 // that wrote it has ended; the files of a running writer, of another target and of the user stay,
 // whatever they look like.
@@ -221,24 +211,6 @@ TEST_F(AtomicFileTest, ATemporaryFileRemovedUnderTheWriterIsTheReasonGiven)
         EXPECT_EQ(EntryCount(), existing ? 1u : 0u);
         fs::remove(target);
     }
-}
-
-// Up to n bytes the other process writes to fd, waiting at most a minute for each; fewer at the
-// end of the pipe.
-std::string ReadFromPipe(int fd, size_t n)
-{
-    std::string got;
-    char buffer[256];
-    while (got.size() < n) {
-        pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, 60'000) != 1)
-            break;
-        const ssize_t r = ::read(fd, buffer, std::min(sizeof buffer, n - got.size()));
-        if (r <= 0)
-            break;
-        got.append(buffer, static_cast<size_t>(r));
-    }
-    return got;
 }
 
 // Two processes save the same file at once: the second one's save, clean-up included, runs from

@@ -4,6 +4,7 @@
 #include "platform/excel/XlsxReader.h"
 #include "platform/excel/XlsxWriter.h"
 #include "platform/excel/XlsxWriterLibrary.h"
+#include "support/WriterFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -317,35 +318,6 @@ TEST_F(ExcelTest, TheNextSaveRemovesWhatAKilledSaveLeftBeside)
     back.Create(false);
     ASSERT_TRUE(back.Open(book)) << back.ErrorText();
     EXPECT_EQ(back.GetCellText(1, 1), "second");
-}
-
-// The files beside the workbook that the writer of that process named.
-std::vector<fs::path> WriterFiles(const fs::path& book, pid_t writer)
-{
-    const std::string prefix = "." + book.filename().string() + "." + std::to_string(writer) + ".";
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(book.parent_path()))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
-            found.push_back(entry.path());
-    return found;
-}
-
-// Up to n bytes the other process writes to fd, waiting at most a minute for each; fewer at the
-// end of the pipe.
-std::string ReadFromPipe(int fd, size_t n)
-{
-    std::string got;
-    char buffer[256];
-    while (got.size() < n) {
-        pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, 60'000) != 1)
-            break;
-        const ssize_t r = ::read(fd, buffer, std::min(sizeof buffer, n - got.size()));
-        if (r <= 0)
-            break;
-        got.append(buffer, static_cast<size_t>(r));
-    }
-    return got;
 }
 
 // A save held half-way: once the library has written its package, the save tells so and waits for
