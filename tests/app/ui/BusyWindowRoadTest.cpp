@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtDBus/QDBusConnection>
 
 #include <gtest/gtest.h>
 
@@ -28,13 +27,11 @@
 #include "app/ResultCommands.h"
 #include "app/TALVODoc.h"
 #include "app/TALVOProject.h"
-#include "app/automation/AutomationService.h"
 #include "app/ui/DlgCalcProgress.h"
 #include "app/ui/DlgInputPowerData.h"
 #include "app/ui/DlgRename.h"
 #include "app/ui/DockTreeWnd.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/MainFrameAutomationHost.h"
 #include "calculation/ui/PPageCalcOptions.h"
 #include "app/FrameCommands.h"
 #include "experiments/CalcOptions.h"
@@ -44,7 +41,8 @@
 #include "platform/win/StringTable.h"
 #include "platform/win/WindowWait.h"
 #include "support/GdbusCall.h"
-#include "support/PrivateSessionBus.h"
+#include "support/RoadSteps.h"
+#include "support/ServedOnBus.h"
 #include "support/RoadSteps.h"
 
 namespace {
@@ -82,12 +80,7 @@ protected:
         frame = std::make_unique<CMainFrame>();
         road::ShowFrame(*frame);
         QString error;
-        ASSERT_TRUE(bus.Start(&error)) << error.toStdString();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
-        host = std::make_unique<CMainFrameAutomationHost>(*frame);
-        service = std::make_unique<CAutomationService>(*host, false,
-                                                       QDBusConnection::connectToBus(bus.Address(), kConnection));
-        ASSERT_TRUE(service->RegisterAppActiveObject());
+        ASSERT_TRUE(served.Start(*frame, &error)) << error.toStdString();
 
         // File > Open of the sample, as a user opens it.
         CScriptedPrompts prompts;
@@ -97,11 +90,8 @@ protected:
     }
     void TearDown() override
     {
-        service.reset();
-        QDBusConnection::disconnectFromBus(kConnection);
-        host.reset();
+        served.Stop();
         frame.reset();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus);
     }
 
     static GdbusResult Call(const QString& path, const char* member, const QStringList& args = {})
@@ -186,11 +176,8 @@ protected:
 
     QTemporaryDir dir;
     fs::path root, sample, copy;
-    CPrivateSessionBus bus;
-    const QByteArray previousBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CMainFrameAutomationHost> host;
-    std::unique_ptr<CAutomationService> service;
+    ServedOnBus served{kConnection};
     QString documentPath;
 };
 
@@ -346,10 +333,8 @@ TEST_F(BusyWindowRoad, ASolveUnderItsProgressWindowKeepsItsModel)
 // windows: the project stays under the window, and goes once the window is done.
 TEST_F(BusyWindowRoad, TheLastClientLeavingUnderAWindowClosesTheProjectOnlyAfterIt)
 {
-    service.reset();
-    QDBusConnection::disconnectFromBus(kConnection);
-    service =
-        std::make_unique<CAutomationService>(*host, true, QDBusConnection::connectToBus(bus.Address(), kConnection));
+    QString error;
+    ASSERT_TRUE(served.Start(*frame, &error, true)) << error.toStdString();
     CTALVODoc* const doc = frame->GetDocument();
     ASSERT_FALSE(doc->IsModified());
     const auto pumpFor = [](int ms) {
@@ -360,7 +345,7 @@ TEST_F(BusyWindowRoad, TheLastClientLeavingUnderAWindowClosesTheProjectOnlyAfter
     };
     {
         CWindowWait wait(std::string("Calculation Options"));
-        service->OnClientsGone();
+        served.Service().OnClientsGone();
         // Long enough for the close to be looked at again more than once.
         pumpFor(700);
         EXPECT_EQ(frame->GetDocument(), doc) << "closed under the window";

@@ -18,7 +18,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
-#include <QtDBus/QDBusConnection>
 
 #include <gtest/gtest.h>
 
@@ -48,8 +47,6 @@
 #include "app/TALVODoc.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
-#include "app/automation/AutomationService.h"
-#include "app/ui/MainFrameAutomationHost.h"
 #include "calculation/CalcProjectManager.h"
 #include "calculation/ui/PPageCalcOptions.h"
 #include "experiments/CalcOptions.h"
@@ -77,7 +74,7 @@
 #include "spectral/ZuRpmFunc.h"
 #include "spectral/ZuRpmMultiVecFunc.h"
 #include "support/GdbusCall.h"
-#include "support/PrivateSessionBus.h"
+#include "support/ServedOnBus.h"
 #include "support/RoadSteps.h"
 #include "uff/ui/DlgImportUFDaqData.h"
 #include "uff/ui/DlgUFDataCheck.h"
@@ -125,14 +122,8 @@ protected:
         road::StartProgram();
         frame = std::make_unique<CMainFrame>();
         road::ShowFrame(*frame);
-        // The client's bus, which gdbus finds through the environment; the next tests get theirs back.
         QString error;
-        ASSERT_TRUE(bus.Start(&error)) << error.toStdString();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
-        host = std::make_unique<CMainFrameAutomationHost>(*frame);
-        service = std::make_unique<CAutomationService>(*host, false,
-                                                       QDBusConnection::connectToBus(bus.Address(), kConnection));
-        ASSERT_TRUE(service->RegisterAppActiveObject());
+        ASSERT_TRUE(served.Start(*frame, &error)) << error.toStdString();
     }
     void TearDown() override
     {
@@ -140,13 +131,9 @@ protected:
         CDlgRealTimeMonitor::DestroyInstance();
         CFormProgress::DestroyInstance();
         GetTALVOApp().SetDAQSystemViewOpener({});
-        service.reset();
-        // Each test's bus is its own: the next one connects anew.
-        QDBusConnection::disconnectFromBus(kConnection);
-        host.reset();
+        served.Stop();
         frame.reset();
         CSimUnits::DisconnectProgramUnits();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus);
     }
 
     // View > Target and Sources: the cabin is the target, the roof feeds it.
@@ -304,13 +291,10 @@ protected:
         road::GrabResult(*frame->MdiArea()->activeSubWindow(), grab);
     }
 
-    QByteArray previousBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    CPrivateSessionBus bus;
     QTemporaryDir dir;
     fs::path built;
     std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CMainFrameAutomationHost> host;
-    std::unique_ptr<CAutomationService> service;
+    ServedOnBus served{kConnection};
     std::unique_ptr<CSimUnits> units;
     CDaqProject* daq = nullptr;
     int daqIndex = -1;

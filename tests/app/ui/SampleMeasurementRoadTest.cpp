@@ -18,7 +18,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QRegularExpression>
-#include <QtDBus/QDBusConnection>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +38,6 @@
 #include "app/TALVODoc.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
-#include "app/automation/AutomationService.h"
-#include "app/ui/MainFrameAutomationHost.h"
 #include "calculation/ui/PPageCalcOptions.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/Excitation.h"
@@ -57,7 +54,7 @@
 #include "platform/win/StringTable.h"
 #include "spectral/ZuRpmFunc.h"
 #include "support/GdbusCall.h"
-#include "support/PrivateSessionBus.h"
+#include "support/ServedOnBus.h"
 #include "support/RoadSteps.h"
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "views/ui/TALDataDoc.h"
@@ -448,19 +445,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         QString error;
-        ASSERT_TRUE(bus.Start(&error)) << error.toStdString();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
-        host = std::make_unique<CMainFrameAutomationHost>(*frame);
-        service = std::make_unique<CAutomationService>(*host, false,
-                                                       QDBusConnection::connectToBus(bus.Address(), kSaveAsConnection));
-        ASSERT_TRUE(service->RegisterAppActiveObject());
+        ASSERT_TRUE(served.Start(*frame, &error)) << error.toStdString();
     }
     void TearDown() override
     {
-        service.reset();
-        QDBusConnection::disconnectFromBus(kSaveAsConnection);
-        host.reset();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus);
+        served.Stop();
         SampleMeasurementRoad::TearDown();
     }
 
@@ -527,10 +516,7 @@ protected:
         return prompts.Records().empty() ? 0u : prompts.Last().stringId;
     }
 
-    QByteArray previousBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    CPrivateSessionBus bus;
-    std::unique_ptr<CMainFrameAutomationHost> host;
-    std::unique_ptr<CAutomationService> service;
+    ServedOnBus served{kSaveAsConnection};
 };
 
 void ExpectSameMaps(const Maps& got, const Maps& expected)
