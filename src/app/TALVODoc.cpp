@@ -9,8 +9,6 @@
 #include "app/ProjectHistory.h"
 #include "app/ProjectTreeWindow.h"
 #include "app/TALVOApp.h"
-#include "acquisition/DAQDataSet.h"
-#include "acquisition/DAQIO.h"
 #include "common/ModuleInfo.h"
 #include "common/WorkFolder.h"
 #include "experiments/CalcOptions.h"
@@ -22,8 +20,6 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Feedback.h"
 #include "platform/base/Format.h"
-#include "platform/base/ReasonText.h"
-#include "platform/base/RegularFile.h"
 #include "platform/elements/ZuData.h"
 #include "platform/elements/ZuStdData.h"
 #include "platform/win/StringTable.h"
@@ -31,14 +27,9 @@
 #include "platform/win/StringIds.h"
 #include "platform/win/WaitCursor.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <algorithm>
 #include <filesystem>
-#include <set>
 #include <system_error>
-#include <vector>
 
 #include <sys/stat.h>
 
@@ -328,238 +319,6 @@ void CTALVODoc::ShowReadDocument()
         tree->RefreshItems();
     EnsureWorkFolder(m_pathName);
 }
-
-namespace {
-// Whether two folder paths name one folder (through links, or the same text once normalised).
-bool SameFolder(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec))
-        return true;
-    std::error_code ea, eb;
-    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea);
-    const fs::path cb = fs::weakly_canonical(fs::absolute(b, eb), eb);
-    return !ea && !eb && ca == cb;
-}
-
-// The measurement files that a save into another folder brings into the new work folder, and
-// what it made there on the way, so that a save that fails takes it back.
-class CMeasurementCopy
-{
-public:
-    CMeasurementCopy(CTALVOProject& container, const std::string& from, const std::string& to)
-    {
-        const std::string oldFolder = CTALVODoc::GetWorkFolderOf(from);
-        m_folder = CTALVODoc::GetWorkFolderOf(to);
-        if (oldFolder.empty() || m_folder.empty() || SameFolder(oldFolder, m_folder))
-            return;
-        std::set<std::string> targets;
-        std::vector<CMElement*> stack;
-        for (int i = container.GetProjectCount() - 1; i >= 0; --i)
-            stack.push_back(container.GetProject(i));
-        while (!stack.empty()) {
-            CMElement* element = stack.back();
-            stack.pop_back();
-            if (!AsDAQDataSet(element)) {
-                for (int i = element->GetChildCount() - 1; i >= 0; --i)
-                    stack.push_back(element->GetChild(i));
-                continue;
-            }
-            // A data set whose file is not there (never measured, or imported from universal
-            // files) has nothing to bring; the copy is then no worse off than the original.
-            const std::string source = CDAQIO::GetDaqFilePath(element);
-            std::error_code ec;
-            if (source.empty() || !fs::exists(source, ec))
-                continue;
-            const std::string target = Format("%s/%s", m_folder.c_str(), CDAQIO::GetDaqFileName(element).c_str());
-            if (targets.insert(target).second)
-                m_files.push_back({source, target});
-        }
-    }
-
-    // Looks at what already lies at each target, before anything is written. A file that is the
-    // same stays; a different one is replaced only when replace says so. False, with the file at
-    // fault, when a different file may not be replaced (error: why, empty after a No) or a
-    // measurement file cannot be read.
-    bool Check(const std::string& project, const CTALVODoc::ReplaceQuestion& replace, std::string& error,
-               std::string& fault)
-    {
-        for (SFile& file : m_files) {
-            std::error_code ec;
-            const fs::file_status there = fs::status(file.target, ec);
-            if (!fs::exists(there))
-                continue;
-            // Anything else than a file there is refused by the copy with its own reason.
-            if (!fs::is_regular_file(there))
-                continue;
-            std::string why;
-            const int same = SameContent(file.source, file.target, why);
-            if (same < 0) {
-                error = FormatString(IDS_MEASUREMENT_NOT_COPIED, project.c_str(), file.source.c_str(), why.c_str());
-                fault = file.source;
-                return false;
-            }
-            if (same > 0) {
-                file.done = true;
-                continue;
-            }
-            if (!replace || !replace(file.target)) {
-                error = replace ? std::string()
-                                : FormatString(IDS_MEASUREMENT_FILE_DIFFERS, project.c_str(), file.target.c_str());
-                fault = file.target;
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Makes the work folder and copies every file not there yet, each written whole or not at
-    // all. False, with the file at fault, when one cannot be read or written.
-    bool Copy(const std::string& project, CFeedback& progress, std::string& error, std::string& fault)
-    {
-        int64_t total = 0;
-        bool any = false;
-        std::error_code ec;
-        for (const SFile& file : m_files) {
-            if (file.done)
-                continue;
-            any = true;
-            const uintmax_t size = fs::file_size(file.source, ec);
-            if (!ec)
-                total += static_cast<int64_t>(size);
-        }
-        if (!any)
-            return true;
-        if (!fs::exists(m_folder, ec)) {
-            if (!fs::create_directory(m_folder, ec)) {
-                error = FormatString(
-                    IDS_MEASUREMENT_NOT_COPIED, project.c_str(), m_files.front().source.c_str(),
-                    FormatReason("Cannot create the folder %s: %s", m_folder.c_str(), SystemReason(ec.value()).c_str())
-                        .c_str());
-                fault = m_files.front().source;
-                return false;
-            }
-            m_madeFolder = true;
-        }
-        // A range of its own when the feedback is idle, ended however the copy ends.
-        struct SRange
-        {
-            CFeedback& progress;
-            bool mine;
-            ~SRange()
-            {
-                if (mine && progress.IsActive())
-                    progress.End();
-            }
-        } range{progress, !progress.IsActive()};
-        if (range.mine)
-            progress.Begin(std::string(), total);
-        int64_t done = 0;
-        for (SFile& file : m_files) {
-            if (file.done)
-                continue;
-            if (range.mine)
-                progress.SetText(Format("Copying [%s]...", fs::path(file.source).filename().string().c_str()));
-            const bool existed = fs::exists(file.target, ec);
-            std::string why;
-            if (!CopyOne(file, progress, range.mine, done, why)) {
-                error = FormatString(IDS_MEASUREMENT_NOT_COPIED, project.c_str(), file.source.c_str(), why.c_str());
-                fault = file.source;
-                return false;
-            }
-            if (!existed)
-                m_made.push_back(file.target);
-        }
-        return true;
-    }
-
-    // Removes what the copy made: the files that were not there before and the work folder.
-    void Undo()
-    {
-        std::error_code ec;
-        for (const std::string& file : m_made)
-            fs::remove(file, ec);
-        m_made.clear();
-        if (m_madeFolder)
-            fs::remove(m_folder, ec); // only while empty: nobody else's file goes with it
-        m_madeFolder = false;
-    }
-
-private:
-    struct SFile
-    {
-        std::string source;
-        std::string target;
-        bool done = false; // the same file is there already
-    };
-
-    static constexpr size_t kBlock = size_t(1) << 20;
-
-    // 1 when both files hold the same bytes, 0 when not, -1 (why) when the source cannot be read.
-    static int SameContent(const std::string& source, const std::string& target, std::string& why)
-    {
-        std::FILE* a = OpenRegularFile(source, &why);
-        if (!a)
-            return -1;
-        std::FILE* b = OpenRegularFile(target);
-        int same = b ? 1 : 0;
-        std::vector<char> x(kBlock), y(kBlock);
-        while (same == 1) {
-            const size_t n = std::fread(x.data(), 1, x.size(), a);
-            if (std::ferror(a)) {
-                why = SystemReason(errno);
-                same = -1;
-                break;
-            }
-            const size_t m = std::fread(y.data(), 1, y.size(), b);
-            if (n != m || std::ferror(b) ||
-                !std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin()))
-                same = 0;
-            else if (n == 0)
-                break;
-        }
-        std::fclose(a);
-        if (b)
-            std::fclose(b);
-        return same;
-    }
-
-    static bool CopyOne(const SFile& file, CFeedback& progress, bool show, int64_t& done, std::string& why)
-    {
-        std::FILE* in = OpenRegularFile(file.source, &why);
-        if (!in)
-            return false;
-        CAtomicFile out(file.target);
-        bool ok = out.Open();
-        std::vector<char> block(kBlock);
-        while (ok) {
-            const size_t n = std::fread(block.data(), 1, block.size(), in);
-            if (std::ferror(in)) {
-                why = SystemReason(errno);
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            ok = out.Write(block.data(), n);
-            done += static_cast<int64_t>(n);
-            if (show)
-                progress.SetPos(done);
-        }
-        std::fclose(in);
-        if (ok)
-            ok = out.Commit();
-        if (!ok && why.empty())
-            why = out.ErrorText();
-        return ok;
-    }
-
-    std::string m_folder;
-    std::vector<SFile> m_files;
-    std::vector<std::string> m_made;
-    bool m_madeFolder = false;
-};
-} // namespace
 
 bool CTALVODoc::OnSaveDocument(const std::string& path, std::string* error, const ReplaceQuestion& replace,
                                std::string* measurementFile)

@@ -4,6 +4,7 @@
 // at a time; while open it is the application's main document. The project window is reached
 // through the application (IProjectTreeWindow), the main window's progress through the private
 // progress messages, so the document works without any window (tests, automation).
+#include "app/MeasurementCopy.h"
 #include "app/TALVOProject.h"
 #include "platform/base/Feedback.h"
 #include "platform/elements/ZuStdDataList.h"
@@ -83,7 +84,7 @@ public:
     void ShowReadDocument();
     // Asked, with its path, about a file in the new work folder of a save into another folder
     // that differs from the project's own measurement file of that name: true replaces it.
-    using ReplaceQuestion = std::function<bool(const std::string& file)>;
+    using ReplaceQuestion = CMeasurementCopy::ReplaceQuestion;
     // Writes the project file atomically (the previous file stays on any failure); on success the
     // document takes the path and is no longer modified. The file's folder must exist: a save
     // makes only the work folder beside it, never the folders of the path, and a failed save
