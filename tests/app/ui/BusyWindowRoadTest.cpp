@@ -43,7 +43,6 @@
 #include "support/GdbusCall.h"
 #include "support/RoadSteps.h"
 #include "support/ServedOnBus.h"
-#include "support/RoadSteps.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -157,11 +156,12 @@ protected:
         SCOPED_TRACE("after the window");
         ASSERT_NE(frame->GetDocument(), nullptr);
         const QString document = DocumentPath();
-        const auto written = fs::last_write_time(sample);
+        const fs::path open = frame->GetDocument()->GetPathName();
+        const auto written = fs::last_write_time(open);
         GdbusResult r = Call(document, "Save");
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("true"))) << r.out.toStdString();
-        EXPECT_NE(fs::last_write_time(sample), written) << "saved";
+        EXPECT_NE(fs::last_write_time(open), written) << "saved";
         r = Call(document, "SaveAs", {QString::fromStdString(copy.string())});
         EXPECT_TRUE(r.out.contains(QStringLiteral("true"))) << r.err.toStdString();
         EXPECT_TRUE(fs::exists(copy));
@@ -218,34 +218,57 @@ TEST_F(BusyWindowRoad, TheCalculationOptionsSheetKeepsItsProject)
     ExpectTheCallsWork();
 }
 
-// File > Close Project of a changed project: the question stays the user's, and Yes saves.
+// The question to save a changed project, put up by File > Close Project and by File > Open after
+// another file is chosen: it stays the user's, Yes saves, and File > Open then opens the file chosen.
 TEST_F(BusyWindowRoad, TheSaveQuestionIsAnsweredByTheUser)
 {
-    documentPath = DocumentPath();
-    frame->GetDocument()->SetModifiedFlag(1);
-    const auto written = fs::last_write_time(sample);
-    const std::string question = "Save changes to sample.orv?";
-    CScriptedPrompts prompts;
-    bool asked = false;
-    prompts.responder = [&](const PromptRecord& r) -> std::optional<PromptAnswer> {
-        if (r.stringId != IDS_SAVE_PROJECT_CHANGES)
-            return std::nullopt;
-        EXPECT_EQ(r.text, question);
-        ExpectRefused(question);
-        asked = true;
-        PromptAnswer yes;
-        yes.result = IDYES;
-        return yes;
+    const fs::path other = root / "other.orv";
+    fs::copy_file(sample, other);
+    const struct
+    {
+        const char* how;
+        int command;
+        std::optional<fs::path> chosen;
+    } roads[] = {
+        {"File > Close Project", ID_FILE_CLOSE, std::nullopt},
+        {"File > Open", ID_FILE_OPEN, other},
     };
-    ASSERT_TRUE(Click(*frame, ID_FILE_CLOSE));
-    EXPECT_TRUE(asked) << Shown(prompts);
-    EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
-    EXPECT_EQ(frame->GetDocument(), nullptr);
-    EXPECT_NE(fs::last_write_time(sample), written) << "Yes saved the project";
-
-    const GdbusResult opened =
-        Call(QStringLiteral("/Application"), "OpenProjectFile", {QString::fromStdString(sample.string())});
-    EXPECT_TRUE(opened.out.contains(QStringLiteral("true"))) << opened.err.toStdString();
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.how);
+        if (!frame->GetDocument()) {
+            const GdbusResult opened =
+                Call(QStringLiteral("/Application"), "OpenProjectFile", {QString::fromStdString(sample.string())});
+            ASSERT_TRUE(opened.out.contains(QStringLiteral("true"))) << opened.err.toStdString();
+        }
+        documentPath = DocumentPath();
+        frame->GetDocument()->SetModifiedFlag(1);
+        const auto written = fs::last_write_time(sample);
+        const std::string question = "Save changes to sample.orv?";
+        CScriptedPrompts prompts;
+        if (road.chosen)
+            prompts.ChooseFile(road.chosen->string());
+        bool asked = false;
+        prompts.responder = [&](const PromptRecord& r) -> std::optional<PromptAnswer> {
+            if (r.stringId != IDS_SAVE_PROJECT_CHANGES)
+                return std::nullopt;
+            EXPECT_EQ(r.text, question);
+            ExpectRefused(question);
+            asked = true;
+            PromptAnswer yes;
+            yes.result = IDYES;
+            return yes;
+        };
+        ASSERT_TRUE(Click(*frame, road.command));
+        EXPECT_TRUE(asked) << Shown(prompts);
+        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+        EXPECT_NE(fs::last_write_time(sample), written) << "Yes saved the project";
+        if (road.chosen) {
+            ASSERT_NE(frame->GetDocument(), nullptr);
+            EXPECT_EQ(frame->GetDocument()->GetPathName(), road.chosen->string()) << "the file chosen is open";
+        } else {
+            EXPECT_EQ(frame->GetDocument(), nullptr);
+        }
+    }
     ExpectTheCallsWork();
 }
 
