@@ -40,6 +40,7 @@
 #include "acquisition/ui/DlgDaqDataCheck.h"
 #include "acquisition/ui/DlgRealTimeMonitor.h"
 #include "acquisition/ui/FormProgress.h"
+#include "app/AnalysisProject.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
 #include "app/FrameCommands.h"
@@ -48,6 +49,7 @@
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
 #include "calculation/CalcProjectManager.h"
+#include "calculation/InputEnergyFolder.h"
 #include "calculation/ui/PPageCalcOptions.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/ExpData.h"
@@ -684,6 +686,25 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
     const double energyBefore = BusEnergy(sample::kExcited);
     ASSERT_GT(energyBefore, 0.0);
 
+    // The input energy the sample's results project took from the roof's map at the RPM, first
+    // band: a calculated result of the analysis, which the copy says it leaves as it is.
+    const auto analysedEnergy = [&]() -> double {
+        CMElementList analyses;
+        frame->GetDocument()->GetTALVOProject().GetAnalysisProjects(analyses);
+        for (CMElement* element : analyses) {
+            auto* analysis = static_cast<CAnalysisProject*>(element);
+            if (analysis->GetName() != sample::kResultsProjectName || !analysis->GetInputEnergyFolder())
+                continue;
+            const auto* energies =
+                dynamic_cast<const CZuRpmFunc*>(analysis->GetInputEnergyFolder()->FindRpmItem(sample::kExcited));
+            const int r = energies ? energies->FindRpmIndex(kRpm) : -1;
+            return r >= 0 ? energies->DataValue(r, 0) : -1.0;
+        }
+        return -1.0;
+    };
+    const double analysedBefore = analysedEnergy();
+    EXPECT_NEAR(analysedBefore, energyBefore, kClose * energyBefore) << "taken from the same map";
+
     ASSERT_NO_FATAL_FAILURE(recalibrate(sample::kSensorIds[0], "20"));
     {
         CSensorFrame* sensors = CSensorFrame::GetInstance();
@@ -696,7 +717,8 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
         ASSERT_EQ(prompts.Count(), 2u) << Shown(prompts);
         const PromptRecord question = prompts.Records().front();
         EXPECT_EQ(question.stringId, static_cast<uint32_t>(IDS_PUSH_QUESTION)) << Shown(prompts);
-        for (const char* promise : {"rescaled", "recalculated", "saved"})
+        for (const char* promise :
+             {"rescaled", "recalculated", "saved", "calculated in the analysis projects are not recalculated"})
             EXPECT_NE(question.text.find(promise), std::string::npos) << question.text;
         EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_DONE));
         EXPECT_EQ(prompts.Last().text, FormatString(IDS_PUSH_DONE, 1)) << "one data set was rescaled";
@@ -741,6 +763,7 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
     {
         SCOPED_TRACE("after the copy");
         expectTheNewCalibration();
+        EXPECT_EQ(analysedEnergy(), analysedBefore) << "as the question says";
     }
     {
         SCOPED_TRACE("a recalculation with the options unchanged");
