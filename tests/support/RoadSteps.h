@@ -16,9 +16,11 @@
 #include <string>
 
 #include "acquisition/ui/DlgQMXConnection.h"
+#include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
 #include "app/TALVOApp.h"
 #include "app/TALVODoc.h"
+#include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
 #include "app/ui/DlgNewModel.h"
 #include "app/ui/DlgNewProject.h"
@@ -142,6 +144,30 @@ inline CDaqProject* FirstDaqProject(CTALVOProject& container, int& index)
     return nullptr;
 }
 
+// The measured run of the open project: its first DAQ project (with its index among the projects),
+// that one's first experiment and the experiment's first data set, each of which must be there.
+inline void FirstMeasuredRun(CMainFrame& frame, CDaqProject*& daq, int& daqIndex, CTALVOExp*& experiment,
+                             CDAQExperiment*& dataSet)
+{
+    ASSERT_NE(frame.GetDocument(), nullptr);
+    daq = FirstDaqProject(frame.GetDocument()->GetTALVOProject(), daqIndex);
+    ASSERT_NE(daq, nullptr);
+    experiment = FirstChild<CTALVOExp>(*daq);
+    ASSERT_NE(experiment, nullptr);
+    dataSet = FirstChild<CDAQExperiment>(*experiment);
+    ASSERT_NE(dataSet, nullptr);
+}
+
+// Import Model Data and File > New first ask where the model data come from: from a file.
+inline CZuDialog::ModalHandler ModelFromAFile()
+{
+    return [](CZuDialog& d) {
+        auto& source = dynamic_cast<CDlgNewModel&>(d);
+        source.SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
+        return source.PressOK();
+    };
+}
+
 // The subsystem picker's answer: the subsystem chosen and OK, or Cancel when it is not offered (or
 // another dialog came).
 inline CZuDialog::ModalHandler PickSubsystem(const char* subsystem)
@@ -232,11 +258,7 @@ inline void NewProjectFromSample(CMainFrame& frame, const QString& folder, const
             dlg.NameEdit()->setText(name);
             return dlg.PressOK();
         })
-        .Then([](CZuDialog& d) {
-            auto& source = dynamic_cast<CDlgNewModel&>(d);
-            source.SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
-            return source.PressOK();
-        })
+        .Then(ModelFromAFile())
         .Then([](CZuDialog& d) {
             // The vehicle model file, chosen with the dialog's browse button.
             auto& info = dynamic_cast<CModelInformationDlg&>(d);

@@ -268,11 +268,7 @@ TEST_F(CancelledWorkRoad, ANewProjectCancelledAtItsModelKeepsTheOpenProject)
         dlg.NameEdit()->setText(QString::fromStdString(name));
         return dlg.PressOK();
     };
-    const auto fromFile = [](CZuDialog& d) {
-        auto& source = dynamic_cast<CDlgNewModel&>(d);
-        source.SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
-        return source.PressOK();
-    };
+    const CZuDialog::ModalHandler fromFile = road::ModelFromAFile();
     const auto browseModel = [](CZuDialog& d) {
         auto& info = dynamic_cast<CModelInformationDlg&>(d);
         info.BrowseButton()->click();

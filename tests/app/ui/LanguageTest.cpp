@@ -1182,16 +1182,6 @@ void SwitchTo(uint32_t language)
     QApplication::processEvents();
 }
 
-// Import model data first asks where the data come from: from a file.
-CZuDialog::ModalHandler FromAFile()
-{
-    return [](CZuDialog& d) {
-        auto& source = dynamic_cast<CDlgNewModel&>(d);
-        source.SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
-        return source.PressOK();
-    };
-}
-
 void ShowAndSaveShot(QWidget& window, const QString& name)
 {
     window.show();
@@ -1376,7 +1366,7 @@ TEST_F(JapaneseWindows, RefusedFilesAreToldWhyInTheLanguageChosen)
             CScriptedDialogs dialogs;
             // Model data that do not read are told, and another file is asked for: none.
             if (c.command == ID_IMPORT_MODEL_DATA) {
-                dialogs.Then(FromAFile());
+                dialogs.Then(road::ModelFromAFile());
                 prompts.ChooseFiles({path}).Answer(IDOK).Cancel();
             } else {
                 prompts.ChooseFile(path).Answer(IDOK);
@@ -1401,23 +1391,28 @@ TEST_F(JapaneseWindows, RefusedFilesAreToldWhyInTheLanguageChosen)
     }
 }
 
+namespace {
+// A file chooser's command, with the element selected first (or null), and what the chooser shows
+// in each language.
+struct ChooserCase
+{
+    int command;
+    const char* select;
+    const char* japanese;
+    const char* english;
+};
+} // namespace
+
 // The analysis project's file choosers are titled in the language chosen.
 TEST_F(JapaneseWindows, AnalysisProjectChoosersAreTitledInTheLanguageChosen)
 {
-    struct Case
-    {
-        int command;
-        const char* select; // the element selected first, or null
-        const char* japanese;
-        const char* english;
-    };
-    const Case cases[] = {
+    const ChooserCase cases[] = {
         {ID_IMPORT_ANALYSIS_PROJECT, nullptr, "解析プロジェクトのインポート", "Import Analysis Project"},
         {ID_EXPORT_ANALYSIS_PROJECT, "Run-up Results", "解析プロジェクトのエクスポート", "Export Analysis Project"},
     };
     for (const uint32_t language : {LANG_JAPANESE, LANG_ENGLISH}) {
         SwitchTo(language);
-        for (const Case& c : cases) {
+        for (const ChooserCase& c : cases) {
             SCOPED_TRACE(c.english);
             if (c.select) {
                 ASSERT_NE(Named(c.select), nullptr);
@@ -1438,14 +1433,7 @@ TEST_F(JapaneseWindows, AnalysisProjectChoosersAreTitledInTheLanguageChosen)
 // The file choosers name their filters in the language chosen; the patterns stay as written.
 TEST_F(JapaneseWindows, FileChoosersNameTheirFiltersInTheLanguageChosen)
 {
-    struct Case
-    {
-        int command;
-        const char* select; // the element selected first, or null
-        const char* japanese;
-        const char* english;
-    };
-    const Case cases[] = {
+    const ChooserCase cases[] = {
         {ID_FILE_OPEN, nullptr, "ORVEX プロジェクトファイル (*.orv)|*.orv|すべてのファイル (*.*)|*.*||",
          "ORVEX Project Files (*.orv)|*.orv|All Files (*.*)|*.*||"},
         {ID_SAVE_PROJECT_AS, nullptr, "ORVEX プロジェクトファイル (*.orv)|*.orv|すべてのファイル (*.*)|*.*||",
@@ -1457,7 +1445,7 @@ TEST_F(JapaneseWindows, FileChoosersNameTheirFiltersInTheLanguageChosen)
     };
     for (const uint32_t language : {LANG_JAPANESE, LANG_ENGLISH}) {
         SwitchTo(language);
-        for (const Case& c : cases) {
+        for (const ChooserCase& c : cases) {
             SCOPED_TRACE(c.command);
             if (c.select)
                 Select(Named(c.select));
@@ -1465,7 +1453,7 @@ TEST_F(JapaneseWindows, FileChoosersNameTheirFiltersInTheLanguageChosen)
             prompts.Cancel();
             CScriptedDialogs dialogs;
             if (c.command == ID_IMPORT_MODEL_DATA)
-                dialogs.Then(FromAFile());
+                dialogs.Then(road::ModelFromAFile());
             frame->UpdateCommandUI();
             frame->OnCommand(c.command);
             ASSERT_GE(prompts.Count(), 1u) << Shown(prompts);

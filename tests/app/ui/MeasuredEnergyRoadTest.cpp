@@ -597,12 +597,7 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
         prompts.ChooseFile(project);
         ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
         ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
-        daq = road::FirstDaqProject(frame->GetDocument()->GetTALVOProject(), daqIndex);
-        ASSERT_NE(daq, nullptr);
-        experiment = FirstChild<CTALVOExp>(*daq);
-        ASSERT_NE(experiment, nullptr);
-        dataSet = FirstChild<CDAQExperiment>(*experiment);
-        ASSERT_NE(dataSet, nullptr);
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
     };
     // Sensors > Properties of a sensor of the catalogue, its sensitivity typed.
     auto recalibrate = [&](const char* id, const char* sensitivity) {

@@ -2,6 +2,7 @@
 // sample files; the document's model-data commands; the hooks the open project gives the spectral
 // layer; the developer dump with its parameter box.
 #include "support/PromptsShown.h"
+#include "support/RoadSteps.h"
 #include "app/DaqProject.h"
 #include "app/AnalysisProject.h"
 #include "app/ModelProject.h"
@@ -80,13 +81,10 @@ protected:
                           const std::string& samples = kSamples)
     {
         CScriptedDialogs dialogs;
-        dialogs.Then(FillNewProject(m_dir.path().toStdString(), name))
-            .Then([](CZuDialog& d) {
-                // The model from a vehicle model file, not from SOLMOX.
-                auto& source = dynamic_cast<CDlgNewModel&>(d);
-                source.SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
-                return source.PressOK();
-            })
+        dialogs
+            .Then(FillNewProject(m_dir.path().toStdString(), name))
+            // The model from a vehicle model file, not from SOLMOX.
+            .Then(road::ModelFromAFile())
             .Then([](CZuDialog& d) {
                 // The model information: OK waits for the vehicle model file, which the browse
                 // button fills in.
@@ -442,11 +440,7 @@ TEST_F(ProjectCommands, ModelImportCommandsNeedAModelProjectAndShowWhatTheyRead)
     CScriptedPrompts prompts;
     prompts.ChooseFiles({kSamples + "sample-input-power.dmd"});
     CScriptedDialogs dialogs;
-    dialogs.Then([](CZuDialog& d) {
-        auto& source = dynamic_cast<CDlgNewModel&>(d);
-        source.SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
-        return source.PressOK();
-    });
+    dialogs.Then(road::ModelFromAFile());
     EXPECT_TRUE(frame.OnCommand(ID_IMPORT_MODEL_DATA));
     EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
     EXPECT_TRUE(doc->IsModified());

@@ -66,7 +66,6 @@
 namespace {
 namespace fs = std::filesystem;
 using road::Click;
-using road::FirstChild;
 
 constexpr int ID_DAQ_DATA_MANAGEMENT = 1091;
 
@@ -104,13 +103,7 @@ protected:
         prompts.ChooseFile((root / "sample.orv").string());
         ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
         ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
-        CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
-        daq = road::FirstDaqProject(container, daqIndex);
-        ASSERT_NE(daq, nullptr);
-        experiment = FirstChild<CTALVOExp>(*daq);
-        ASSERT_NE(experiment, nullptr);
-        dataSet = FirstChild<CDAQExperiment>(*experiment);
-        ASSERT_NE(dataSet, nullptr);
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
     }
     void TearDown() override
     {
@@ -485,12 +478,7 @@ protected:
         ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
         ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
         EXPECT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
-        daq = road::FirstDaqProject(frame->GetDocument()->GetTALVOProject(), daqIndex);
-        ASSERT_NE(daq, nullptr);
-        experiment = FirstChild<CTALVOExp>(*daq);
-        ASSERT_NE(experiment, nullptr);
-        dataSet = FirstChild<CDAQExperiment>(*experiment);
-        ASSERT_NE(dataSet, nullptr);
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
     }
 
     // Project > Calculation Options and Recalculation... with the given time window chosen on

@@ -444,11 +444,8 @@ TEST_F(SampleRoad, MeasuredDataAreComparedAndNewModelDataRecalculateTheInputPowe
     Select(container.GetModelProject());
     {
         CScriptedDialogs dialogs;
-        dialogs.Then([](CZuDialog& d) {
-            // The model data come from a file.
-            dynamic_cast<CDlgNewModel&>(d).SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
-            return d.PressOK();
-        });
+        // The model data come from a file.
+        dialogs.Then(road::ModelFromAFile());
         CScriptedPrompts prompts;
         prompts.ChooseFiles({(root / sample::kHybridModelFile).string()});
         ASSERT_TRUE(Click(ID_IMPORT_MODEL_DATA));
@@ -855,10 +852,7 @@ TEST_F(SampleRoad, TheReadmeRoadFromTheSampleFilesEndsWithTheSampleModel)
     Select(container.GetModelProject());
     {
         CScriptedDialogs dialogs;
-        dialogs.Then([](CZuDialog& d) {
-            dynamic_cast<CDlgNewModel&>(d).SourceButton(CDlgNewModel::kFromFile)->setChecked(true);
-            return d.PressOK();
-        });
+        dialogs.Then(road::ModelFromAFile());
         CScriptedPrompts prompts;
         prompts.ChooseFiles({(root / sample::kHybridModelFile).string()});
         ASSERT_TRUE(Click(ID_IMPORT_MODEL_DATA));

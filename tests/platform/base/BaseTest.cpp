@@ -220,28 +220,19 @@ TEST_F(AtomicFileTest, TwoProcessesSavingOneFileAtOnceBothComplete)
 {
     const fs::path target = m_dir / "shared.orv";
     ASSERT_TRUE(CAtomicFile::WriteFile(target.string(), "before"));
-    int toParent[2], toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(toParent[0]);
-        ::close(toChild[1]);
+    CWriterProcess other;
+    ASSERT_TRUE(other.Start([&](int tell, int wait) {
         CAtomicFile f(target.string());
         bool ok = f.Open() && f.Write("from the first save");
-        ok = ::write(toParent[1], ok ? "+" : "-", 1) == 1 && ok;
+        ok = ::write(tell, ok ? "+" : "-", 1) == 1 && ok;
         char go = 0;
-        ok = ::read(toChild[0], &go, 1) == 1 && ok && f.Commit();
+        ok = ::read(wait, &go, 1) == 1 && ok && f.Commit();
         const std::string told = ok ? std::string() : f.ErrorText() + ".";
-        ok = ::write(toParent[1], told.data(), told.size()) == static_cast<ssize_t>(told.size()) && ok;
-        ::_exit(ok ? 0 : 1);
-    }
-    ::close(toParent[1]);
-    ::close(toChild[0]);
-    const bool opened = ReadFromPipe(toParent[0], 1) == "+";
+        return ::write(tell, told.data(), told.size()) == static_cast<ssize_t>(told.size()) && ok;
+    }));
+    const bool opened = other.Heard(1) == "+";
     EXPECT_TRUE(opened);
-    const std::vector<fs::path> first = WriterFiles(target, child);
+    const std::vector<fs::path> first = WriterFiles(target, other.Pid());
     EXPECT_EQ(first.size(), 1u);
 
     CAtomicFile second(target.string());
@@ -252,13 +243,9 @@ TEST_F(AtomicFileTest, TwoProcessesSavingOneFileAtOnceBothComplete)
     for (const fs::path& p : first)
         EXPECT_TRUE(fs::exists(p)) << p << " of the running save was removed";
 
-    EXPECT_EQ(::write(toChild[1], "!", 1), 1);
-    ::close(toChild[1]);
-    EXPECT_EQ(ReadFromPipe(toParent[0], 4096), "") << "the first save failed";
-    ::close(toParent[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string told;
+    EXPECT_TRUE(other.Finish(told)) << told;
+    EXPECT_EQ(told, "") << "the first save failed";
     EXPECT_EQ(Read(target), "from the first save");
     EXPECT_EQ(EntryCount(), 1u);
 }

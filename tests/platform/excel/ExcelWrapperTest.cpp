@@ -344,30 +344,21 @@ TEST_F(ExcelTest, TwoProcessesSavingOneWorkbookAtOnceBothComplete)
     ASSERT_TRUE(xl.Open());
     xl.SetCellText(1, 1, "before");
     ASSERT_TRUE(xl.SaveAs(book)) << xl.ErrorText(); // the libraries are loaded before the fork
-    int toParent[2], toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(toParent[0]);
-        ::close(toChild[1]);
+    CWriterProcess other;
+    ASSERT_TRUE(other.Start([&](int tell, int wait) {
         // Only this process's copy of the loaded functions is changed.
         auto& library = const_cast<CXlsxWriterLibrary&>(*CXlsxWriterLibrary::Get());
         g_libraryClose = library.workbook_close;
         library.workbook_close = &CloseAndHold;
-        g_heldTell = toParent[1];
-        g_heldWait = toChild[0];
+        g_heldTell = tell;
+        g_heldWait = wait;
         xl.SetCellText(1, 1, "first");
         const bool saved = xl.SaveAs(book);
         const std::string told = saved ? std::string() : xl.ErrorText() + " ";
-        const bool sent = ::write(toParent[1], told.data(), told.size()) == static_cast<ssize_t>(told.size());
-        ::_exit(saved && sent ? 0 : 1);
-    }
-    ::close(toParent[1]);
-    ::close(toChild[0]);
-    EXPECT_EQ(ReadFromPipe(toParent[0], 1), "+");
-    const std::vector<fs::path> held = WriterFiles(book, child);
+        return ::write(tell, told.data(), told.size()) == static_cast<ssize_t>(told.size()) && saved;
+    }));
+    EXPECT_EQ(other.Heard(1), "+");
+    const std::vector<fs::path> held = WriterFiles(book, other.Pid());
     EXPECT_EQ(held.size(), 2u) << "its temporary file and its package";
 
     xl.SetCellText(1, 1, "second");
@@ -381,13 +372,9 @@ TEST_F(ExcelTest, TwoProcessesSavingOneWorkbookAtOnceBothComplete)
         EXPECT_EQ(back.GetCellText(1, 1), "second");
     }
 
-    EXPECT_EQ(::write(toChild[1], "!", 1), 1);
-    ::close(toChild[1]);
-    EXPECT_EQ(ReadFromPipe(toParent[0], 4096), "") << "the first save failed";
-    ::close(toParent[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string told;
+    EXPECT_TRUE(other.Finish(told)) << told;
+    EXPECT_EQ(told, "") << "the first save failed";
     CExcelWrapper back;
     back.Create(false);
     ASSERT_TRUE(back.Open(book)) << back.ErrorText();
