@@ -2,6 +2,7 @@
 
 #include "acquisition/DAQDataSet.h"
 #include "acquisition/DAQIO.h"
+#include "acquisition/DaqPictureFolder.h"
 #include "app/BaseProject.h"
 #include "app/TALVODoc.h"
 #include "app/TALVOProject.h"
@@ -21,6 +22,9 @@
 #include <set>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,6 +38,27 @@ bool SameFolder(const std::string& a, const std::string& b)
     const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea);
     const fs::path cb = fs::weakly_canonical(fs::absolute(b, eb), eb);
     return !ea && !eb && ca == cb;
+}
+
+// The item pictures of a picture folder: its regular files named as a picture of some item.
+std::vector<std::string> PicturesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError))
+            continue;
+        // The item is the part before one of the '~'s; an item name may hold '~' itself.
+        for (size_t at = name.find('~'); at != std::string::npos; at = name.find('~', at + 1))
+            if (CDaqPictureFolder::IsPictureOf(name.substr(0, at), name)) {
+                names.push_back(name);
+                break;
+            }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 } // namespace
 
@@ -62,69 +87,152 @@ CMeasurementCopy::CMeasurementCopy(CTALVOProject& container, const std::string& 
         if (source.empty() || !fs::exists(source, ec))
             continue;
         const std::string target = Format("%s/%s", m_folder.c_str(), CDAQIO::GetDaqFileName(element).c_str());
-        if (targets.insert(target).second)
-            m_files.push_back({source, target});
+        if (targets.insert(target).second) {
+            SFile file;
+            file.source = source;
+            file.target = target;
+            m_files.push_back(std::move(file));
+        }
     }
+    // The photos of the items lie in the work folder's picture folder, found there by their item's
+    // name: they come along as they are named.
+    const std::string oldPictures = CDaqPictureFolder(oldFolder, std::string()).GetFolder();
+    m_pictureFolder = CDaqPictureFolder(m_folder, std::string()).GetFolder();
+    for (const std::string& name : PicturesIn(oldPictures)) {
+        SFile file;
+        file.source = (fs::path(oldPictures) / name).string();
+        file.target = (fs::path(m_pictureFolder) / name).string();
+        file.picture = true;
+        m_files.push_back(std::move(file));
+    }
+}
+
+std::string CMeasurementCopy::NotCopied(const std::string& project, const SFile& file, const std::string& why)
+{
+    return FormatString(file.picture ? IDS_PICTURE_NOT_COPIED : IDS_MEASUREMENT_NOT_COPIED, project.c_str(),
+                        file.source.c_str(), why.c_str());
 }
 
 bool CMeasurementCopy::Check(const std::string& project, const ReplaceQuestion& replace, std::string& error,
                              std::string& fault)
 {
-    for (SFile& file : m_files) {
+    // First everything is looked at, and nothing asked: a question answered Yes must never be
+    // followed by a failure that was there to be seen before it.
+    const auto fail = [&](const SFile& file, const std::string& why) {
+        error = NotCopied(project, file, why);
+        fault = file.source;
+        return false;
+    };
+    for (const std::string* folder : {&m_folder, &m_pictureFolder}) {
+        const auto first = std::find_if(m_files.begin(), m_files.end(),
+                                        [&](const SFile& file) { return folder == &m_folder || file.picture; });
         std::error_code ec;
-        const fs::file_status there = fs::status(file.target, ec);
-        if (!fs::exists(there))
-            continue;
-        // Anything else than a file there is refused by the copy with its own reason.
-        if (!fs::is_regular_file(there))
-            continue;
+        const fs::file_status status = fs::status(*folder, ec);
+        if (first != m_files.end() && fs::exists(status) && !fs::is_directory(status))
+            return fail(*first,
+                        FormatReason("Cannot create the folder %s: %s", folder->c_str(), SystemReason(EEXIST).c_str()));
+    }
+    std::vector<SFile*> differing;
+    for (SFile& file : m_files) {
         std::string why;
-        const int same = SameContent(file.source, file.target, why);
-        if (same < 0) {
-            error = FormatString(IDS_MEASUREMENT_NOT_COPIED, project.c_str(), file.source.c_str(), why.c_str());
-            fault = file.source;
-            return false;
+        if (!IsRegularFile(file.source, &why))
+            return fail(file, why);
+        struct stat there
+        {};
+        if (::stat(file.target.c_str(), &there) != 0) {
+            // Nothing there yet (or no folder yet, which the copy makes).
+            if (errno == ENOENT || errno == ENOTDIR)
+                continue;
+            return fail(file, FormatReason("Cannot replace %s: %s.", file.target.c_str(), SystemReason(errno).c_str()));
         }
+        if (!S_ISREG(there.st_mode))
+            return fail(file, FormatReason("Cannot replace %s: %s.", file.target.c_str(),
+                                           NotAFileReason(there.st_mode).c_str()));
+        const int same = SameContent(file.source, file.target, why);
+        if (same < 0)
+            return fail(file, why);
         if (same > 0) {
             file.done = true;
             continue;
         }
-        if (!replace || !replace(file.target)) {
+        if ((there.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.target.c_str(), W_OK) != 0)
+            return fail(file, FormatReason("The file %s is read-only.", file.target.c_str()));
+        differing.push_back(&file);
+    }
+    for (SFile* file : differing) {
+        if (!replace || !replace(file->target, file->picture)) {
             error = replace ? std::string()
-                            : FormatString(IDS_MEASUREMENT_FILE_DIFFERS, project.c_str(), file.target.c_str());
-            fault = file.target;
+                            : FormatString(IDS_MEASUREMENT_FILE_DIFFERS, project.c_str(), file->target.c_str());
+            fault = file->target;
             return false;
         }
+        file->replace = true;
     }
     return true;
+}
+
+bool CMeasurementCopy::MakeFolder(const std::string& folder, bool& made, std::string& why)
+{
+    std::error_code ec;
+    if (fs::exists(folder, ec))
+        return true;
+    if (!fs::create_directory(folder, ec)) {
+        why = FormatReason("Cannot create the folder %s: %s", folder.c_str(), SystemReason(ec.value()).c_str());
+        return false;
+    }
+    made = true;
+    return true;
+}
+
+bool CMeasurementCopy::KeepAside(SFile& file, std::string& why)
+{
+    const fs::path target(file.target);
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        const fs::path kept =
+            target.parent_path() / Format(".%s.%d.%d.kept", target.filename().string().c_str(), int(getpid()), n);
+        if (fs::exists(fs::symlink_status(kept, ec)))
+            continue;
+        fs::create_hard_link(target, kept, ec);
+        if (ec && !fs::copy_file(target, kept, fs::copy_options::none, ec)) {
+            fs::remove(kept, ec);
+            break;
+        }
+        file.kept = kept.string();
+        return true;
+    }
+    why = FormatReason("Cannot keep %s while it is replaced.", file.target.c_str());
+    return false;
 }
 
 bool CMeasurementCopy::Copy(const std::string& project, CFeedback& progress, std::string& error, std::string& fault)
 {
     int64_t total = 0;
-    bool any = false;
     std::error_code ec;
+    const SFile* firstMeasurement = nullptr;
+    const SFile* firstPicture = nullptr;
     for (const SFile& file : m_files) {
         if (file.done)
             continue;
-        any = true;
+        const SFile*& first = file.picture ? firstPicture : firstMeasurement;
+        if (!first)
+            first = &file;
         const uintmax_t size = fs::file_size(file.source, ec);
         if (!ec)
             total += static_cast<int64_t>(size);
     }
-    if (!any)
+    if (!firstMeasurement && !firstPicture)
         return true;
-    if (!fs::exists(m_folder, ec)) {
-        if (!fs::create_directory(m_folder, ec)) {
-            error = FormatString(
-                IDS_MEASUREMENT_NOT_COPIED, project.c_str(), m_files.front().source.c_str(),
-                FormatReason("Cannot create the folder %s: %s", m_folder.c_str(), SystemReason(ec.value()).c_str())
-                    .c_str());
-            fault = m_files.front().source;
-            return false;
-        }
-        m_madeFolder = true;
-    }
+    std::string why;
+    const auto folderFailed = [&](const SFile& file) {
+        error = NotCopied(project, file, why);
+        fault = file.source;
+        return false;
+    };
+    if (!MakeFolder(m_folder, m_madeFolder, why))
+        return folderFailed(firstMeasurement ? *firstMeasurement : *firstPicture);
+    if (firstPicture && !MakeFolder(m_pictureFolder, m_madePictureFolder, why))
+        return folderFailed(*firstPicture);
     // A range of its own when the feedback is idle, ended however the copy ends.
     struct SRange
     {
@@ -145,9 +253,10 @@ bool CMeasurementCopy::Copy(const std::string& project, CFeedback& progress, std
         if (range.mine)
             progress.SetText(Format("Copying [%s]...", fs::path(file.source).filename().string().c_str()));
         const bool existed = fs::exists(file.target, ec);
-        std::string why;
-        if (!CopyOne(file, progress, range.mine, done, why)) {
-            error = FormatString(IDS_MEASUREMENT_NOT_COPIED, project.c_str(), file.source.c_str(), why.c_str());
+        why.clear();
+        // The user's file goes only once the save has succeeded: until then it waits aside.
+        if ((existed && !KeepAside(file, why)) || !CopyOne(file, progress, range.mine, done, why)) {
+            error = NotCopied(project, file, why);
             fault = file.source;
             return false;
         }
@@ -157,15 +266,36 @@ bool CMeasurementCopy::Copy(const std::string& project, CFeedback& progress, std
     return true;
 }
 
+void CMeasurementCopy::Keep()
+{
+    std::error_code ec;
+    for (SFile& file : m_files)
+        if (!file.kept.empty()) {
+            fs::remove(file.kept, ec);
+            file.kept.clear();
+        }
+    m_made.clear();
+    m_madeFolder = m_madePictureFolder = false;
+}
+
 void CMeasurementCopy::Undo()
 {
     std::error_code ec;
     for (const std::string& file : m_made)
         fs::remove(file, ec);
     m_made.clear();
+    // What was there goes back by rename: the very bytes, whatever the copy wrote meanwhile.
+    for (SFile& file : m_files)
+        if (!file.kept.empty()) {
+            fs::rename(file.kept, file.target, ec);
+            file.kept.clear();
+        }
+    // Only while empty: nobody else's file goes with them.
+    if (m_madePictureFolder)
+        fs::remove(m_pictureFolder, ec);
     if (m_madeFolder)
-        fs::remove(m_folder, ec); // only while empty: nobody else's file goes with it
-    m_madeFolder = false;
+        fs::remove(m_folder, ec);
+    m_madeFolder = m_madePictureFolder = false;
 }
 
 int CMeasurementCopy::SameContent(const std::string& source, const std::string& target, std::string& why)

@@ -93,9 +93,13 @@ void CTALVODoc::SetModifiedFlag(int modified)
 
 void CTALVODoc::SetPathName(const std::string& path)
 {
+    const bool changed = path != m_pathName;
     m_pathName = path;
     m_project.SetDocumentPath(path);
     m_title = path.empty() ? std::string("Untitled") : fs::path(path).filename().string();
+    // The window's title names the file, whichever road gave the document another one.
+    if (changed && m_modifiedListener)
+        m_modifiedListener();
 }
 
 std::string CTALVODoc::GetProductVersionText()
@@ -320,9 +324,13 @@ void CTALVODoc::ShowReadDocument()
     EnsureWorkFolder(m_pathName);
 }
 
-bool CTALVODoc::OnSaveDocument(const std::string& path, std::string* error, const ReplaceQuestion& replace,
+bool CTALVODoc::OnSaveDocument(const std::string& given, std::string* error, const ReplaceQuestion& replace,
                                std::string* measurementFile)
 {
+    // A name without a folder is taken in the working folder, as the file chooser gives it: the
+    // work folder and the measurement files are found beside the project file only by its folder.
+    const std::string path =
+        given.empty() || fs::path(given).is_absolute() ? given : fs::absolute(given).lexically_normal().string();
     // Storing updates the history for the new file; a file that was never written must leave no
     // trace in it (no record of a save under another name, no path of a file that does not exist).
     CProjectHistory* const previous = m_history.get();
@@ -360,6 +368,8 @@ bool CTALVODoc::OnSaveDocument(const std::string& path, std::string* error, cons
             *measurementFile = fault;
         return false;
     }
+    // The files the copy replaced go only now that the save has succeeded.
+    copy.Keep();
     SetPathName(path);
     // The work folder beside the file, once the file is there.
     EnsureWorkFolder(path);

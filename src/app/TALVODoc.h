@@ -61,7 +61,8 @@ public:
     // nothing else changed or saved the document since, and the flag may go back to what it was
     // before the dialog's first change.
     uint64_t GetModifiedStamp() const { return m_modifiedStamp; }
-    // Told whenever the document becomes modified or unmodified (the main window's title).
+    // Told whenever the document becomes modified or unmodified, or takes another file (the main
+    // window's title).
     void SetModifiedListener(std::function<void()> listener) { m_modifiedListener = std::move(listener); }
 
     // ---- the document road ----
@@ -82,20 +83,23 @@ public:
     bool ReadDocumentFile(const std::string& path, std::string* error = nullptr,
                           CFeedback* feedback = SilentFeedback());
     void ShowReadDocument();
-    // Asked, with its path, about a file in the new work folder of a save into another folder
-    // that differs from the project's own measurement file of that name: true replaces it.
+    // Asked, with its path, about a file in the new work folder (or its picture folder) of a save
+    // into another folder that differs from the project's own measurement file (or item picture)
+    // of that name: true replaces it.
     using ReplaceQuestion = CMeasurementCopy::ReplaceQuestion;
     // Writes the project file atomically (the previous file stays on any failure); on success the
     // document takes the path and is no longer modified. The file's folder must exist: a save
     // makes only the work folder beside it, never the folders of the path, and a failed save
     // makes none. A save into another folder first brings every data set's measurement file into
-    // the new work folder (copies; the originals stay), its progress on the document's feedback.
-    // A file there that is the same stays; a different one is replaced only when replace answers
-    // Yes: without a question the save fails naming it, after a No it fails with no error text.
-    // A file that cannot be copied fails the save naming it. On any failure the document keeps
-    // its file and folder, and the files and the work folder the save added are removed again (a
-    // file replaced on a Yes stays replaced); measurementFile (when given) then names the
-    // measurement file at fault (empty when the project file was).
+    // the new work folder and the item pictures into its picture folder (copies; the originals
+    // stay), its progress on the document's feedback. Every source and target is looked at before
+    // anything is asked. A file there that is the same stays; a different one is replaced only
+    // when replace answers Yes: without a question the save fails naming it, after a No it fails
+    // with no error text. A file that cannot be copied fails the save naming it. On any failure
+    // the document keeps its file and folder, the files and folders the save added are removed
+    // again and a file replaced on a Yes is put back as it was; measurementFile (when given) then
+    // names the file at fault (empty when the project file was). A relative path is taken in the
+    // working folder and made absolute.
     bool OnSaveDocument(const std::string& path, std::string* error = nullptr, const ReplaceQuestion& replace = {},
                         std::string* measurementFile = nullptr);
     // Deletes every project, clears the project window and stops being the main document.

@@ -1,7 +1,10 @@
 #include "app/TALVOExp.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "acquisition/DAQIO.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
 #include "experiments/AveExpData.h"
@@ -29,7 +32,22 @@ std::unique_ptr<CDAQExperiment> CTALVOExp::CreateDAQExperiment(const CExpInfo& i
     set->SetDescription(m_description);
     set->SetExpInfo(info);
     set->SetCalcOptions(project ? project->GetCalcOptions() : nullptr);
+    TakeFreeSerial(*set);
     return set;
+}
+
+bool CTALVOExp::TakeFreeSerial(CDAQExperiment& set)
+{
+    // Each try takes a number no data set of this experiment had: the loop ends.
+    for (int tries = 0; tries < kMaxSerialTries; ++tries) {
+        const std::string path = CDAQIO::GetDaqFilePath(&set);
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+            return true;
+        set.SetSerial(NextSerial());
+        set.UpdateName();
+    }
+    return false;
 }
 
 int CTALVOExp::GetUsedChildren(CMElementList& list)

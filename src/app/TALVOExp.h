@@ -20,6 +20,8 @@ class CTALVOExp : public CMElement, public IDaqExperimentSource
 
 public:
     static constexpr uint32_t kSchema = 2;
+    // Numbers tried for a new data set's free file name before giving up.
+    static constexpr int kMaxSerialTries = 10000;
 
     CTALVOExp(); // the class factory
     CTALVOExp(const std::string& name, CMElement* parent, int type);
@@ -36,8 +38,14 @@ public:
     int GetLastSerial() const { return m_lastSerial; }
     int NextSerial() { return ++m_lastSerial; }
 
-    // A new data set of the measured data described by info (not yet added as a child).
+    // A new data set of the measured data described by info (not yet added as a child). Its
+    // number is the next one whose measurement file is not in the work folder yet.
     std::unique_ptr<CDAQExperiment> CreateDAQExperiment(const CExpInfo& info);
+    // Moves a new data set of this experiment on to the next number whose measurement file is not
+    // there, when its file is there already (another project file of the folder measured a run of
+    // that number meanwhile): a new run never takes the place of another data set's file. True
+    // when its file name is free.
+    bool TakeFreeSerial(CDAQExperiment& set);
     int GetUsedChildren(CMElementList& list) override;
     CDAQExperiment* FindDataSetBySerial(int serial) const;
 

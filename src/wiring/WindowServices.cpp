@@ -7,7 +7,9 @@
 #include "app/ModelProject.h"
 #include "app/TALVOApp.h"
 #include "app/TALVOExp.h"
+#include "app/TALVODoc.h"
 #include "app/TALVOProject.h"
+#include "app/WorkFolderUsers.h"
 #include "app/automation/AutomationHost.h"
 #include "app/automation/AutomationService.h"
 #include "app/ui/AppCommands.h"
@@ -39,6 +41,7 @@
 #include "views/ui/DataViewOpeners.h"
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "acquisition/ui/DlgSelectViewData.h"
+#include "acquisition/ui/DlgDaqPicture.h"
 
 #include <QCoreApplication>
 
@@ -120,6 +123,12 @@ void InstallElementWindows()
 
 void InstallDialogs()
 {
+    // A picture of an item is listed by every project file of the folder whose model holds the
+    // item: its delete names them before it asks.
+    CDlgDaqPicture::SetOtherUsersLookup([](const std::string& item) {
+        const CTALVODoc* doc = GetTALVOApp().GetMainDocument();
+        return doc ? CWorkFolderUsers::Join(CWorkFolderUsers(doc->GetPathName()).UsersOfItem(item)) : std::string();
+    });
     // The subsystem of a new power function: any subsystem of the model, chosen without wave type.
     CDlgInputPowerData::SetSubsystemChooser([](CModelProject& model, std::string& name) {
         CDlgSelectSubsystem picker(&model);

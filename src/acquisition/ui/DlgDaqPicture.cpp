@@ -24,6 +24,12 @@ CDlgDaqPicture::Opener& OpenerSlot()
     return opener;
 }
 
+CDlgDaqPicture::OtherUsersLookup& OtherUsersSlot()
+{
+    static CDlgDaqPicture::OtherUsersLookup lookup;
+    return lookup;
+}
+
 constexpr int kPreviewWidth = 400;
 constexpr int kPreviewHeight = 300;
 
@@ -91,6 +97,11 @@ void CDlgDaqPicture::SetOpener(Opener opener)
     OpenerSlot() = std::move(opener);
 }
 
+void CDlgDaqPicture::SetOtherUsersLookup(OtherUsersLookup lookup)
+{
+    OtherUsersSlot() = std::move(lookup);
+}
+
 bool CDlgDaqPicture::OnInitDialog()
 {
     setWindowTitle(
@@ -138,7 +149,15 @@ void CDlgDaqPicture::OnDelete()
     const int row = m_list->currentRow();
     if (row < 0 || row >= static_cast<int>(m_names.size()))
         return;
-    if (AfxMessageBox(IDS_DELETE_SELECTED, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    // The picture folder is shared by every project file of the folder: a delete that takes a
+    // picture from others says so first, and leaves it unless the user says Yes.
+    const std::string& name = m_names[static_cast<size_t>(row)];
+    const std::string others = OtherUsersSlot() ? OtherUsersSlot()(m_folder.GetItem()) : std::string();
+    const int answer = others.empty()
+                           ? AfxMessageBox(IDS_DELETE_SELECTED, MB_YESNO | MB_ICONQUESTION)
+                           : AfxFormatMessageBox(IDS_DELETE_SHARED_PICTURE, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                                                 name.c_str(), others.c_str());
+    if (answer != IDYES)
         return;
     m_folder.Remove(m_names[static_cast<size_t>(row)]);
     ListPictures();

@@ -50,6 +50,10 @@ public:
     // How a file is opened with the desktop's default viewer; tests replace it (empty restores).
     using Opener = std::function<bool(const std::string& path)>;
     static void SetOpener(Opener opener);
+    // The other project files that list the item's pictures too (they share the picture folder),
+    // as one line of a message; empty when none. Installed at start-up; without it none is known.
+    using OtherUsersLookup = std::function<std::string(const std::string& item)>;
+    static void SetOtherUsersLookup(OtherUsersLookup lookup);
 
     QListWidget* List() const { return m_list; }
     QLabel* Preview() const { return m_preview; }

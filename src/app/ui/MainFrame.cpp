@@ -785,11 +785,12 @@ bool CMainFrame::NewDocument()
 bool CMainFrame::DoSave(const std::string& path)
 {
     std::string error;
-    // A different file where a save into another folder puts a measurement file is replaced only
-    // when the user says so; No stops the save, which then has nothing more to say.
-    const auto replace = [](const std::string& file) {
-        return AfxFormatMessageBox(IDS_REPLACE_MEASUREMENT_FILE, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
-                                   file.c_str()) == IDYES;
+    // A different file where a save into another folder puts a measurement file or an item
+    // picture is replaced only when the user says so; No stops the save, which then has nothing
+    // more to say.
+    const auto replace = [](const std::string& file, bool picture) {
+        return AfxFormatMessageBox(picture ? IDS_REPLACE_PICTURE_FILE : IDS_REPLACE_MEASUREMENT_FILE,
+                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, file.c_str()) == IDYES;
     };
     if (!m_doc->OnSaveDocument(path, &error, replace)) {
         HideProgress();

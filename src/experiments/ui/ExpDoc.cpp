@@ -5,7 +5,9 @@
 #include "acquisition/ui/DlgRealTimeMonitor.h"
 #include "acquisition/ui/FormProgress.h"
 #include "acquisition/ui/FormProgressFeedback.h"
+#include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
+#include "app/TALVOExp.h"
 #include "app/TALVOApp.h"
 #include "calculation/CalcProjectManager.h"
 #include "experiments/DAQConfig.h"
@@ -574,13 +576,23 @@ int CExpDoc::OnComplete()
     // calculated at once: its data sets carry their maps over RPM (and over order where order
     // tracking is on) and their channel levels into the project, as a recalculation leaves them.
     if (m_storeOk) {
+        // A measurement file named as one of this run's may have come meanwhile: another project
+        // file of the folder measured a run of that number. It keeps its file; this run's data
+        // set takes the next free number instead.
+        for (CMElement* experiment : m_project->GetExperimentList())
+            if (auto* set = DynamicDowncast<CDAQExperiment>(experiment);
+                set && !m_savedRunSets.count(set) && set->GetParent())
+                if (auto* owner = ElementCast<CTALVOExp>(set->GetParent()))
+                    owner->TakeFreeSerial(*set);
         BuildCalcData();
         // Saved, the data sets hold a measurement: they take part in what is averaged from now
         // on (an automation client, a recalculation), not only once the window is closed.
         if (DoFileSave())
             for (CMElement* experiment : m_project->GetExperimentList())
-                if (IDAQDataSet* set = AsDAQDataSet(experiment))
+                if (IDAQDataSet* set = AsDAQDataSet(experiment)) {
                     set->SetUseFlag(1);
+                    m_savedRunSets.insert(experiment);
+                }
     }
     return 1;
 }

@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,8 @@ private:
     bool m_modified = false;
     bool m_runActive = false;
     bool m_storeOk = false;
+    // The data sets whose run this window has saved: their files are their own to write again.
+    std::set<const CMElement*> m_savedRunSets;
     // While the samples of a run that lost a unit are stored: a channel that cannot be read is
     // kept as a record without samples (missing) instead of failing the run, and listed here.
     bool m_keepUnreadable = false;

@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDaqProject;
 class CFeedback;
+class CMElementList;
 class CSensor;
 class CSensorProject;
 class CTALVODoc;
@@ -85,6 +87,9 @@ signals:
     void Updated(CSensor* hint, int code);
 
 private:
+    // The other project files of the folder that name a measurement file of these DAQ projects.
+    std::vector<std::string> OtherUsersOfMeasurementFiles(const CMElementList& projects) const;
+
     CSensorProject* m_project;
     CTALVODoc* m_projectDoc;
 };

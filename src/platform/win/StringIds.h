@@ -459,6 +459,10 @@
     X(IDS_MEASUREMENT_NOT_COPIED, 7372)    /* "The project was not saved as %s: the measurement file %s ..." */                                                                               \
     X(IDS_MEASUREMENT_FILE_DIFFERS, 7373)  /* "The project was not saved as %s: a different file %s is ..." */                                                                                \
     X(IDS_REPLACE_MEASUREMENT_FILE, 7374)  /* "%s is already there and differs ... Replace it?" */                                                                                            \
+    X(IDS_PICTURE_NOT_COPIED, 7460)        /* "The project was not saved as %s: the picture %s could not ..." */                                                                              \
+    X(IDS_REPLACE_PICTURE_FILE, 7461)      /* "%s is already there and differs ... picture ... Replace it?" */                                                                                \
+    X(IDS_PUSH_SHARED, 7462)               /* "The sensor properties were not copied ... project files %s ..." */                                                                             \
+    X(IDS_DELETE_SHARED_PICTURE, 7463)     /* "%s is also a picture of the project files %s ... Delete it ...?" */                                                                            \
     X(IDS_TEXT_LINE_REASON, 7365)          /* "line %d: %s" */                                                                                                                                \
     X(IDS_TEXT_STOPPED_AT_LINE, 7366)      /* "reading stopped at line %d" */                                                                                                                 \
     X(IDS_MODEL_TEXT_NO_KIND, 7367)        /* "no model data kind line" */                                                                                                                    \

@@ -5,7 +5,10 @@
 // shows: the roof's measured samples, the averaged roof map. A cut measurement file is refused
 // with the reader's reason below the message. File > Save As and the bus's SaveAs into another
 // folder take the measurement files along: the copy, reopened without the original, opens its run
-// and recalculates the same maps; a Save As that cannot take them along changes nothing.
+// and recalculates the same maps; a Save As that cannot take them along changes nothing, and puts
+// back a file of the user's that it replaced. The item pictures come along too, a bare name over
+// the bus is taken in the working folder, and a second project file saved beside the sample never
+// changes the sample's measurement files or pictures behind its back.
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
@@ -23,14 +26,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "SampleProject.h"
 #include "acquisition/DAQIO.h"
+#include "acquisition/ui/DlgDaqPicture.h"
 #include "acquisition/ui/DlgDaqDataManagement.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
@@ -39,6 +45,7 @@
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
 #include "calculation/ui/PPageCalcOptions.h"
+#include "common/WorkFolder.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/Excitation.h"
 #include "experiments/ExpData.h"
@@ -49,6 +56,9 @@
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/ExpTreeView.h"
+#include "experiments/ui/SensorCommands.h"
+#include "experiments/ui/SensorFrame.h"
+#include "platform/base/Format.h"
 #include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
@@ -715,4 +725,251 @@ TEST_F(SampleSaveAsRoad, AFileAlreadyThereIsKeptWhenTheSameAndReplacedOnlyAfterY
         EXPECT_EQ(Bytes(folder / "DAQ" / name), own);
         EXPECT_EQ(CDAQIO::GetDaqFilePath(dataSet), (folder / "DAQ" / name).string());
     }
+}
+
+namespace {
+// A picture of the roof in the project's picture folder, of the given size.
+fs::path AddRoofPicture(const fs::path& root, size_t bytes)
+{
+    const fs::path folder = root / "DAQ" / LoadString(IDS_FOLDER_NAME);
+    fs::create_directories(folder);
+    const fs::path picture = folder / (std::string(sample::kExcited) + "~1.png");
+    std::string content(bytes, '\0');
+    for (size_t i = 0; i < bytes; ++i)
+        content[i] = static_cast<char>(i * 7 + 3);
+    std::ofstream(picture, std::ios::binary) << content;
+    return picture;
+}
+
+// Writes in this process may grow no file beyond the limit while it stands.
+struct FileSizeLimit
+{
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous); }
+    rlimit previous{};
+};
+} // namespace
+
+// Save As into a folder where the user keeps files of the names the copy brings. A pipe where a
+// picture goes is found before anything is asked: no question, the save refused naming it, the
+// user's file of the measurement file's name untouched. A save that fails after the user said Yes
+// to replacing that file (the picture behind it cannot be written) puts the user's file back
+// byte for byte and leaves the folder as it was.
+TEST_F(SampleSaveAsRoad, TheTargetsAreLookedAtBeforeTheQuestionAndAReplacedFileComesBackWhenTheSaveFails)
+{
+    const std::string project = frame->GetDocument()->GetPathName();
+    const std::string name = CDAQIO::GetDaqFileName(dataSet);
+    const uintmax_t measurementSize = fs::file_size(CDAQIO::GetDaqFilePath(dataSet));
+    // The picture is larger than the measurement file: a limit between the two lets the one be
+    // copied and not the other.
+    AddRoofPicture(root, static_cast<size_t>(measurementSize) * 2 + 4096);
+    const std::string pictureName = std::string(sample::kExcited) + "~1.png";
+    const std::string mine(35, 'm');
+    {
+        SCOPED_TRACE("a pipe where the picture goes");
+        QTemporaryDir target;
+        const fs::path folder(target.path().toStdString());
+        fs::create_directories(folder / "DAQ" / LoadString(IDS_FOLDER_NAME));
+        std::ofstream(folder / "DAQ" / name, std::ios::binary) << mine;
+        const fs::path pipe = folder / "DAQ" / LoadString(IDS_FOLDER_NAME) / pictureName;
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const auto before = Listing(folder);
+        CScriptedPrompts prompts;
+        ASSERT_NO_FATAL_FAILURE(WindowSaveAs(folder / "copyR.orv", prompts, {IDYES}));
+        ASSERT_EQ(prompts.Count(), 2u) << road::Shown(prompts);
+        EXPECT_NE(prompts.Last().stringId, static_cast<uint32_t>(IDS_REPLACE_MEASUREMENT_FILE));
+        EXPECT_EQ(prompts.Last().style & MB_ICONSTOP, static_cast<unsigned>(MB_ICONSTOP));
+        EXPECT_NE(prompts.Last().text.find(pipe.string()), std::string::npos) << prompts.Last().text;
+        EXPECT_EQ(frame->GetDocument()->GetPathName(), project);
+        EXPECT_EQ(Listing(folder), before);
+    }
+    {
+        SCOPED_TRACE("Yes, then the picture cannot be written");
+        QTemporaryDir target;
+        const fs::path folder(target.path().toStdString());
+        fs::create_directory(folder / "DAQ");
+        std::ofstream(folder / "DAQ" / name, std::ios::binary) << mine;
+        const auto before = Listing(folder);
+        CScriptedPrompts prompts;
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            FileSizeLimit limit(static_cast<rlim_t>(measurementSize + 1024));
+            ASSERT_NO_FATAL_FAILURE(WindowSaveAs(folder / "copyR.orv", prompts, {IDYES, IDOK}));
+        }
+        ASSERT_EQ(prompts.Count(), 3u) << road::Shown(prompts);
+        EXPECT_EQ(prompts.Records()[1].stringId, static_cast<uint32_t>(IDS_REPLACE_MEASUREMENT_FILE));
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PICTURE_NOT_COPIED)) << prompts.Last().text;
+        EXPECT_EQ(frame->GetDocument()->GetPathName(), project);
+        EXPECT_EQ(Bytes(folder / "DAQ" / name), mine) << "the user's file, byte for byte";
+        EXPECT_EQ(Listing(folder), before) << "nothing made, nothing kept aside";
+    }
+}
+
+// Save As brings the item pictures along with the measurement files, in the window and over the
+// bus; the bus takes a name without a folder in the working folder, as the window does, and the
+// window's title names the new file whichever road saved it.
+TEST_F(SampleSaveAsRoad, SaveAsBringsThePicturesAndABareNameOverTheBusIsTakenInTheWorkingFolder)
+{
+    const std::string name = CDAQIO::GetDaqFileName(dataSet);
+    const std::string measurement = Bytes(CDAQIO::GetDaqFilePath(dataSet));
+    const fs::path picture = AddRoofPicture(root, 1000);
+    const std::string pictureBytes = Bytes(picture);
+    QTemporaryDir windowFolder, workingFolder;
+    const fs::path working(workingFolder.path().toStdString());
+    const fs::path previousWorking = fs::current_path();
+    fs::current_path(working);
+    struct Case
+    {
+        const char* what;
+        bool overTheBus;
+        fs::path given;
+        fs::path saved;
+    };
+    const Case cases[] = {
+        {"in the window", false, fs::path(windowFolder.path().toStdString()) / "copy.orv",
+         fs::path(windowFolder.path().toStdString()) / "copy.orv"},
+        {"a bare name over the bus", true, "p8rel.orv", working / "p8rel.orv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.overTheBus) {
+            const GdbusResult r = BusSaveAs(c.given);
+            EXPECT_EQ(r.out.trimmed().toStdString(), "(true,)") << r.err.toStdString();
+        } else {
+            CScriptedPrompts prompts;
+            ASSERT_NO_FATAL_FAILURE(WindowSaveAs(c.given, prompts));
+            EXPECT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
+        }
+        const fs::path folder = c.saved.parent_path();
+        EXPECT_EQ(frame->GetDocument()->GetPathName(), c.saved.string());
+        EXPECT_EQ(Bytes(folder / "DAQ" / name), measurement);
+        EXPECT_EQ(Bytes(folder / "DAQ" / LoadString(IDS_FOLDER_NAME) / picture.filename()), pictureBytes);
+        EXPECT_EQ(CDAQIO::GetDaqFilePath(dataSet), (folder / "DAQ" / name).string());
+        EXPECT_TRUE(frame->windowTitle().startsWith(QString::fromStdString(c.saved.filename().string())))
+            << frame->windowTitle().toStdString();
+    }
+    fs::current_path(previousWorking);
+    // The copy, closed and opened again, opens its run by itself.
+    {
+        CScriptedPrompts prompts;
+        frame->MdiArea()->closeAllSubWindows();
+        ASSERT_TRUE(Click(*frame, ID_FILE_CLOSE));
+        EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+    }
+    ASSERT_NO_FATAL_FAILURE(Reopen(working / "p8rel.orv"));
+    road::Select(*frame, daqIndex, dataSet);
+    const size_t before = CExpFrame::OpenFrames().size();
+    {
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(Click(*frame, ID_OPEN_SELECTION));
+        EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+    }
+    ASSERT_EQ(CExpFrame::OpenFrames().size(), before + 1);
+    EXPECT_GT(RoofPeak(*CExpFrame::OpenFrames().back()), 0.0f);
+}
+
+// Two project files in one folder after a Save As under a new name into it: they share the
+// measurement files and the pictures of the work folder. In the new project, Copy into Measured
+// Data refuses before it asks, naming the other project file; a new data set takes a number whose
+// file is free instead of the one the other project measured meanwhile; deleting a picture asks
+// first, naming the other project file, and No keeps it. The sample, reopened and recalculated,
+// keeps its maps and its picture.
+TEST_F(SampleSaveAsRoad, ASecondProjectInTheFolderNeverChangesTheFirstsFilesBehindItsBack)
+{
+    const Maps sample = MapsOf(*daq);
+    const int window = daq->GetCalcOptions()->GetWindowType();
+    const std::string measurementPath = CDAQIO::GetDaqFilePath(dataSet);
+    const std::string measurement = Bytes(measurementPath);
+    const fs::path picture = AddRoofPicture(root, 1000);
+    const std::string pictureBytes = Bytes(picture);
+    {
+        CScriptedPrompts prompts;
+        ASSERT_NO_FATAL_FAILURE(WindowSaveAs(root / "twin.orv", prompts));
+        ASSERT_EQ(frame->GetDocument()->GetPathName(), (root / "twin.orv").string());
+    }
+
+    // Copy into Measured Data in the twin.
+    {
+        SCOPED_TRACE("a sensor copy");
+        ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        ASSERT_NE(sensors, nullptr);
+        sensors->UpdateCommandUI();
+        QAction* copy = sensors->Action(ID_SENSOR_PUSH);
+        ASSERT_TRUE(copy && copy->isEnabled());
+        CScriptedPrompts prompts;
+        prompts.Answer(IDOK);
+        copy->trigger();
+        ASSERT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_SHARED));
+        EXPECT_NE(prompts.Last().text.find("sample.orv"), std::string::npos) << prompts.Last().text;
+        EXPECT_EQ(Bytes(measurementPath), measurement);
+        sensors->close();
+    }
+
+    // A new run in the twin, after the sample measured a run of the next number.
+    {
+        SCOPED_TRACE("a new run");
+        // The sample's run of the next number: its file in the shared folder.
+        CDAQExperiment probe(std::string(), experiment, ElementType::MeasuredDataSet);
+        probe.SetSerial(experiment->GetLastSerial() + 1);
+        probe.SetDaqProjectID(dataSet->GetDaqProjectID());
+        probe.SetDescription(dataSet->GetDescription());
+        probe.SetExpInfo(*dataSet->GetExpInfo());
+        const std::string othersRun = CDAQIO::GetDaqFilePath(&probe);
+        ASSERT_FALSE(othersRun.empty());
+        ASSERT_NE(othersRun, measurementPath);
+        std::ofstream(othersRun, std::ios::binary) << "the sample's run";
+        CDAQExperiment* run = daq->AddDataSet(*dataSet->GetExpInfo());
+        ASSERT_NE(run, nullptr);
+        EXPECT_GT(run->GetSerial(), probe.GetSerial());
+        EXPECT_FALSE(fs::exists(CDAQIO::GetDaqFilePath(run))) << "a file name of its own";
+        EXPECT_EQ(Bytes(othersRun), "the sample's run");
+        run->GetParent()->DeleteChild(run);
+        fs::remove(othersRun);
+    }
+
+    // Picture..., Delete in the twin.
+    {
+        SCOPED_TRACE("a picture deleted");
+        CDlgDaqPicture pictures(sample::kExcited, GetWorkFolderPath(&frame->GetDocument()->GetTALVOProject()),
+                                frame.get());
+        CScriptedPrompts prompts;
+        prompts.Answer(IDNO);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            auto& dialog = dynamic_cast<CDlgDaqPicture&>(d);
+            if (dialog.List()->count() != 1)
+                return d.PressCancel();
+            dialog.List()->setCurrentRow(0);
+            dialog.Button(CDlgDaqPicture::IDC_DELETE)->click();
+            return d.PressOK();
+        });
+        pictures.DoModal();
+        ASSERT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_DELETE_SHARED_PICTURE));
+        EXPECT_NE(prompts.Last().text.find("sample.orv"), std::string::npos) << prompts.Last().text;
+        EXPECT_EQ(Bytes(picture), pictureBytes);
+    }
+
+    // The sample, reopened and recalculated, keeps its numbers and its picture.
+    {
+        CScriptedPrompts prompts;
+        prompts.Answer(IDNO);
+        frame->MdiArea()->closeAllSubWindows();
+        ASSERT_TRUE(Click(*frame, ID_FILE_CLOSE));
+    }
+    ASSERT_NO_FATAL_FAILURE(Reopen(root / "sample.orv"));
+    std::string said;
+    EXPECT_EQ(RecalculateWithWindow(window == 0 ? 1 : 0, said), IDS_CALCULATION_FINISHED) << said;
+    EXPECT_EQ(RecalculateWithWindow(window, said), IDS_CALCULATION_FINISHED) << said;
+    ExpectSameMaps(MapsOf(*daq), sample);
+    EXPECT_EQ(Bytes(measurementPath), measurement);
+    EXPECT_EQ(Bytes(picture), pictureBytes);
 }
