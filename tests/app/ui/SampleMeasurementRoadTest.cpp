@@ -804,7 +804,10 @@ TEST_F(SampleSaveAsRoad, TheTargetsAreLookedAtBeforeTheQuestionAndAReplacedFileC
         }
         ASSERT_EQ(prompts.Count(), 3u) << road::Shown(prompts);
         EXPECT_EQ(prompts.Records()[1].stringId, static_cast<uint32_t>(IDS_REPLACE_MEASUREMENT_FILE));
-        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PICTURE_NOT_COPIED)) << prompts.Last().text;
+        EXPECT_EQ(prompts.Last().style & MB_ICONSTOP, static_cast<unsigned>(MB_ICONSTOP));
+        const std::string said = FormatString(IDS_PICTURE_NOT_COPIED, (folder / "copyR.orv").c_str(),
+                                              (root / "DAQ" / LoadString(IDS_FOLDER_NAME) / pictureName).c_str(), "");
+        EXPECT_EQ(prompts.Last().text.substr(0, said.size()), said);
         EXPECT_EQ(frame->GetDocument()->GetPathName(), project);
         EXPECT_EQ(Bytes(folder / "DAQ" / name), mine) << "the user's file, byte for byte";
         EXPECT_EQ(Listing(folder), before) << "nothing made, nothing kept aside";
