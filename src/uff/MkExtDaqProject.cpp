@@ -542,7 +542,7 @@ int CMkExtDaqProject::FileStep(IUFImportUI& ui, CFeedback& progress)
             m_notes.resize(notesBefore);
             ClearScan();
             repeats.push_back(FormatString(IDS_UF_RUN_OF_ITS_OWN, files[repeat.fileIndex].c_str(),
-                                             repeat.otherFile.c_str(), RunTime(repeat.timeKey).c_str()));
+                                           repeat.otherFile.c_str(), RunTime(repeat.timeKey).c_str()));
         }
     }
     m_notes.insert(m_notes.end(), repeats.begin(), repeats.end());
@@ -984,9 +984,8 @@ std::pair<size_t, size_t> CMkExtDaqProject::GroupsOfRun(const TAG_UFRPMINFO& run
     // one stretch.
     const auto [lo, hi] = ToleranceWindow(run.timeKey, m_tolerance);
     const auto key = [this](const auto& g) { return std::pair(BatchOf(*g), g->GetTimeKey()); };
-    const auto first =
-        std::lower_bound(m_groups.begin(), m_groups.end(), std::pair(run.batch, lo),
-                         [&](const auto& g, const std::pair<int, int>& at) { return key(g) < at; });
+    const auto first = std::lower_bound(m_groups.begin(), m_groups.end(), std::pair(run.batch, lo),
+                                        [&](const auto& g, const std::pair<int, int>& at) { return key(g) < at; });
     const auto last = std::upper_bound(first, m_groups.end(), std::pair(run.batch, hi),
                                        [&](const std::pair<int, int>& at, const auto& g) { return at < key(g); });
     return {static_cast<size_t>(first - m_groups.begin()), static_cast<size_t>(last - m_groups.begin())};

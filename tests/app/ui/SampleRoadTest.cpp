@@ -1057,8 +1057,8 @@ TEST_F(SampleRoad, ASensorWithoutALimitIsAddedAndKeptThroughItsDialogs)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->LimitEdit()->text(), QStringLiteral("0"));
         added = dialog->IdEdit()->text().toStdString();
-        QStringList faults = GrabAndCheckLayout(*dialog, ShotFolder(QStringLiteral("sample-road")),
-                                                QStringLiteral("NewSensor"));
+        QStringList faults =
+            GrabAndCheckLayout(*dialog, ShotFolder(QStringLiteral("sample-road")), QStringLiteral("NewSensor"));
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
         ASSERT_NE(buttons, nullptr);
