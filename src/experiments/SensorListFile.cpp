@@ -141,9 +141,9 @@ std::optional<Refusal> ReadSensorNumbers(const std::vector<std::string_view>& f,
     double limit = 0.0;
     if (!FieldNumber(f[7], limit))
         return notNumber(IDS_IMPORT_NOT_NUMBER, 8);
-    // 0 is how this file keeps a sensor without a limit (the acquisition and the over-limit check
-    // read it so); any other limit is bounded as the workbook import bounds it.
-    if (const uint32_t why = limit == 0.0 ? 0 : CSensorProject::CheckLimit(limit))
+    // 0 is how this file keeps a sensor without a limit; any other limit is bounded as the
+    // workbook import bounds it.
+    if (const uint32_t why = CSensorProject::CheckListLimit(limit))
         return Refusal{why, CSensorProject::ValueRefusalText(why, who)};
     ch.Sensitivity = static_cast<float>(sensitivity);
     ch.Limit = limit == 0.0 ? 0.0f : static_cast<float>(limit); // -0 as 0

@@ -86,6 +86,11 @@ uint32_t CSensorProject::CheckLimit(double value)
     return CheckStoredValue(value, IDS_IMPORT_LIMIT, IDS_LIMIT_TOO_LARGE, IDS_LIMIT_TOO_SMALL);
 }
 
+uint32_t CSensorProject::CheckListLimit(double value)
+{
+    return value == 0.0 ? 0 : CheckLimit(value);
+}
+
 std::string CSensorProject::ValueRefusalText(uint32_t message, const std::string& who)
 {
     switch (message) {

@@ -54,6 +54,9 @@ public:
     // or 7139 for one not above 0, 7150/7152 for one too large, 7151/7153 for one too small).
     static uint32_t CheckSensitivity(double value);
     static uint32_t CheckLimit(double value);
+    // A limit as the sensor list keeps it: 0 is a sensor without a limit (the acquisition and the
+    // over-limit check read it so), any other is bounded as above.
+    static uint32_t CheckListLimit(double value);
     // The text of such a message, or of any taking just the sensor's name, for the sensor named who.
     static std::string ValueRefusalText(uint32_t message, const std::string& who);
 

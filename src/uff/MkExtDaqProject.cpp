@@ -138,12 +138,20 @@ void CMkExtDaqProject::Release()
     for (std::thread& t : m_closing)
         t.join();
     m_closing.clear();
+    ClearScan();
+    m_fileBatch.clear();
+}
+
+void CMkExtDaqProject::ClearScan()
+{
     m_groups.clear();
     m_runs.clear();
     m_runByKey.clear();
     m_groupsByName.clear();
     m_groupOrder.clear();
+    m_groupBatch.clear();
     m_checkedAxis.reset();
+    m_tally = Tally();
 }
 
 int CMkExtDaqProject::SelectDAQSystem()
@@ -519,8 +527,55 @@ int CMkExtDaqProject::FileStep(IUFImportUI& ui, CFeedback& progress)
     }
     m_importedFiles = files;
 
-    progress.Begin(std::string(), static_cast<int64_t>(files.size()));
+    // A file that repeats what another file holds for the same run is read again as a run of its
+    // own; the scan then starts over, at most once for each such file.
+    const size_t notesBefore = m_notes.size();
+    std::vector<std::string> repeats;
     int binary = 0;
+    for (int batches = 0;; ++batches) {
+        try {
+            if (!ScanFiles(files, progress, binary))
+                return 0;
+            break;
+        } catch (const RepeatedPoints& repeat) {
+            m_fileBatch[repeat.fileIndex] = batches + 1;
+            m_notes.resize(notesBefore);
+            ClearScan();
+            repeats.push_back(FormatString(IDS_UF_RUN_OF_ITS_OWN, files[repeat.fileIndex].c_str(),
+                                           repeat.otherFile.c_str(), RunTime(repeat.timeKey).c_str()));
+        }
+    }
+    m_notes.insert(m_notes.end(), repeats.begin(), repeats.end());
+    if (binary > 0)
+        m_notes.push_back(FormatString(IDS_UF_BINARY_SKIPPED, binary));
+
+    // The groups of one run are one stretch: those read together first, then each file read as a
+    // run of its own, each by time key.
+    std::stable_sort(m_groups.begin(), m_groups.end(), [this](const auto& a, const auto& b) {
+        return std::pair(BatchOf(*a), a->GetTimeKey()) < std::pair(BatchOf(*b), b->GetTimeKey());
+    });
+    // Files of which nothing can be imported say why, and the import dialog opens again (where the
+    // node table or the reading of the RPM can be changed) instead of making an empty project.
+    if (std::none_of(m_groups.begin(), m_groups.end(), [](const auto& g) { return g->GetBlockCount() > 0; })) {
+        progress.Warning(NothingToImport(), IDS_UF_NOTHING_TO_IMPORT);
+        throw CUFImportAbort(std::string());
+    }
+
+    CUFDataCheckInput check;
+    check.subsystems = &m_subsystems;
+    check.clearFlag = m_clearFlag;
+    for (const auto& g : m_groups)
+        check.groups.push_back(g.get());
+    if (!ui.RunDataCheck(check))
+        throw CUFImportAbort(std::string());
+    m_clearFlag = check.clearFlag;
+    return 1;
+}
+
+int CMkExtDaqProject::ScanFiles(const std::vector<std::string>& files, CFeedback& progress, int& binary)
+{
+    binary = 0;
+    progress.Begin(std::string(), static_cast<int64_t>(files.size()));
     for (size_t i = 0; i < files.size(); ++i) {
         progress.SetText(Format("Scanning in [%s]...", FileTitle(files[i]).c_str()));
         // Each file is a part of the bar; leaving the loop body in any way closes it.
@@ -565,26 +620,6 @@ int CMkExtDaqProject::FileStep(IUFImportUI& ui, CFeedback& progress)
         if (!result)
             return 0;
     }
-    if (binary > 0)
-        m_notes.push_back(FormatString(IDS_UF_BINARY_SKIPPED, binary));
-
-    std::stable_sort(m_groups.begin(), m_groups.end(),
-                     [](const auto& a, const auto& b) { return a->GetTimeKey() < b->GetTimeKey(); });
-    // Files of which nothing can be imported say why, and the import dialog opens again (where the
-    // node table or the reading of the RPM can be changed) instead of making an empty project.
-    if (std::none_of(m_groups.begin(), m_groups.end(), [](const auto& g) { return g->GetBlockCount() > 0; })) {
-        progress.Warning(NothingToImport(), IDS_UF_NOTHING_TO_IMPORT);
-        throw CUFImportAbort(std::string());
-    }
-
-    CUFDataCheckInput check;
-    check.subsystems = &m_subsystems;
-    check.clearFlag = m_clearFlag;
-    for (const auto& g : m_groups)
-        check.groups.push_back(g.get());
-    if (!ui.RunDataCheck(check))
-        throw CUFImportAbort(std::string());
-    m_clearFlag = check.clearFlag;
     return 1;
 }
 
@@ -681,15 +716,41 @@ std::string CMkExtDaqProject::NothingToImport() const
     return FormatString(IDS_UF_NOTHING_TO_IMPORT, why.c_str());
 }
 
-CUFDaqData* CMkExtDaqProject::FindOrAddGroup(const std::string& name, int timeKey)
+int CMkExtDaqProject::BatchOfFile(int fileIndex) const
 {
-    // The first group made of this name whose time key lies within the tolerance. Groups of one
-    // name are kept by time key, so a file of many runs finds its group without a walk over all.
+    const auto it = m_fileBatch.find(fileIndex);
+    return it == m_fileBatch.end() ? 0 : it->second;
+}
+
+int CMkExtDaqProject::BatchOf(const CUFDaqData& group) const
+{
+    const auto it = m_groupBatch.find(&group);
+    return it == m_groupBatch.end() ? 0 : it->second;
+}
+
+void CMkExtDaqProject::CheckRepeated(const CUFDaqData& group, int fileIndex, const std::string& path, double rpm,
+                                     int point) const
+{
+    // Another file's spectrum of the same point at the same RPM in the same run: the two files
+    // measured that run each for themselves (a copy of a measurement, one processed otherwise),
+    // and one group would keep only the first of them. The parts of a split file, or files of one
+    // run that each hold other points, never meet here.
+    const CDAQPPUFData* held = group.FindBlock(rpm, point);
+    const CDAQPPUFIndex* index = held ? held->GetIndex() : nullptr;
+    if (index && index->GetFile() != path)
+        throw RepeatedPoints{fileIndex, index->GetFile(), group.GetTimeKey()};
+}
+
+CUFDaqData* CMkExtDaqProject::FindOrAddGroup(const std::string& name, int timeKey, int batch)
+{
+    // The first group made of this name and batch whose time key lies within the tolerance. Groups
+    // of one name are kept by time key, so a file of many runs finds its group without a walk over
+    // all.
     auto& byKey = m_groupsByName[name];
     const auto [lo, hi] = ToleranceWindow(timeKey, m_tolerance);
     CUFDaqData* found = nullptr;
     for (auto it = byKey.lower_bound(lo); it != byKey.end() && it->first <= hi; ++it)
-        if (!found || m_groupOrder[it->second] < m_groupOrder[found])
+        if (BatchOf(*it->second) == batch && (!found || m_groupOrder[it->second] < m_groupOrder[found]))
             found = it->second;
     if (found)
         return found;
@@ -702,6 +763,8 @@ CUFDaqData* CMkExtDaqProject::FindOrAddGroup(const std::string& name, int timeKe
     m_groups.push_back(std::move(group));
     CUFDaqData* made = m_groups.back().get();
     m_groupOrder[made] = m_groups.size();
+    if (batch != 0)
+        m_groupBatch[made] = batch;
     byKey.emplace(made->GetTimeKey(), made);
     return made;
 }
@@ -722,13 +785,14 @@ void CMkExtDaqProject::AddToGroup(CUFDaqData& group, std::unique_ptr<CDAQPPUFDat
     byKey.emplace(group.GetTimeKey(), &group);
 }
 
-TAG_UFRPMINFO* CMkExtDaqProject::FindRun(int timeKey) const
+TAG_UFRPMINFO* CMkExtDaqProject::FindRun(int timeKey, int batch) const
 {
-    // The first run made whose time key lies within the tolerance.
+    // The first run of the batch made whose time key lies within the tolerance.
     const auto [lo, hi] = ToleranceWindow(timeKey, m_tolerance);
     size_t best = m_runs.size();
     for (auto it = m_runByKey.lower_bound(lo); it != m_runByKey.end() && it->first <= hi; ++it)
-        best = std::min(best, it->second);
+        if (m_runs[it->second]->batch == batch)
+            best = std::min(best, it->second);
     return best < m_runs.size() ? m_runs[best].get() : nullptr;
 }
 
@@ -786,12 +850,13 @@ void CMkExtDaqProject::OnDataset(int fileIndex, const std::string& path, CDAQPPU
             m_container.GetSubsystemType(typed, 0) < CUFDaqData::kKindStructureLimit && m_structureOption == 1;
         std::unique_ptr<CDAQPPUFData> block = std::make_unique<CDAQPPFreqData>();
         block->SetIndex(index);
-        CUFDaqData* group = FindOrAddGroup(index.GetSubsystem(), time);
-        group->SetDescription(path);
-        TAG_UFRPMINFO* run = FindRun(time);
+        const int batch = BatchOfFile(fileIndex);
+        CUFDaqData* group = FindOrAddGroup(index.GetSubsystem(), time, batch);
+        TAG_UFRPMINFO* run = FindRun(time, batch);
         if (!run) {
             auto made = std::make_unique<TAG_UFRPMINFO>();
             made->timeKey = time;
+            made->batch = batch;
             if (m_snap && fileIndex > 0 && !m_runs.empty()) {
                 made->rpms = m_runs.front()->rpms;
                 made->gridIndexes = m_runs.front()->gridIndexes;
@@ -801,7 +866,10 @@ void CMkExtDaqProject::OnDataset(int fileIndex, const std::string& path, CDAQPPU
         int at = m_snap && fileIndex > 0 ? run->FindNearestRpm(rpm) : -1;
         if (at < 0)
             at = run->FindOrInsertRpm(rpm);
-        AddToGroup(*group, block, run->rpms[static_cast<size_t>(at)], structure);
+        const double gridRpm = run->rpms[static_cast<size_t>(at)];
+        CheckRepeated(*group, fileIndex, path, gridRpm, index.GetLP());
+        group->SetDescription(path);
+        AddToGroup(*group, block, gridRpm, structure);
         return;
     }
     if (m_rpmMode != kModeOrder) {
@@ -832,13 +900,16 @@ void CMkExtDaqProject::OnDataset(int fileIndex, const std::string& path, CDAQPPU
             Refuse(index, FormatString(IDS_UF_FIELD_RPM_OF_VALUE, static_cast<int>(i) + 1), why);
     if (std::string why = CBandSetCheck::Storable(*m_project->BuildOrderBands(m_order, rpms)); !why.empty())
         Refuse(index, FormatString(IDS_UF_FIELD_ORDER, m_order), why);
-    CUFDaqData* group = FindOrAddGroup(index.GetSubsystem(), time);
+    const int batch = BatchOfFile(fileIndex);
+    CUFDaqData* group = FindOrAddGroup(index.GetSubsystem(), time, batch);
+    CheckRepeated(*group, fileIndex, path, 0.0, index.GetLP());
     group->SetDescription(path);
-    TAG_UFRPMINFO* run = FindRun(time);
+    TAG_UFRPMINFO* run = FindRun(time, batch);
     const bool made = run == nullptr;
     if (made) {
         auto fresh = std::make_unique<TAG_UFRPMINFO>();
         fresh->timeKey = time;
+        fresh->batch = batch;
         run = AddRun(std::move(fresh));
     }
     for (double r : rpms)
@@ -909,12 +980,14 @@ bool CMkExtDaqProject::CheckRunSetup(TAG_UFRPMINFO& run, std::string& why)
 
 std::pair<size_t, size_t> CMkExtDaqProject::GroupsOfRun(const TAG_UFRPMINFO& run) const
 {
-    // The groups are sorted by time key once the files are scanned: a run's groups are one stretch.
+    // The groups are sorted by batch and time key once the files are scanned: a run's groups are
+    // one stretch.
     const auto [lo, hi] = ToleranceWindow(run.timeKey, m_tolerance);
-    const auto first = std::lower_bound(m_groups.begin(), m_groups.end(), lo,
-                                        [](const auto& g, int key) { return g->GetTimeKey() < key; });
-    const auto last =
-        std::upper_bound(first, m_groups.end(), hi, [](int key, const auto& g) { return key < g->GetTimeKey(); });
+    const auto key = [this](const auto& g) { return std::pair(BatchOf(*g), g->GetTimeKey()); };
+    const auto first = std::lower_bound(m_groups.begin(), m_groups.end(), std::pair(run.batch, lo),
+                                        [&](const auto& g, const std::pair<int, int>& at) { return key(g) < at; });
+    const auto last = std::upper_bound(first, m_groups.end(), std::pair(run.batch, hi),
+                                       [&](const std::pair<int, int>& at, const auto& g) { return at < key(g); });
     return {static_cast<size_t>(first - m_groups.begin()), static_cast<size_t>(last - m_groups.begin())};
 }
 

@@ -110,17 +110,34 @@ private:
     int Import(IUFImportUI& ui, CFeedback& messages);
     int ImportDialogStep(IUFImportUI& ui, CFeedback& messages);
     int FileStep(IUFImportUI& ui, CFeedback& progress);
-    int ScanFile(int fileIndex, const std::string& path, CFeedback& progress);
+    // Scans every file into groups and runs; 0 when a file cannot be read. Throws RepeatedPoints
+    // when a file repeats another's point of a run.
+    int ScanFiles(const std::vector<std::string>& files, CFeedback& progress, int& binary);
     void OnDataset(int fileIndex, const std::string& path, CDAQPPUFIndex& index, CUFLineReader& file, bool order);
     // The subsystem of a dataset (written into its index); false when it has none in the table.
     bool ResolveSubsystem(CDAQPPUFIndex& index);
     // Refuses the dataset (the import stops) when its point lies beyond the local points a
     // subsystem can have.
     static void CheckLocalPoint(const CDAQPPUFIndex& index, const std::string& subsystem, int lp);
-    CUFDaqData* FindOrAddGroup(const std::string& name, int timeKey);
+    CUFDaqData* FindOrAddGroup(const std::string& name, int timeKey, int batch);
+    // Files are read together (batch 0): datasets of one time make one run whichever file holds
+    // them. A file that repeats a point another file has for the same run at the same RPM is read
+    // again as a run of its own (its batch), so that each file's numbers reach its own data set.
+    struct RepeatedPoints
+    {
+        int fileIndex;         // the file that repeats
+        std::string otherFile; // the file it repeats
+        int timeKey;
+    };
+    int BatchOfFile(int fileIndex) const;
+    int BatchOf(const CUFDaqData& group) const;
+    // Throws RepeatedPoints when the group holds a spectrum of the point at rpm from another file.
+    void CheckRepeated(const CUFDaqData& group, int fileIndex, const std::string& path, double rpm, int point) const;
+    // Forgets what the scan made (groups, runs, the tally), not the batches of the files.
+    void ClearScan();
     // Adds a block to a group and keeps the group's place by time key.
     void AddToGroup(CUFDaqData& group, std::unique_ptr<CDAQPPUFData>& block, double rpm, int structure);
-    TAG_UFRPMINFO* FindRun(int timeKey) const;
+    TAG_UFRPMINFO* FindRun(int timeKey, int batch) const;
     TAG_UFRPMINFO* AddRun(std::unique_ptr<TAG_UFRPMINFO> run);
     // Refuse the dataset (the import stops, the project unchanged) when its declared values
     // cannot be read, or its lines would make bands that cannot be stored.
@@ -172,10 +189,12 @@ private:
     void Release();
 
     std::vector<std::unique_ptr<TAG_UFRPMINFO>> m_runs;
-    std::map<int, size_t> m_runByKey; // time key -> index into m_runs
+    std::multimap<int, size_t> m_runByKey; // time key -> index into m_runs (one per batch)
     // The groups of each name by time key, and the order they were made in.
     std::unordered_map<std::string, std::multimap<int, CUFDaqData*>> m_groupsByName;
     std::unordered_map<const CUFDaqData*, size_t> m_groupOrder;
+    std::unordered_map<const CUFDaqData*, int> m_groupBatch; // groups not of batch 0
+    std::map<int, int> m_fileBatch;                          // file index -> its batch, when not 0
     struct LineAxis
     {
         double min;

@@ -8,6 +8,7 @@
 struct TAG_UFRPMINFO
 {
     int timeKey = 0;
+    int batch = 0;                // 0, or the batch of a file read as a run of its own (a copy of another's run)
     std::vector<double> rpms;     // ascending
     std::vector<int> gridIndexes; // per grid point: index into rpms
 

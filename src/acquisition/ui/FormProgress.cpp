@@ -224,10 +224,10 @@ void CFormProgress::OnCancel()
 
 void CFormProgress::closeEvent(QCloseEvent* event)
 {
-    // Closing only stops the clocks; the run's owner ends the window.
-    m_clockTimer->stop();
-    m_pollTimer->stop();
+    // The close button cancels the run as Escape does; the window goes with it.
     event->ignore();
+    if (isVisible())
+        OnCancel();
 }
 
 void CFormProgress::paintEvent(QPaintEvent* event)

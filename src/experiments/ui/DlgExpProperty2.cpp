@@ -337,6 +337,13 @@ bool CDlgExpProperty2::SetUp()
     m_notConnected->setVisible(!m_connected && (!units || units->GetUnitCount() == 0));
     if (!m_connected)
         return false;
+    ListProjectItems();
+    return true;
+}
+
+void CDlgExpProperty2::ListProjectItems()
+{
+    CTALVOProject* container = ContainerOf(*m_data);
     m_data->items.clear();
     const std::string reference = container ? container->GetTargetSubsystem() : std::string();
     // Without a target there is no reference to list: OK then says so (Validate).
@@ -362,7 +369,6 @@ bool CDlgExpProperty2::SetUp()
             AddItem(name);
     }
     FillList();
-    return true;
 }
 
 void CDlgExpProperty2::changeEvent(QEvent* event)
@@ -374,12 +380,17 @@ void CDlgExpProperty2::changeEvent(QEvent* event)
 
 void CDlgExpProperty2::ShowAgain()
 {
+    const bool reopened = isHidden();
     showNormal();
     raise();
-    // Units connected since the dialog was first shown make it usable now; with units it takes
-    // the project's target as it is now.
+    // Units connected since the dialog was first shown make it usable now. Opened again after a
+    // Cancel, it lists the project as it is now (the target, the channel assignment and the
+    // sensor list may all have changed meanwhile), as a dialog set up anew would; still open, it
+    // keeps the user's choice and takes the project's target as it is now.
     if (!m_connected)
         SetUp();
+    else if (reopened)
+        ListProjectItems();
     else
         TakeProjectTarget();
 }
@@ -723,6 +734,16 @@ void CDlgExpProperty2::OnOK()
 {
     // The target may have been set under View > Target and Sources since the items were made.
     TakeProjectTarget();
+    // So may the channel assignment and the sensor list: an item listed without channels is
+    // searched again, so that no subsystem is called without a group when it has one now.
+    bool searched = false;
+    for (auto& item : m_data->items)
+        if (item->tick && (!item->GetGroup() || item->GetGroup()->GetMemberCount() == 0)) {
+            item->SetGroup(Search(item->name));
+            searched = true;
+        }
+    if (searched)
+        FillList();
     if (!Validate())
         return;
     if (m_data->target->noPictureCheck == 0) {

@@ -137,6 +137,9 @@ private:
     // Connects the units and builds the items; false (controls disabled, the reason shown) when
     // no unit can be used.
     bool SetUp();
+    // The items as the project gives them now: the target first as the reference, then every
+    // subsystem of the unit channel assignment, each with the channels found for it.
+    void ListProjectItems();
     void EnableControls(bool enable);
     // Shows the dialog again: set up anew when it had no units, else over the current target.
     void ShowAgain();

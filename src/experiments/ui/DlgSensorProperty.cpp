@@ -142,7 +142,8 @@ bool CDlgSensorProperty::CheckEntries()
 {
     // Each refusal names the field and what it takes, and leaves the field as typed for the user
     // to mend. Sensitivity and limit are kept as floats (samples are divided by the one and peaks
-    // held against the other), so both take what the sensor records of a list take too.
+    // held against the other), so both take what the sensor records of a list take too: a limit
+    // of 0 is a sensor without a limit, as a new sensor starts.
     const auto refuse = [](QWidget* field) {
         field->setFocus();
         if (auto* edit = qobject_cast<QLineEdit*>(field))
@@ -163,7 +164,7 @@ bool CDlgSensorProperty::CheckEntries()
         uint32_t (*check)(double);
         uint32_t message;
     } values[] = {{m_sensitivity, &CSensorProject::CheckSensitivity, IDS_SENSOR_SENSITIVITY_RANGE},
-                  {m_limit, &CSensorProject::CheckLimit, IDS_SENSOR_LIMIT_RANGE}};
+                  {m_limit, &CSensorProject::CheckListLimit, IDS_SENSOR_LIMIT_RANGE}};
     for (const auto& v : values) {
         bool number = false;
         // Read as the values are taken on OK.

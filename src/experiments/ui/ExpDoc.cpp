@@ -317,6 +317,8 @@ intptr_t CExpDoc::OnDAQComplete()
 intptr_t CExpDoc::OnDAQAbort()
 {
     m_runActive = false;
+    // Nothing of the cancelled run reaches the window any more: the next run tells it again.
+    m_daq.ReleaseNotifyWindow(m_notifyTarget);
     return m_manager.OnDAQAbort();
 }
 

@@ -541,8 +541,13 @@ intptr_t CExpTreeView::OnMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam
         return m_doc->OnRecordEndMsg();
     case WM_ZU_SAMPLING_STOP:
         return m_doc->OnTriggerReset();
-    case WM_ZU_SAMPLING_CLOSED:
-        return m_doc->OnDAQAbort();
+    case WM_ZU_SAMPLING_CLOSED: {
+        // The run cancelled in the sampling window: the units are idle again, and the window's
+        // commands say so at once.
+        const intptr_t result = m_doc->OnDAQAbort();
+        emit CommandStateChanged();
+        return result;
+    }
     case WM_ZU_SET_MODIFIED:
         m_doc->SetModifiedFlag(wParam != 0);
         return 0;

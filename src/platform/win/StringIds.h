@@ -441,7 +441,7 @@
     X(IDS_NOT_ANALYSIS_PROJECT_FILE, 7456) /* "This file is not an exported analysis project." */                                                                                             \
     X(IDS_SENSOR_ID_EMPTY, 7470)           /* "The Sensor ID must not be empty." */                                                                                                           \
     X(IDS_SENSOR_SENSITIVITY_RANGE, 7471)  /* "The Sensitivity must be a number from %g to %g." */                                                                                            \
-    X(IDS_SENSOR_LIMIT_RANGE, 7472)        /* "The Limit must be a number from %g to %g." */                                                                                                  \
+    X(IDS_SENSOR_LIMIT_RANGE, 7472)        /* "The Limit must be 0 (no limit) or a number from %g to %g." */                                                                                  \
     X(IDS_SENSOR_UNIT_NONE, 7473)          /* "Choose a Unit from its list." */                                                                                                               \
     /* Titles of file choosers: 7480-7489. */                                                                                                                                                 \
     X(IDS_IMPORT_ANALYSIS_PROJECT_TITLE, 7480) /* "Import Analysis Project" */                                                                                                                \
@@ -492,6 +492,8 @@
     X(IDS_UF_BINARY_SKIPPED, 7396)     /* "%d binary dataset(s) (58b) were skipped: only ASCII datasets are read." */                                                                         \
     X(IDS_UF_RUN_REFUSED, 7397)        /* "The run of %s in %s: %s.\nNothing was imported." */                                                                                                \
     X(IDS_UF_NO_EXPERIMENT, 7398)      /* "%s (%s): no experiment could be made for these data." */                                                                                           \
+    X(IDS_UF_RUN_OF_ITS_OWN,                                                                                                                                                                  \
+      7399) /* "%s repeats points of %s measured at the same time (%s): its spectra were imported as a data set of their own." */                                                             \
     X(IDS_UF_RPM_GRID_OUT_OF_RANGE,                                                                                                                                                           \
       7404) /* "the RPM grid from %.0f to %.0f RPM lies beyond the RPMs a project can hold (%d to %d)" */                                                                                     \
     X(IDS_UF_INDEX_LIMIT,                                                                                                                                                                     \

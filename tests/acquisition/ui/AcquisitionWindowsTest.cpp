@@ -116,9 +116,7 @@ TEST_F(AcquisitionWindows, ProgressWindowFollowsTheUnitsAndTheRun)
     EXPECT_EQ(form->StatusText(), "<< Data Transfer ... done >>");
     run.End();
 
-    // Closing only stops the clocks; 0xA307 ends the window.
-    form->close();
-    EXPECT_TRUE(form->isVisible());
+    // 0xA307 ends the window.
     QPointer<CFormProgress> alive(form);
     form->Target()->SendMessage(WM_ZU_SAMPLING_DESTROY);
     EXPECT_EQ(CFormProgress::GetInstance(), nullptr);
@@ -140,6 +138,18 @@ TEST_F(AcquisitionWindows, ProgressWindowFollowsTheUnitsAndTheRun)
               (std::vector<uint32_t>{WM_ZU_SAMPLING_START, WM_ZU_SAMPLING_STOP, WM_ZU_SAMPLING_CLOSED}));
     EXPECT_EQ(CFormProgress::GetInstance(), nullptr);
     EXPECT_FALSE(CFormProgress::DestroyInstance());
+
+    // The close button cancels as Escape does: the owner hears it once and the window goes.
+    owner.Clear();
+    CFormProgress* third = CFormProgress::CreateInstance(nullptr, &owner, &units);
+    ASSERT_NE(third, nullptr);
+    third->Create();
+    QPointer<CFormProgress> thirdAlive(third);
+    third->close();
+    EXPECT_FALSE(third->isVisible());
+    EXPECT_EQ(CFormProgress::GetInstance(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thirdAlive.isNull(); }, 2000));
+    EXPECT_EQ(owner.MessageNumbers(), (std::vector<uint32_t>{WM_ZU_SAMPLING_CLOSED}));
 }
 
 TEST_F(AcquisitionWindows, AUserInterfaceThreadWaitingForTheRunServesTheWorkersSends)

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QAction>
+#include <QComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +64,8 @@
 #include "experiments/ui/SensorCommands.h"
 #include "experiments/ui/SensorFrame.h"
 #include "platform/qmx/QmxSimLayout.h"
+#include "calculation/ui/DlgSelectSubsystem.h"
+#include "app/ui/MainFrame.h"
 #include "platform/ui/ZuChart.h"
 #include "spectral/ZuRpmFunc.h"
 #include "platform/win/ZuRegOptions.h"
@@ -483,4 +487,261 @@ TEST(MeasurementRoad, NewProjectChannelsRunUpSavedAndOpenedAgain)
         EXPECT_NE(prompts.Last().text.find(CDAQIO::GetDaqFileName(dataSet)), std::string::npos) << Shown(prompts);
     }
     options.DeleteValue(LoadString(IDS_OPT_ORDER_TRACKING).c_str());
+}
+
+namespace {
+// The start of the measurement road on the simulated units, as a new user walks it: File > New
+// from the sample files, the target (the cabin, fed by the roof), Project > New DAQ Project...
+// measured here with the units connected; the sensor list and the channel assignment are imported
+// when imported says so, else left for later.
+struct CMeasuredRoad
+{
+    QTemporaryDir dir;
+    fs::path built = fs::path(ORVEX_BINARY_DIR) / "samples";
+    CMainFrame frame;
+    CTALVOProject* container = nullptr;
+    CDaqProject* daq = nullptr;
+    int daqIndex = -1;
+
+    bool HasSamples() const
+    {
+        return fs::exists(built / sample::kChannelFile) && fs::exists(built / sample::kSensorFile);
+    }
+    void Begin(bool imported)
+    {
+        road::StartProgram();
+        ASSERT_TRUE(dir.isValid());
+        road::ShowFrame(frame);
+        ASSERT_NO_FATAL_FAILURE(road::NewProjectFromSample(frame, dir.path(), QStringLiteral("RoadCar")));
+        container = &frame.GetDocument()->GetTALVOProject();
+        CSimUnits::DisconnectProgramUnits();
+        WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
+        WriteProfileString("QMX", "IP", "10.0.0.1");
+        ASSERT_NO_FATAL_FAILURE(road::SetTargetAndSource(frame, sample::kResponse, sample::kExcited));
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = AnswerOK;
+            CScriptedDialogs dialogs;
+            road::AnswerNewMeasuredDaqProject(dialogs);
+            ASSERT_TRUE(Click(frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+            EXPECT_EQ(dialogs.Unexpected(), 0u) << DialogsShown(dialogs);
+        }
+        daq = road::FirstDaqProject(*container, daqIndex);
+        ASSERT_NE(daq, nullptr);
+        ASSERT_GT(CDAQ::GetMultiInterface()->GetUnitCount(), 0) << "connected";
+        if (imported) {
+            ASSERT_NO_FATAL_FAILURE(Import());
+        }
+    }
+    // View > Sensors, Import Sensor List...; Project > Acquisition Unit Channels: the sample's files.
+    void Import()
+    {
+        {
+            CScriptedPrompts prompts;
+            prompts.Answer(IDYES).ChooseFile((built / sample::kSensorFile).string());
+            ASSERT_TRUE(Click(frame, ID_SENSOR_VIEW));
+            CSensorFrame* sensors = CSensorFrame::GetInstance();
+            ASSERT_NE(sensors, nullptr);
+            ASSERT_TRUE(sensors->OnCommand(ID_SENSOR_IMPORT));
+            EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+            ASSERT_NE(container->GetSensorProject()->FindSensor(sample::kMicrophoneId), nullptr);
+        }
+        {
+            CScriptedPrompts prompts;
+            prompts.ChooseFile((built / sample::kChannelFile).string()).Answer(IDOK);
+            ASSERT_TRUE(Click(frame, CFrameCommands::ID_BLIX_CHANNEL_EXCHANGE));
+            ASSERT_FALSE(prompts.Records().empty());
+            EXPECT_EQ(prompts.Last().text.find("fail"), std::string::npos) << Shown(prompts);
+        }
+        road::Select(frame, daqIndex, daq);
+    }
+    // View > Measurement by Subsystem...; the units' initialisation asked about first when asked.
+    CDlgExpProperty2* OpenMeasureBySubsystem(bool initialiseAsked)
+    {
+        CScriptedDialogs dialogs;
+        if (initialiseAsked)
+            dialogs.PressOK();
+        road::Select(frame, daqIndex, daq);
+        EXPECT_TRUE(Click(frame, CDaqProjectCommands::ID_MEASURE_BY_SUBSYSTEM));
+        EXPECT_EQ(dialogs.Unexpected(), 0u) << DialogsShown(dialogs);
+        EXPECT_EQ(dialogs.Pending(), 0u) << "the units' initialisation is asked only on the first opening";
+        CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(&frame);
+        EXPECT_TRUE(dialog && dialog->isVisible());
+        return dialog;
+    }
+    static std::vector<std::string> Rows(const CDlgExpProperty2& dialog)
+    {
+        std::vector<std::string> rows;
+        for (int r = 0; r < dialog.List()->rowCount(); ++r)
+            rows.push_back(dialog.List()->item(r, 0)->text().toStdString() + " " +
+                           dialog.List()->item(r, 2)->text().toStdString());
+        return rows;
+    }
+    // The records of the measurement below the DAQ project, as the project window lists them.
+    std::vector<std::string> Records()
+    {
+        std::vector<std::string> names;
+        frame.TreeWindow()->SetActiveIndex(daqIndex);
+        CMTreeCtrlEx* tree = frame.TreeWindow()->GetActiveTree();
+        const QModelIndex top = tree->Model()->IndexOf(daq);
+        for (int e = 0; e < tree->Model()->rowCount(top); ++e) {
+            const QModelIndex experiment = tree->Model()->index(e, 0, top);
+            for (int r = 0; r < tree->Model()->rowCount(experiment); ++r)
+                names.push_back(tree->Model()->index(r, 0, experiment).data().toString().toStdString());
+        }
+        return names;
+    }
+    ~CMeasuredRoad()
+    {
+        if (CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(&frame))
+            delete dialog;
+        CFormProgress::DestroyInstance();
+        GetTALVOApp().SetDAQSystemViewOpener({});
+        CSimUnits::DisconnectProgramUnits();
+    }
+};
+} // namespace
+
+// Measurement by Subsystem set up before the sensors and the channels are there, and cancelled;
+// opened again once they are imported, it shows the project as it is now: the cabin with its
+// microphone, the roof with its two accelerometers. Adding the roof again and OK measures both,
+// without a word about a missing group.
+TEST(MeasurementRoad, MeasurementBySubsystemOpenedAgainShowsTheProjectAsItIsNow)
+{
+    CMeasuredRoad road;
+    if (!road.HasSamples())
+        GTEST_SKIP() << "no sample files were built";
+    ASSERT_NO_FATAL_FAILURE(road.Begin(false));
+    CScriptedPrompts prompts;
+    CDlgExpProperty2* dialog = road.OpenMeasureBySubsystem(true);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(CMeasuredRoad::Rows(*dialog), (std::vector<std::string>{std::string(sample::kResponse) + " 0"}));
+    QTest::keyClick(dialog, Qt::Key_Escape); // Cancel
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+
+    ASSERT_NO_FATAL_FAILURE(road.Import());
+    ASSERT_EQ(road.OpenMeasureBySubsystem(false), dialog);
+    const std::vector<std::string> now{std::string(sample::kResponse) + " 1", std::string(sample::kExcited) + " 2"};
+    EXPECT_EQ(CMeasuredRoad::Rows(*dialog), now);
+
+    // Add... the roof with the picker, then OK: the measurement window opens over both.
+    CSimUnits units(1);
+    CExpFrame* measuring = nullptr;
+    road::MeasureOn(road.frame, units.Daq(), measuring);
+    dialog->Button(CDlgExpProperty2::IDC_ADD)->click();
+    ASSERT_NE(dialog->Picker(), nullptr);
+    dialog->Picker()->Combo()->setCurrentText(QString::fromLatin1(sample::kExcited));
+    dialog->Picker()->PressOK();
+    QCoreApplication::processEvents();
+    if (dialog->Picker())
+        dialog->Picker()->PressCancel();
+    EXPECT_EQ(CMeasuredRoad::Rows(*dialog), now);
+    EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    road::GrabResult(*dialog, "measure-by-subsystem-again");
+    QPointer<CDlgExpProperty2> alive(dialog);
+    dialog->PressOK();
+    EXPECT_EQ(prompts.Count(), 0u) << "no message: " << Shown(prompts);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull()) << "OK went on and the dialog is done";
+    ASSERT_NE(measuring, nullptr) << "the measurement window opened";
+    CExpProject* project = measuring->GetDocument()->GetProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_NE(project->FindExcitation(sample::kExcited), nullptr);
+    EXPECT_EQ(road.Records().size(), 1u);
+    measuring->GetDocument()->SetModifiedFlag(false);
+    CScriptedDialogs comparison;
+    comparison.PressCancel();
+    prompts.Answer(IDNO);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(measuring->parentWidget()))
+        sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Escape in the sampling window, and its close button on the next run, cancel the run as the
+// window's Cancel does: the sampling window goes, the measurement window's Set Up Channels, Start
+// Measurement and Gain Setting come back, and no empty record is left in the project window.
+TEST(MeasurementRoad, EscapeOrTheCloseButtonInTheSamplingWindowCancelsTheRun)
+{
+    CMeasuredRoad road;
+    if (!road.HasSamples())
+        GTEST_SKIP() << "no sample files were built";
+    ASSERT_NO_FATAL_FAILURE(road.Begin(true));
+    CSimUnits units(1);
+    CExpFrame* measuring = nullptr;
+    road::MeasureOn(road.frame, units.Daq(), measuring);
+    {
+        CScriptedPrompts prompts;
+        CDlgExpProperty2* dialog = road.OpenMeasureBySubsystem(true);
+        ASSERT_NE(dialog, nullptr);
+        dialog->PressOK();
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    }
+    ASSERT_NE(measuring, nullptr) << "the measurement window opened";
+    CExpDoc* doc = measuring->GetDocument();
+    const std::vector<std::string> before = road.Records();
+    const int buttons[] = {CExpTreeView::ID_SETUP_CHANNELS, CExpTreeView::ID_START_RUN, CExpTreeView::ID_GAIN_SETTING};
+    // What the window's buttons show.
+    const auto shown = [&](int id) { return measuring->Action(id) && measuring->Action(id)->isEnabled(); };
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "the close button");
+        CScriptedPrompts prompts;
+        prompts.responder = AnswerOK;
+        for (int id : buttons)
+            ASSERT_TRUE(shown(id)) << id;
+        ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_START_RUN));
+        ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000)) << "progress shown";
+        QPointer<CFormProgress> form(CFormProgress::GetInstance());
+        units.Settle();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form && form->StartButton()->isEnabled() && form->StatusText() == "<< Start >>"; }, 5000));
+        for (int id : buttons)
+            EXPECT_FALSE(shown(id)) << id << " during the run";
+        if (escape)
+            QTest::keyClick(form, Qt::Key_Escape);
+        else
+            form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull()) << "the sampling window went";
+        EXPECT_FALSE(doc->IsRunActive());
+        for (int id : buttons)
+            EXPECT_TRUE(shown(id)) << id << " back";
+        EXPECT_EQ(road.Records(), before) << "no empty record";
+        // The units' time runs on: nothing the run left arrives.
+        for (int i = 0; i < 10; ++i) {
+            units.AdvanceUs(20000);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(road.Records(), before);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    }
+    road::GrabResult(road.frame, "measurement-run-cancelled");
+
+    // The record the cancelled runs left is the next run's: measured, it holds its measurement file.
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = AnswerOK;
+        ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_START_RUN));
+        ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000));
+        QPointer<CFormProgress> form(CFormProgress::GetInstance());
+        units.Settle();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form && form->StartButton()->isEnabled() && form->StatusText() == "<< Start >>"; }, 5000));
+        QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                units.AdvanceClocksUs(20000);
+                return !doc->IsRunActive();
+            },
+            30000));
+    }
+    CDlgDaqDataCheck::DestroyInstance();
+    EXPECT_EQ(road.Records(), before);
+    CTALVOExp* experiment = FirstExperiment(*road.daq);
+    ASSERT_NE(experiment, nullptr);
+    CDAQExperiment* record = FirstDataSet(*experiment);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(fs::exists(CDAQIO::GetDaqFilePath(record))) << "measured";
+    for (int id : buttons)
+        EXPECT_TRUE(shown(id)) << id << " after the run";
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,9 @@
 
 #include <cfloat>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -947,7 +950,8 @@ TEST_F(SampleRoad, TheSampleSensorsAreTakenAsTheyStandAndARefusedValueIsNamed)
          true},
         {"Sensitivity", [](CDlgSensorProperty& d) { return d.SensitivityEdit(); }, "", IDS_SENSOR_SENSITIVITY_RANGE,
          true},
-        {"Limit", [](CDlgSensorProperty& d) { return d.LimitEdit(); }, "0", IDS_SENSOR_LIMIT_RANGE, true},
+        {"Limit", [](CDlgSensorProperty& d) { return d.LimitEdit(); }, "1e-39", IDS_SENSOR_LIMIT_RANGE, true},
+        {"Limit", [](CDlgSensorProperty& d) { return d.LimitEdit(); }, "", IDS_SENSOR_LIMIT_RANGE, true},
         {"Limit", [](CDlgSensorProperty& d) { return d.LimitEdit(); }, "-5", IDS_SENSOR_LIMIT_RANGE, true},
         {"Limit", [](CDlgSensorProperty& d) { return d.LimitEdit(); }, "1e39", IDS_SENSOR_LIMIT_RANGE, true},
     };
@@ -995,4 +999,108 @@ TEST_F(SampleRoad, TheSampleSensorsAreTakenAsTheyStandAndARefusedValueIsNamed)
         }
     }
     ASSERT_TRUE(Click(ID_LANGUAGE_ENGLISH));
+}
+
+// A sensor without a limit, as a user meets one: View > Sensors..., New Sensor, Add with every
+// value as the dialog opens (its limit 0), and a sensor list whose microphone has the limit 0,
+// imported and its properties taken on OK as they open. Neither is refused; the list shows both
+// with the limit 0, and the microphone keeps what it had.
+TEST_F(SampleRoad, ASensorWithoutALimitIsAddedAndKeptThroughItsDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        road::NewProjectFromSample(*frame, dir.filePath(QStringLiteral("new")), QStringLiteral("NoLimitCar")));
+    CSensorProject* catalogue = frame->GetDocument()->GetTALVOProject().GetSensorProject();
+    ASSERT_NE(catalogue, nullptr);
+    // The sample's list with the microphone's limit, the last field of its row, made 0.
+    const fs::path list = root / "no-limit-sensors.dat";
+    {
+        std::ifstream in(root / sample::kSensorFile, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t row = text.find(std::string(sample::kMicrophoneId) + "\t");
+        ASSERT_NE(row, std::string::npos);
+        const size_t end = text.find('\n', row);
+        const size_t last = text.rfind('\t', end);
+        ASSERT_GT(last, row);
+        text.replace(last + 1, end - last - 1, "0");
+        std::ofstream(list, std::ios::binary) << text;
+    }
+    ASSERT_TRUE(Click(ID_SENSOR_VIEW));
+    CSensorFrame* sensors = CSensorFrame::GetInstance();
+    ASSERT_NE(sensors, nullptr);
+    CSensorListView* view = sensors->ListView();
+    const auto row = [&](const std::string& id) {
+        for (int tab = 0; tab < view->Tabs()->count(); ++tab)
+            for (int r = 0; r < view->List(tab)->topLevelItemCount(); ++r)
+                if (view->List(tab)->topLevelItem(r)->text(0).toStdString() == id)
+                    return view->List(tab)->topLevelItem(r);
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    {
+        CScriptedPrompts prompts;
+        prompts.Answer(IDYES).ChooseFile(list.string());
+        sensors->UpdateCommandUI();
+        sensors->Action(ID_SENSOR_IMPORT)->trigger();
+        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+    }
+    CSensor* microphone = catalogue->FindSensor(sample::kMicrophoneId);
+    ASSERT_NE(microphone, nullptr) << "the list takes the limit 0";
+    ASSERT_EQ(microphone->GetChannelInfo().Limit, 0.0f);
+
+    // New Sensor, then Add as the dialog opens.
+    std::string added;
+    {
+        CScriptedPrompts prompts;
+        sensors->UpdateCommandUI();
+        ASSERT_TRUE(sensors->Action(ID_SENSOR_NEW)->isEnabled());
+        sensors->Action(ID_SENSOR_NEW)->trigger();
+        CDlgSensorProperty* dialog = view->NewSensorDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->LimitEdit()->text(), QStringLiteral("0"));
+        added = dialog->IdEdit()->text().toStdString();
+        QStringList faults =
+            GrabAndCheckLayout(*dialog, ShotFolder(QStringLiteral("sample-road")), QStringLiteral("NewSensor"));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton); // Add
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        ASSERT_NE(catalogue->FindSensor(added), nullptr) << "added as it opened";
+        EXPECT_EQ(catalogue->FindSensor(added)->GetChannelInfo().Limit, 0.0f);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        EXPECT_EQ(view->NewSensorDialog(), nullptr);
+    }
+
+    // The microphone's properties, taken on OK as they open.
+    {
+        QTreeWidgetItem* item = row(sample::kMicrophoneId);
+        ASSERT_NE(item, nullptr);
+        for (int tab = 0; tab < view->Tabs()->count(); ++tab)
+            if (view->List(tab) == item->treeWidget())
+                view->Tabs()->setCurrentIndex(tab);
+        item->treeWidget()->setCurrentItem(item);
+        item->setSelected(true);
+        const tagSENSORINFO before = microphone->GetSensorInfo();
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        int pressed = -1;
+        dialogs.Then([&](CZuDialog& d) {
+            EXPECT_EQ(dynamic_cast<CDlgSensorProperty&>(d).LimitEdit()->text(), QStringLiteral("0"));
+            return pressed = d.PressOK();
+        });
+        sensors->UpdateCommandUI();
+        ASSERT_TRUE(sensors->Action(ID_SENSOR_PROPERTY)->isEnabled());
+        sensors->Action(ID_SENSOR_PROPERTY)->trigger();
+        EXPECT_EQ(pressed, IDOK);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        EXPECT_EQ(microphone->GetSensorInfo(), before);
+    }
+
+    // What the list shows: both sensors with the limit 0.
+    const int limitColumn = 6;
+    for (const std::string& id : {added, std::string(sample::kMicrophoneId)}) {
+        QTreeWidgetItem* item = row(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->treeWidget()->headerItem()->text(limitColumn), QStringLiteral("Limit"));
+        EXPECT_EQ(item->text(limitColumn), QStringLiteral("0")) << id;
+    }
 }

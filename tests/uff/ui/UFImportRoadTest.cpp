@@ -28,7 +28,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "../UFTestFiles.h"
@@ -52,6 +55,7 @@
 #include "platform/ui/ProjectTreeModel.h"
 #include "calculation/InputPowerFolder.h"
 #include "calculation/ui/DlgSelectCalcSubsystem.h"
+#include "experiments/AveExpData.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/SubsystemLPInfo.h"
 #include "models/ASEAModelData.h"
@@ -60,6 +64,7 @@
 #include "planning/ui/DlgAssignSensors.h"
 #include "planning/ui/DlgWizDAQPPMenu.h"
 #include "planning/ui/ZuDlgWizard.h"
+#include "platform/ui/ColorButton.h"
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/ui/QtPromptService.h"
@@ -740,4 +745,241 @@ TEST(UFImportRoad, AnOrderTableIsChartedOverRpm)
     EXPECT_EQ(chart->xAxis->label().toStdString(), "RPM");
     window->grab().save(shots + QStringLiteral("/order-data-jpn.png"));
     ASSERT_TRUE(Click(frame, ID_LANGUAGE_ENGLISH));
+}
+
+namespace {
+// A copy of a universal file with every value of its datasets 58 doubled, the rest (the date and
+// time among it) as it was. The values stand in fields of 13 characters after the 11 records of
+// a dataset's header.
+std::string Doubled(const std::string& text)
+{
+    std::string out;
+    size_t at = 0;
+    int record = -1; // the line within the dataset; -1 outside
+    bool dataset58 = false;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line == "    -1") {
+            record = record < 0 ? 0 : -1;
+            dataset58 = false;
+        } else if (record == 0) {
+            dataset58 = line == "    58";
+            record = 1;
+        } else if (record > 0 && ++record > 12 && dataset58) {
+            std::string doubled;
+            for (size_t f = 0; f + 13 <= line.size(); f += 13)
+                doubled += Format("%13.5E", 2.0 * std::atof(line.substr(f, 13).c_str()));
+            line = doubled;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The data sets of the roof's experiment by the file they came from: the roof's value at 1000 RPM
+// in band 5 of its map.
+std::map<std::string, double> RoofAt1000(const CExtUFDaqProject& uf)
+{
+    std::map<std::string, double> values;
+    for (int e = 0; e < uf.GetChildCount(); ++e)
+        for (int i = 0; i < uf.GetChild(e)->GetChildCount(); ++i)
+            if (auto* set = ElementCast<CDAQExperiment>(uf.GetChild(e)->GetChild(i)))
+                if (const CZuRpmFunc* roof = set->FindRpmFuncByName("Roof"))
+                    values[CExtUFDaqProject::GetUFFileName(*set)] = roof->DataValue(roof->FindRpmIndex(1000.0), 5);
+    return values;
+}
+} // namespace
+
+// A second universal file taken into the DAQ project made from the sample's, a copy whose values
+// are all doubled and whose date and time are the same: the planning wizard's Import measured
+// data, the copy added, "Remove all earlier experiments of the project" unticked. Each file's
+// numbers reach a data set of its own: the copy's roof energies are four times the sample's. So
+// they stay after File > Save and File > Open, and after the files are imported again. The window
+// of the copy's data set shows its numbers.
+TEST(UFImportRoad, ASecondFileOfTheSameTimeBringsItsOwnNumbers)
+{
+    road::StartProgram();
+    const fs::path built = fs::path(ORVEX_BINARY_DIR) / "samples";
+    if (!fs::exists(built / "sample-run-up.unv") || !fs::exists(built / "UFNodeTable.txt"))
+        GTEST_SKIP() << "no sample files were built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fs::path root = fs::path(dir.path().toStdString()) / "samples";
+    fs::create_directories(root);
+    for (const char* name : {"sample-run-up.unv", "UFNodeTable.txt"})
+        fs::copy_file(built / name, root / name);
+    const fs::path first = root / "sample-run-up.unv";
+    const fs::path copy = root / "sample-run-up-x2.unv";
+    std::ofstream(copy, std::ios::binary) << Doubled(ReadText(first));
+
+    CMainFrame frame;
+    road::ShowFrame(frame);
+    road::NewProjectFromSample(frame, dir.filePath(QStringLiteral("car")), QStringLiteral("TwiceCar"));
+    ASSERT_NE(frame.GetDocument(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(road::SetTargetAndSource(frame, "Front Cabin-R", "Roof"));
+    CTALVOProject* container = &frame.GetDocument()->GetTALVOProject();
+    const int before = container->GetProjectCount();
+
+    // Project > New DAQ Project..., universal files, the sample's file added, as the dialogs open.
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord& r) -> std::optional<PromptAnswer> {
+            PromptAnswer answer;
+            answer.result = r.kind == PromptKind::MessageBox ? ButtonsOf(r.style).front() : IDCANCEL;
+            return answer;
+        };
+        prompts.ChooseFiles({first.string()});
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::ChooseDaqSystem(1))
+            .Then([](CZuDialog& d) {
+                auto& import = dynamic_cast<CDlgImportUFDaqData&>(d);
+                import.findChild<QPushButton*>(QStringLiteral("c3005"))->click(); // Add...
+                return import.PressOK();
+            })
+            .PressOK(); // the data check as it opens
+        ASSERT_TRUE(Click(frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+        EXPECT_EQ(dialogs.Unexpected(), 0u);
+        ASSERT_FALSE(prompts.Records().empty());
+        EXPECT_EQ(prompts.Last().stringId, IDS_FINISHED) << Shown(prompts);
+    }
+    ASSERT_EQ(container->GetProjectCount(), before + 1);
+    auto* uf = dynamic_cast<CExtUFDaqProject*>(container->GetProject(before));
+    ASSERT_NE(uf, nullptr);
+    const std::map<std::string, double> alone = RoofAt1000(*uf);
+    ASSERT_EQ(alone.size(), 1u);
+    const double sample = alone.at(first.filename().string());
+    ASSERT_GT(sample, 0.0);
+
+    // The planning wizard's "5. Import measured data": the copy added, the earlier data kept.
+    const auto importAgain = [&](bool addCopy) {
+        CDlgWizDAQPPMenu* wizard = CDlgWizDAQPPMenu::GetInstance();
+        if (!wizard) {
+            Select(frame, container->GetProjectIndex(uf), uf);
+            ASSERT_TRUE(Click(frame, CommandId::ID_PLANNING_WIZARD));
+            wizard = CDlgWizDAQPPMenu::GetInstance();
+        }
+        ASSERT_NE(wizard, nullptr);
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord& r) -> std::optional<PromptAnswer> {
+            PromptAnswer answer;
+            answer.result = r.kind == PromptKind::MessageBox ? ButtonsOf(r.style).front() : IDCANCEL;
+            return answer;
+        };
+        if (addCopy)
+            prompts.ChooseFiles({copy.string()});
+        CScriptedDialogs dialogs;
+        int listed = 0;
+        dialogs
+            .Then([&](CZuDialog& d) {
+                auto& import = dynamic_cast<CDlgImportUFDaqData&>(d);
+                if (addCopy)
+                    import.findChild<QPushButton*>(QStringLiteral("c3005"))->click(); // Add...
+                listed = import.FileList()->topLevelItemCount();
+                return import.PressOK();
+            })
+            .Then([](CZuDialog& d) {
+                auto& check = dynamic_cast<CDlgUFDataCheck&>(d);
+                check.ClearBox()->setChecked(false);
+                return check.PressOK();
+            });
+        wizard->StepButton(2005)->click();
+        EXPECT_EQ(dialogs.Unexpected(), 0u);
+        EXPECT_EQ(listed, 2) << "both files";
+        ASSERT_FALSE(prompts.Records().empty());
+        EXPECT_EQ(prompts.Last().stringId, IDS_FINISHED) << Shown(prompts);
+        // The closing message says why the copy became a data set of its own.
+        EXPECT_NE(prompts.Last().text.find(copy.filename().string()), std::string::npos) << Shown(prompts);
+    };
+    // Each file's roof: the copy's map twice the sample's, and so its energy, with only its data
+    // set in use, four times the sample's.
+    const auto energyOf = [&](const std::string& file) {
+        std::vector<CDAQExperiment*> sets;
+        for (int e = 0; e < uf->GetChildCount(); ++e)
+            for (int i = 0; i < uf->GetChild(e)->GetChildCount(); ++i)
+                if (auto* set = ElementCast<CDAQExperiment>(uf->GetChild(e)->GetChild(i)))
+                    sets.push_back(set);
+        std::vector<int> used;
+        for (CDAQExperiment* set : sets) {
+            used.push_back(set->GetUseFlag());
+            set->SetUseFlag(CExtUFDaqProject::GetUFFileName(*set) == file ? 1 : 0);
+        }
+        CAveExpData average(uf);
+        std::vector<double> energies;
+        EXPECT_TRUE(average.AverageSubsystemData("Roof", 1000.0, energies));
+        for (size_t i = 0; i < sets.size(); ++i)
+            sets[i]->SetUseFlag(used[i]);
+        return energies.size() > 5 ? energies[5] : 0.0;
+    };
+    const double sampleEnergy = energyOf(first.filename().string());
+    ASSERT_GT(sampleEnergy, 0.0);
+    const auto checkSets = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::map<std::string, double> values = RoofAt1000(*uf);
+        ASSERT_EQ(values.size(), 2u);
+        EXPECT_DOUBLE_EQ(values.at(first.filename().string()), sample);
+        EXPECT_NEAR(values.at(copy.filename().string()) / sample, 2.0, 2.0e-4);
+        EXPECT_DOUBLE_EQ(energyOf(first.filename().string()), sampleEnergy);
+        EXPECT_NEAR(energyOf(copy.filename().string()) / sampleEnergy, 4.0, 4.0e-4);
+    };
+    ASSERT_NO_FATAL_FAILURE(importAgain(true));
+    ASSERT_NO_FATAL_FAILURE(checkSets("imported"));
+
+    // File > Save, File > Open.
+    {
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(Click(frame, ID_SAVE_PROJECT));
+        ASSERT_FALSE(frame.GetDocument()->IsModified()) << Shown(prompts);
+    }
+    const std::string saved = frame.GetDocument()->GetPathName();
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(saved);
+        ASSERT_TRUE(Click(frame, ID_FILE_OPEN));
+        ASSERT_NE(frame.GetDocument(), nullptr) << Shown(prompts);
+    }
+    container = &frame.GetDocument()->GetTALVOProject();
+    uf = nullptr;
+    for (int i = 0; i < container->GetProjectCount() && !uf; ++i)
+        uf = dynamic_cast<CExtUFDaqProject*>(container->GetProject(i));
+    ASSERT_NE(uf, nullptr);
+    ASSERT_NO_FATAL_FAILURE(checkSets("reopened"));
+    ASSERT_NO_FATAL_FAILURE(importAgain(false));
+    ASSERT_NO_FATAL_FAILURE(checkSets("imported again"));
+
+    // What the user sees: the copy's data set opened from the project window, its roof map.
+    const int index = container->GetProjectIndex(uf);
+    frame.TreeWindow()->SetActiveIndex(index);
+    CMTreeCtrlEx* tree = frame.TreeWindow()->GetActiveTree();
+    ASSERT_NE(tree, nullptr);
+    std::map<std::string, double> shown;
+    for (int e = 0; e < uf->GetChildCount(); ++e)
+        for (int i = 0; i < uf->GetChild(e)->GetChildCount(); ++i) {
+            auto* set = ElementCast<CDAQExperiment>(uf->GetChild(e)->GetChild(i));
+            CZuRpmFunc* roof = set ? set->FindRpmFuncByName("Roof") : nullptr;
+            if (!roof)
+                continue;
+            Select(frame, index, roof);
+            QMdiArea* area = frame.MdiArea();
+            const qsizetype windows = area->subWindowList().size();
+            ASSERT_TRUE(frame.OnCommand(ID_OPEN_SELECTION));
+            ASSERT_EQ(area->subWindowList().size(), windows + 1);
+            shown[CExtUFDaqProject::GetUFFileName(*set)] = ShownValue(area->subWindowList().back()->widget());
+        }
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_NE(shown.at(first.filename().string()), 0.0);
+    EXPECT_NE(shown.at(copy.filename().string()), shown.at(first.filename().string()))
+        << "the copy's window shows its own numbers";
+    road::GrabResult(frame, "uf-second-file");
+    if (auto* wizard = CDlgWizDAQPPMenu::GetInstance())
+        wizard->OnStep(2006);
+    frame.MdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
