@@ -24,6 +24,8 @@ namespace {
 // The first line of a journal; anything else is no journal of ours.
 constexpr const char* kHeader = "ORVEX measured data copy 1";
 // A journal longer than this was not written by a copy.
+// The line that says the project file was saved.
+constexpr const char* kSaved = "saved";
 constexpr std::uintmax_t kMaxJournalBytes = std::uintmax_t(1) << 20;
 
 std::function<void(const std::string&)>& Hook()
@@ -127,7 +129,20 @@ bool CDaqCopyJournal::Write(std::string& reason) const
     std::string text = std::string(kHeader) + "\n";
     for (const SEntry& e : m_entries)
         text += Relative(folder, e.file) + "\t" + Relative(folder, e.kept) + "\n";
+    if (m_saved)
+        text += std::string(kSaved) + "\n";
     return CAtomicFile::WriteFile(PathOf(m_projectFile), text, &reason);
+}
+
+void CDaqCopyJournal::MarkSaved()
+{
+    if (m_projectFile.empty() || m_entries.empty())
+        return;
+    m_saved = true;
+    // Without the mark the next open still finds the copy finished by the files themselves, as
+    // long as the kept files are there; they go only after this.
+    std::string reason;
+    Write(reason);
 }
 
 void CDaqCopyJournal::Remove()
@@ -183,6 +198,10 @@ CDaqCopyJournal::SRecovery CDaqCopyJournal::Recover(const std::string& projectFi
     while (std::getline(lines, line)) {
         if (line.empty())
             continue;
+        if (line == kSaved) {
+            result.saved = true;
+            continue;
+        }
         const size_t tab = line.find('\t');
         if (tab == std::string::npos || tab == 0 || tab + 1 == line.size()) {
             fail(line);

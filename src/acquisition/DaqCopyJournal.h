@@ -4,8 +4,8 @@
 // The copy replaces measurement files, then saves the project file: between the two the files and
 // the project disagree about a calibration. Before a measurement file is replaced, the journal
 // beside the project file (".<project file>.copy", written whole by rename) names it and the name
-// under which its previous content is kept in its folder. A copy that ends, however it ends,
-// removes the kept files and then the journal.
+// under which its previous content is kept in its folder; once the project file is saved, the
+// journal says so. A copy that ends, however it ends, removes the kept files and then the journal.
 //
 // On opening, a journal found is judged file by file against the project as it was saved: a file
 // whose channels carry the project's calibration stays (the project was saved after it, or it was
@@ -37,6 +37,9 @@ public:
     // Records that file is about to be replaced, its previous content kept at kept; the journal is
     // on the disk when this returns true. False with the reason when it could not be written.
     bool Add(const std::string& file, const std::string& kept, std::string& reason);
+    // The project file was saved with the new files: whatever the disk holds later, the copy is
+    // to be finished, not taken back.
+    void MarkSaved();
     // The copy ended and its kept files are gone: the journal goes.
     void Remove();
     bool IsEmpty() const { return m_entries.empty(); }
@@ -54,6 +57,7 @@ public:
         bool found = false;   // a journal was there
         int restored = 0;     // measurement files put back as the project has them
         int finished = 0;     // replaced files that the saved project already followed
+        bool saved = false;   // the copy had saved the project file
         std::string failures; // files that could not be brought in line, a line each
     };
     // Brings the measurement files of the project saved at projectFile in line with it after an
@@ -63,8 +67,9 @@ public:
 
     // Steps of a copy at which a test may look at the disk as a kill there would leave it:
     // "kept" (a file's previous content kept and the journal written, the file not yet replaced),
-    // "written" (the measurement files replaced, the project file not yet saved) and "saved" (the
-    // project file saved, the kept files and the journal not yet removed).
+    // "written" (the measurement files replaced, the project file not yet saved), "saved" (the
+    // project file saved, nothing yet removed) and "cleaned" (the kept files removed, the journal
+    // not yet).
     static void SetStepHook(std::function<void(const std::string& step)> hook);
     static void Step(const std::string& step);
 
@@ -73,4 +78,5 @@ private:
 
     std::string m_projectFile;
     std::vector<SEntry> m_entries;
+    bool m_saved = false;
 };

@@ -336,7 +336,7 @@ void CTALVODoc::ResumeMeasuredDataCopy()
         return;
     if (!done.failures.empty())
         m_progress->Warning(FormatString(IDS_PUSH_RESUMED_FAILED, done.failures.c_str()), IDS_PUSH_RESUMED_FAILED);
-    else if (done.restored > 0 || done.finished == 0)
+    else if (done.restored > 0 || (!done.saved && done.finished == 0))
         m_progress->Information(MessageTextOf(IDS_PUSH_RESUMED_UNDONE), IDS_PUSH_RESUMED_UNDONE);
     else
         m_progress->Information(MessageTextOf(IDS_PUSH_RESUMED_DONE), IDS_PUSH_RESUMED_DONE);

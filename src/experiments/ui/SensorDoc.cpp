@@ -194,8 +194,10 @@ bool CSensorDoc::OnPushToMeasuredData()
             if (!journal.IsEmpty())
                 CDaqCopyJournal::Step("written");
             ok = m_projectDoc->OnSaveDocument(m_projectDoc->GetPathName(), &error);
-            if (ok && !journal.IsEmpty())
+            if (ok && !journal.IsEmpty()) {
                 CDaqCopyJournal::Step("saved");
+                journal.MarkSaved();
+            }
         }
         // A failure anywhere takes back every project's part, the last first.
         if (!ok)
@@ -204,6 +206,8 @@ bool CSensorDoc::OnPushToMeasuredData()
         // The previous files kept aside go with the parts (or came back with Undo); the journal
         // goes after them, so that no kept file outlives the journal that names it.
         updates.clear();
+        if (ok && !journal.IsEmpty())
+            CDaqCopyJournal::Step("cleaned");
         journal.Remove();
         progress.End();
     }

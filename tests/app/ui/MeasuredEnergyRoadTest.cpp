@@ -856,9 +856,10 @@ std::vector<std::string> HiddenBelow(const fs::path& root)
 // Yes. The disk is taken at three moments of the copy as a kill there leaves it: with the previous
 // measurement file kept aside (the file not yet replaced), with the new measurement file written
 // and the project file still the old one, and with the project saved but what the copy kept still
-// there. Each is opened with File > Open: the first two are taken back (the catalogue, the
+// there, and with those removed but not the journal that names them. Each is opened with
+// File > Open: the first two are taken back (the catalogue, the
 // project's channel records and both records of the measurement file say 10, and the maps are the
-// sample's own), the last is finished (all say 20, and the maps are those of the completed copy:
+// sample's own), the last two are finished (all say 20, and the maps are those of the completed copy:
 // local point 1's levels halved). The user is told which, and nothing the copy kept is left. The
 // completed copy itself writes into the measurement file the maps of its recalculation.
 TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProjectIsOpened)
@@ -874,7 +875,7 @@ TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProject
     ASSERT_FALSE(before.orderPoints[0].empty());
 
     ASSERT_NO_FATAL_FAILURE(Recalibrate(sample::kSensorIds[0], "20"));
-    const char* const steps[] = {"kept", "written", "saved"};
+    const char* const steps[] = {"kept", "written", "saved", "cleaned"};
     CDaqCopyJournal::SetStepHook([&](const std::string& step) {
         const fs::path taken = root / step;
         if (!fs::exists(taken))
@@ -916,7 +917,7 @@ TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProject
 
     for (const char* step : steps) {
         SCOPED_TRACE(step);
-        const bool finished = std::string(step) == "saved";
+        const bool finished = std::string(step) == "saved" || std::string(step) == "cleaned";
         std::vector<PromptRecord> said;
         ASSERT_NO_FATAL_FAILURE(OpenProject((root / step / name).string(), &said));
         ASSERT_EQ(said.size(), 1u);
