@@ -2,6 +2,7 @@
 
 #include "acquisition/DAQDataSet.h"
 #include "acquisition/DAQIO.h"
+#include "acquisition/DaqCopyJournal.h"
 #include "calculation/CalcProjectManager.h"
 #include "common/LevelUtil.h"
 #include "experiments/CalcOptions.h"
@@ -27,6 +28,7 @@
 #include "spectral/ZuRpmMultiVecFunc.h"
 
 #include <algorithm>
+#include <map>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -198,6 +200,17 @@ bool CDAQCalculator::CalculateOne(CMElement* dataSet, CFeedback& feedback)
         AddError(first.code, file, CDAQIO::FormatError(first));
         return false;
     }
+    // Samples scaled by another calibration than the one the project records would give maps
+    // that no record of the project explains.
+    if (const CMElement* tree = dataSet->FindOneChild(RUNTIME_CLASS(CExpProject))) {
+        SCalibrationDifference difference;
+        if (FindCalibrationDifference(*tree, *project, difference)) {
+            AddError(errCalc, file,
+                     FormatString(IDS_RECALC_CALIBRATION_DIFFERS, file.c_str(), difference.channel.c_str(),
+                                  static_cast<double>(difference.file), static_cast<double>(difference.project)));
+            return false;
+        }
+    }
     // Order levels the data set already shows are made again with the rest, so that none of its
     // numbers is left from samples it no longer has (a new calibration, say).
     CMElementList held;
@@ -291,6 +304,43 @@ CDAQCalculator::~CDAQCalculator()
     KeepDaqFiles();
 }
 
+bool CDAQCalculator::FindCalibrationDifference(const CMElement& project, const CMElement& file,
+                                               SCalibrationDifference& difference)
+{
+    // A channel is known by its experiment, its subsystem data and its own name.
+    auto key = [](const CMElement* channel) {
+        std::string k = channel->GetName();
+        for (const CMElement* up = channel->GetParent(); up && !DynamicDowncast<CExpProject>(up); up = up->GetParent())
+            k = up->GetName() + "\n" + k;
+        return k;
+    };
+    auto channels = [&](const CMElement& tree) {
+        std::map<std::string, const CExpData*> out;
+        CMElementList list;
+        const_cast<CMElement&>(tree).Find(RUNTIME_CLASS(CExpData), list);
+        for (CMElement* e : list)
+            if (const auto* channel = DynamicDowncast<CExpData>(e);
+                channel && channel->GetType() != ElementType::RpmSignal)
+                out.emplace(key(channel), channel);
+        return out;
+    };
+    const auto ours = channels(project);
+    for (const auto& [name, channel] : channels(file)) {
+        const auto it = ours.find(name);
+        tagSENSORINFO there, here;
+        if (it == ours.end() || !channel->GetSensorInfo(there) || !it->second->GetSensorInfo(here))
+            continue;
+        if (there.ChannelInfo.Sensitivity == here.ChannelInfo.Sensitivity)
+            continue;
+        difference.channel =
+            here.ID.empty() ? channel->GetName() : Format("%s (%s)", channel->GetName().c_str(), here.ID.c_str());
+        difference.file = there.ChannelInfo.Sensitivity;
+        difference.project = here.ChannelInfo.Sensitivity;
+        return true;
+    }
+    return false;
+}
+
 int CDAQCalculator::TakeSensorRecords(CMElement& tree, CSensorProject& sensors, std::vector<SChannelRecord>* undo)
 {
     int changed = 0;
@@ -330,9 +380,13 @@ namespace {
 // The file as it is now under another name beside it (a second link to it, or a copy where the
 // file system has no links), so that the rename of a new file over it can be taken back. Empty,
 // with the reason, when neither can be made.
-std::string KeepAside(const std::string& file, std::string& reason)
+std::string KeepAside(const std::string& file, CDaqCopyJournal* journal, std::string& reason)
 {
-    const std::string kept = CAtomicFile::SideFilePath(file);
+    // A copy that keeps a journal keeps the file under a name of its own, which no clean-up of
+    // temporary files removes before the journal is done with it; the journal names it first.
+    const std::string kept = journal ? CDaqCopyJournal::KeptPathOf(file) : CAtomicFile::SideFilePath(file);
+    if (journal && !journal->Add(file, kept, reason))
+        return std::string();
     if (::link(file.c_str(), kept.c_str()) == 0)
         return kept;
     std::error_code ec;
@@ -395,11 +449,13 @@ int CDAQCalculator::SaveDaqFiles(CFeedback* progress)
         SDataSetUndo& record = m_undo.back();
         record.file = CAtomicFile::ResolveTarget(CDAQIO::GetDaqFilePath(set));
         std::string reason;
-        record.kept = KeepAside(record.file, reason);
+        record.kept = KeepAside(record.file, m_journal, reason);
         if (record.kept.empty()) {
             AddError(CDAQIO::errWrite, CDAQIO::FormatError(tagERRORINFO{CDAQIO::errWrite, set, reason}));
             break;
         }
+        if (m_journal)
+            CDaqCopyJournal::Step("kept");
         CDAQIO writer(set);
         writer.SetFeedback(progress);
         if (!writer.SaveAll(project.get())) {
@@ -415,6 +471,30 @@ int CDAQCalculator::SaveDaqFiles(CFeedback* progress)
     RestoreDaqFiles();
     if (m_errors.empty())
         return 0;
+    std::string message = "#### FAILED TO SAVE DAQ FILE ###\n";
+    for (const ErrorRecord& e : m_errors)
+        message += Format("[%d]%s\n", e.code, e.text.c_str());
+    progress->Warning(message);
+    return 0;
+}
+
+int CDAQCalculator::RewriteDaqFiles(CFeedback* progress)
+{
+    m_errors.clear();
+    for (CMElement* set : m_changed) {
+        CDAQIO io(set);
+        io.SetFeedback(progress);
+        std::unique_ptr<CExpProject> project = io.MergeProjects();
+        CDAQIO writer(set);
+        writer.SetFeedback(progress);
+        if (!project || !writer.SaveAll(project.get())) {
+            const tagERRORINFO first = project ? writer.GetFirstError() : io.GetFirstError();
+            AddError(first.code, CDAQIO::FormatError(tagERRORINFO{first.code, set, first.reason}));
+            break;
+        }
+    }
+    if (m_errors.empty())
+        return 1;
     std::string message = "#### FAILED TO SAVE DAQ FILE ###\n";
     for (const ErrorRecord& e : m_errors)
         message += Format("[%d]%s\n", e.code, e.text.c_str());

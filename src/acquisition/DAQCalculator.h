@@ -13,6 +13,7 @@
 #include "platform/base/Feedback.h"
 #include "platform/elements/MElementList.h"
 
+class CDaqCopyJournal;
 class CExpData;
 class CSensorProject;
 class CMElement;
@@ -43,7 +44,10 @@ public:
 
     // Recalculates every listed data set; 1 when no error was recorded. Progress ("Calculating
     // %s...", a step per data set) and the warnings of the measurement files go to the feedback;
-    // none for an empty list.
+    // none for an empty list. A data set whose measurement file gives a channel another
+    // sensitivity than the data set's own records (the file was rescaled by another project, or by
+    // a copy that never reached the project file) is not calculated from that file: it keeps its
+    // functions, and the error names the file and the channel.
     int Calculate(CFeedback* feedback = SilentFeedback());
     // Writes the report: for each code 0 to 7 its banner, then the texts of its errors, one a line.
     // Nothing for an empty path; false when the file cannot be written.
@@ -57,6 +61,13 @@ public:
     // the result is 0 (a failure is listed in one warning of the feedback); else 1. A success
     // keeps what it needs to take itself back until RestoreDaqFiles or KeepDaqFiles.
     int SaveDaqFiles(CFeedback* progress = SilentFeedback());
+    // Each measurement file that SaveDaqFiles replaces is named in the journal, with where its
+    // previous content is kept, before it is replaced (not owned; none by default).
+    void SetCopyJournal(CDaqCopyJournal* journal) { m_journal = journal; }
+    // Writes the files of the data sets the last SaveDaqFiles changed once more, so that the data
+    // set record each holds carries the data set's functions as they are now (after their
+    // recalculation); 1 when all were written. A failure is listed as in SaveDaqFiles.
+    int RewriteDaqFiles(CFeedback* progress = SilentFeedback());
     // The data sets whose channels the last SaveDaqFiles changed.
     const CMElementList& GetChangedList() const { return m_changed; }
     // Takes back the last successful SaveDaqFiles: the previous measurement files return, the
@@ -70,6 +81,20 @@ public:
     // The reasons of the errors of the last run, a line each (the first few, then how many more).
     std::string DescribeErrors() const;
     static std::string GetErrorBanner(int code);
+
+    // A channel whose sensitivity differs between two copies of a data set's channel records.
+    struct SCalibrationDifference
+    {
+        std::string channel; // the channel's name and the sensor its record names
+        float file = 0.0f;   // the sensitivity in the copy compared (a measurement file's)
+        float project = 0.0f;
+    };
+    // Compares the channels of a measurement file's experiment project with those of the
+    // project's copy (the tree its data set carries), channel by channel of the same experiment
+    // and name; true with the first difference found. Channels only one of them has are passed
+    // over.
+    static bool FindCalibrationDifference(const CMElement& project, const CMElement& file,
+                                          SCalibrationDifference& difference);
 
     // Local-point averaging of one data set of outside data, over the local points its calculation
     // options select for each of its two subsystems (a value counts when it is above 0; 0 where none
@@ -109,6 +134,7 @@ private:
     static int TakeSensorRecords(CMElement& tree, CSensorProject& sensors, std::vector<SChannelRecord>* undo);
 
     IDaqProjectAccess* m_project;
+    CDaqCopyJournal* m_journal = nullptr;
     int m_outsideData;
     CMElementList m_list;
     std::vector<ErrorRecord> m_errors;

@@ -1,8 +1,10 @@
 #include "app/TALVODoc.h"
 
+#include "acquisition/DaqCopyJournal.h"
 #include "app/AnalysisProject.h"
 #include "app/AnalysisProjectExchange.h"
 #include "app/BaseProject.h"
+#include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
 #include "app/ModelDataText.h"
 #include "app/ModelProject.h"
@@ -317,11 +319,31 @@ bool CTALVODoc::ReadDocumentFile(const std::string& path, std::string* error, CF
 void CTALVODoc::ShowReadDocument()
 {
     CWaitCursor wait;
+    ResumeMeasuredDataCopy();
     AddProjectsToViews();
     GetTALVOApp().SetMainDocument(this);
     if (IProjectTreeWindow* tree = GetTALVOApp().GetProjectTreeWindow())
         tree->RefreshItems();
     EnsureWorkFolder(m_pathName);
+}
+
+void CTALVODoc::ResumeMeasuredDataCopy()
+{
+    if (m_pathName.empty())
+        return;
+    CMElementList projects, dataSets;
+    m_project.GetDaqProjects(projects);
+    for (CMElement* project : projects)
+        project->Find(RUNTIME_CLASS(CDAQExperiment), dataSets);
+    const CDaqCopyJournal::SRecovery done = CDaqCopyJournal::Recover(m_pathName, dataSets);
+    if (!done.found)
+        return;
+    if (!done.failures.empty())
+        m_progress->Warning(FormatString(IDS_PUSH_RESUMED_FAILED, done.failures.c_str()), IDS_PUSH_RESUMED_FAILED);
+    else if (done.restored > 0 || (!done.saved && done.finished == 0))
+        m_progress->Information(MessageTextOf(IDS_PUSH_RESUMED_UNDONE), IDS_PUSH_RESUMED_UNDONE);
+    else
+        m_progress->Information(MessageTextOf(IDS_PUSH_RESUMED_DONE), IDS_PUSH_RESUMED_DONE);
 }
 
 bool CTALVODoc::OnSaveDocument(const std::string& given, std::string* error, const ReplaceQuestion& replace,

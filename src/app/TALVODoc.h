@@ -79,7 +79,9 @@ public:
     // it may run on another thread while no window knows the document yet, and another document
     // may stay open while it runs; it leaves the feedback open. A read that fails leaves the data
     // numbering as it found it. The second half, on the window thread, adds the projects to the project window, makes
-    // the document the main document and creates the work folder.
+    // the document the main document and creates the work folder. It first finishes or takes back
+    // a copy of sensor properties into the measured data that a kill left half done, so that the
+    // project and its measurement files agree, and reports which it did.
     bool ReadDocumentFile(const std::string& path, std::string* error = nullptr,
                           CFeedback* feedback = SilentFeedback());
     void ShowReadDocument();
@@ -200,6 +202,8 @@ public:
     static constexpr int kMaxHistoryDepth = 64;
 
 private:
+    // A copy into the measured data that a kill left half done: finished or taken back, and said.
+    void ResumeMeasuredDataCopy();
     bool StartWithModel(CBaseProject* model, const std::string& projectFile, std::string* error);
     void DeleteContents();
     void RefreshFileProperties();

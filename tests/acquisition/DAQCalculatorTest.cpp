@@ -488,3 +488,72 @@ TEST_F(DAQCalculatorTest, ManyBandsAreAveragedAsOneBandAtATime)
     for (int b = 0; b < kBands; ++b)
         EXPECT_EQ(rpm->DataValue(0, b), expected[static_cast<size_t>(b)]) << "band " << b;
 }
+
+// A measurement file rescaled where the project never heard of it (another project sharing its
+// folder, a copy killed before the project was saved): the file says 20 for S1, the data set's own
+// records 10. A recalculation takes nothing from that file: the data set keeps its maps, and the
+// reason names the file and the channel with both sensitivities. Once both say the same, the file
+// is calculated again.
+TEST_F(DAQCalculatorTest, ARecalculationTakesNothingFromAFileWhoseCalibrationDiffersFromTheProjects)
+{
+    CDAQExperiment* set = f.AddDataSet("Tree");
+    CExpProject* tree = set->AddChild(RunUp(set));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(CDAQIO(set).SaveOne(set, tree), 1);
+    {
+        CDAQCalculator first(f.daq);
+        first.AddElement(set);
+        ASSERT_EQ(first.Calculate(), 1);
+    }
+    ASSERT_NE(set->FindRpmFuncOfFirstName(), nullptr);
+    const std::vector<double> levels = Levels(*set->FindRpmFuncOfFirstName());
+
+    // The file and the tree go to 20; the tree alone is then put back to 10, as the project file
+    // that was never saved has it.
+    CSensor* sensor = f.container.GetSensorProject()->FindSensor("S1");
+    ASSERT_NE(sensor, nullptr);
+    tagSENSORINFO info = sensor->GetSensorInfo();
+    info.ChannelInfo.Sensitivity = 20.0f;
+    sensor->SetSensorInfo(info);
+    {
+        CDAQCalculator copy(f.daq);
+        copy.AddElement(set);
+        ASSERT_EQ(copy.SaveDaqFiles(), 1);
+        ASSERT_EQ(copy.GetChangedList().GetSize(), 1);
+    }
+    std::string channel;
+    for (const auto& [name, data] : Channels(*tree)) {
+        tagSENSORINFO record;
+        ASSERT_TRUE(data->GetSensorInfo(record));
+        if (record.ID != "S1")
+            continue;
+        record.ChannelInfo.Sensitivity = 10.0f;
+        ASSERT_TRUE(const_cast<CExpData*>(data)->ReplaceSensorInfo(record));
+        channel = data->GetName();
+    }
+    ASSERT_FALSE(channel.empty());
+
+    CDAQCalculator recalc(f.daq);
+    recalc.AddElement(set);
+    EXPECT_EQ(recalc.Calculate(), 0);
+    ASSERT_EQ(recalc.GetErrors().size(), 1u);
+    EXPECT_EQ(recalc.GetErrors()[0].code, CDAQCalculator::errCalc);
+    const std::string file = CDAQIO::GetDaqFileName(set);
+    EXPECT_EQ(recalc.GetErrors()[0].text, file);
+    const std::string reason = recalc.DescribeErrors();
+    for (const std::string& named : {file, channel, std::string("S1"), std::string("20"), std::string("10")})
+        EXPECT_NE(reason.find(named), std::string::npos) << named << " in " << reason;
+    ASSERT_NE(set->FindRpmFuncOfFirstName(), nullptr);
+    EXPECT_EQ(Levels(*set->FindRpmFuncOfFirstName()), levels) << "nothing was taken from the file";
+
+    // The project's records follow the file: the recalculation takes it.
+    {
+        CDAQCalculator copy(f.daq);
+        copy.AddElement(set);
+        ASSERT_EQ(copy.SaveDaqFiles(), 1);
+    }
+    CDAQCalculator again(f.daq);
+    again.AddElement(set);
+    EXPECT_EQ(again.Calculate(), 1) << again.DescribeErrors();
+    EXPECT_NE(Levels(*set->FindRpmFuncOfFirstName()), levels);
+}

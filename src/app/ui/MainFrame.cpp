@@ -718,6 +718,8 @@ bool CMainFrame::OpenReadAhead(CProjectReadAhead& readAhead)
         return false;
     if (opened) {
         DiscardMainDocument();
+        // What showing the document reports (a half-done copy put right) is shown as the read's.
+        doc->SetFeedback(&quiet);
         doc->ShowReadDocument();
     }
     return TakeOpenedDocument(std::move(doc), opened, readAhead.GetPath(), why, nullptr);

@@ -49,8 +49,9 @@ public:
         for (CMElement* set : sets)
             m_files.AddElement(set);
     }
-    bool Apply(CFeedback& progress, std::string& error) override
+    bool Apply(CFeedback& progress, CDaqCopyJournal& journal, std::string& error) override
     {
+        m_files.SetCopyJournal(&journal);
         if (!m_files.SaveDaqFiles(&progress)) {
             error = m_files.GetErrors().empty() ? std::string() : m_files.GetErrors().front().text;
             return false;
@@ -64,6 +65,12 @@ public:
             // Without reasons the files at least are named.
             for (size_t i = 0; m_recalcFailures.empty() && i < m_recalc.GetErrors().size(); ++i)
                 m_recalcFailures = m_recalc.GetErrors()[i].text;
+        }
+        // The data set record each file holds carries the maps of the new calibration, as the
+        // project does.
+        if (!m_files.RewriteDaqFiles(&progress)) {
+            error = m_files.GetErrors().empty() ? std::string() : m_files.GetErrors().front().text;
+            return false;
         }
         return true;
     }

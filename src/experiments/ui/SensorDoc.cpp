@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "acquisition/DAQIO.h"
+#include "acquisition/DaqCopyJournal.h"
 #include "app/DaqProject.h"
 #include "app/TALVODoc.h"
 #include "app/VerRes.h"
@@ -201,6 +202,8 @@ bool CSensorDoc::OnPushToMeasuredData()
         CWaitCursor wait;
         CDlgFeedback progress;
         progress.Begin("Updating sensor properties for experimenal data...", projects.GetSize());
+        // What a run killed part way needs to be put right when the project is next opened.
+        CDaqCopyJournal journal(m_projectDoc->GetPathName());
         std::vector<std::unique_ptr<IMeasuredDataUpdate>> updates;
         for (CMElement* element : projects) {
             progress.Step();
@@ -211,7 +214,7 @@ bool CSensorDoc::OnPushToMeasuredData()
             std::unique_ptr<IMeasuredDataUpdate> update = g_saver(*daq);
             if (!update)
                 continue;
-            ok = update->Apply(progress, error);
+            ok = update->Apply(progress, journal, error);
             changed += update->GetChangedCount();
             if (const std::string failures = update->GetRecalcFailures(); ok && !failures.empty())
                 notRecalculated += (notRecalculated.empty() ? "" : "\n") + failures;
@@ -221,12 +224,25 @@ bool CSensorDoc::OnPushToMeasuredData()
         }
         // The measurement files were written: the project file goes with them at once, so that
         // the two never disagree about a calibration, whatever the user later answers on closing.
-        if (ok)
+        if (ok) {
+            if (!journal.IsEmpty())
+                CDaqCopyJournal::Step("written");
             ok = m_projectDoc->OnSaveDocument(m_projectDoc->GetPathName(), &error);
+            if (ok && !journal.IsEmpty()) {
+                CDaqCopyJournal::Step("saved");
+                journal.MarkSaved();
+            }
+        }
         // A failure anywhere takes back every project's part, the last first.
         if (!ok)
             for (auto it = updates.rbegin(); it != updates.rend(); ++it)
                 (*it)->Undo();
+        // The previous files kept aside go with the parts (or came back with Undo); the journal
+        // goes after them, so that no kept file outlives the journal that names it.
+        updates.clear();
+        if (ok && !journal.IsEmpty())
+            CDaqCopyJournal::Step("cleaned");
+        journal.Remove();
         progress.End();
     }
     if (!ok)

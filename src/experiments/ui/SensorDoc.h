@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CDaqCopyJournal;
 class CDaqProject;
 class CFeedback;
 class CMElementList;
@@ -68,8 +69,10 @@ public:
         // files') the catalogue's sensor records, samples rescaled, and recalculates the data sets
         // that changed. False with the reason when a copy could not be brought in line; what was
         // done stays until Undo. A recalculation that fails leaves the calibration copied: its
-        // reasons are kept (GetRecalcFailures).
-        virtual bool Apply(CFeedback& progress, std::string& error) = 0;
+        // reasons are kept (GetRecalcFailures). Every measurement file replaced is named in the
+        // journal first, so that a run killed part way is put right when the project is next
+        // opened.
+        virtual bool Apply(CFeedback& progress, CDaqCopyJournal& journal, std::string& error) = 0;
         // The data sets rescaled by Apply.
         virtual int GetChangedCount() const = 0;
         // Why data sets rescaled by Apply could not be recalculated, a line each; empty when all were.

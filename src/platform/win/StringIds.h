@@ -110,6 +110,7 @@
     X(IDS_OPERATION_FAILED, 6169)             /* "The operation failed." */                                                                                                                   \
     X(IDS_CALCULATION_FINISHED, 6170)         /* "The calculation is finished." */                                                                                                            \
     X(IDS_RECALC_NOTHING, 7493)               /* "Nothing was recalculated: ..." */                                                                                                           \
+    X(IDS_RECALC_CALIBRATION_DIFFERS, 7499)   /* "%s was not recalculated: its channel %s ... %g ... %g ..." */                                                                               \
     X(IDS_OPT_EXP_COMMANDS, 6172)             /* "OPT_ExpCommands" */                                                                                                                         \
     X(IDS_FIXED_MODE_OPTION, 6173)            /* "OPT_EngineSetupControls" */                                                                                                                 \
     X(IDS_NO_TAKE_OVER_OPTION, 6174)          /* "OPT_NoTakeOver" */                                                                                                                          \
@@ -233,6 +234,9 @@
     X(IDS_PUSH_DONE_UNCHANGED, 7491)     /* "The measured data already carried these ..." */                                                                                                  \
     X(IDS_PUSH_FAILED, 7492)             /* "The sensor properties could not be copied ...\n%s" */                                                                                            \
     X(IDS_PUSH_DONE_NOT_RECALCULATED, 7494) /* "... could not be recalculated ...:\n%s" */                                                                                                    \
+    X(IDS_PUSH_RESUMED_UNDONE, 7496)        /* "Copy into Measured Data was interrupted before ... taken back ..." */                                                                         \
+    X(IDS_PUSH_RESUMED_DONE, 7497)          /* "Copy into Measured Data was interrupted after ... finished ..." */                                                                            \
+    X(IDS_PUSH_RESUMED_FAILED, 7498)        /* "... could not be brought in line with the project ...:\n%s" */                                                                                \
     X(IDS_FILE_TOO_NEW, 6450)     /* "This project file was written by a newer version of the program and can..." */                                                                          \
     X(IDS_NOT_PROJECT_FILE, 6451) /* "This file is not a project file." */                                                                                                                    \
     X(IDS_PROJECT_WINDOW_TITLE, 6452)       /* "Project Window" */                                                                                                                            \

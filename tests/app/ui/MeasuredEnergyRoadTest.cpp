@@ -36,6 +36,7 @@
 #include "SampleProject.h"
 #include "acquisition/DAQ.h"
 #include "acquisition/DAQIO.h"
+#include "acquisition/DaqCopyJournal.h"
 #include "acquisition/MultiQMXInterface.h"
 #include "acquisition/ui/DlgDaqDataCheck.h"
 #include "acquisition/ui/DlgRealTimeMonitor.h"
@@ -217,6 +218,58 @@ protected:
         dataSet = FirstChild<CDAQExperiment>(*experiment);
         ASSERT_NE(dataSet, nullptr);
         ASSERT_NE(dataSet->FindRpmFuncByName(sample::kResponse), nullptr) << "the run has its cabin map";
+    }
+
+    // File > Open of a project file, every message answered with OK (said: the messages); the
+    // first measured run of its DAQ project.
+    void OpenProject(const std::string& project, std::vector<PromptRecord>* said = nullptr)
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(project);
+        prompts.responder = AnswerOK;
+        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
+        ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
+        if (said)
+            for (const PromptRecord& r : prompts.Records())
+                if (r.kind == PromptKind::MessageBox)
+                    said->push_back(r);
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
+    }
+
+    // View > Sensors..., Properties of a sensor of the catalogue, its sensitivity typed, OK.
+    void Recalibrate(const char* id, const char* sensitivity)
+    {
+        ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        ASSERT_NE(sensors, nullptr);
+        QTreeWidgetItem* row = nullptr;
+        for (int tab = 0; !row && tab < sensors->ListView()->Tabs()->count(); ++tab) {
+            QTreeWidget* list = sensors->ListView()->List(tab);
+            for (int i = 0; !row && i < list->topLevelItemCount(); ++i)
+                if (list->topLevelItem(i)->text(0) == QLatin1String(id)) {
+                    sensors->ListView()->Tabs()->setCurrentIndex(tab);
+                    row = list->topLevelItem(i);
+                    list->setCurrentItem(row);
+                    row->setSelected(true);
+                }
+        }
+        ASSERT_NE(row, nullptr) << id;
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            auto& dialog = dynamic_cast<CDlgSensorProperty&>(d);
+            dialog.SensitivityEdit()->setText(QString::fromLatin1(sensitivity));
+            return dialog.PressOK();
+        });
+        sensors->UpdateCommandUI();
+        QAction* properties = sensors->Action(ID_SENSOR_PROPERTY);
+        ASSERT_TRUE(properties && properties->isEnabled());
+        properties->trigger();
+        EXPECT_EQ(dialogs.Unexpected(), 0u);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        CSensor* sensor = frame->GetDocument()->GetTALVOProject().GetSensorProject()->FindSensor(id);
+        ASSERT_NE(sensor, nullptr);
+        EXPECT_FLOAT_EQ(sensor->GetChannelInfo().Sensitivity, QByteArray(sensitivity).toFloat());
     }
 
     // A member of an object of the bus as a client calls it; its answer.
@@ -592,47 +645,8 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
     // Order tracking is left as a new installation has it (off): the order levels the sample holds
     // follow the new calibration all the same.
     const std::string project = (folder / "sample.orv").string();
-    auto open = [&] {
-        CScriptedPrompts prompts;
-        prompts.ChooseFile(project);
-        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
-        ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
-        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
-    };
-    // Sensors > Properties of a sensor of the catalogue, its sensitivity typed.
-    auto recalibrate = [&](const char* id, const char* sensitivity) {
-        ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
-        CSensorFrame* sensors = CSensorFrame::GetInstance();
-        ASSERT_NE(sensors, nullptr);
-        QTreeWidgetItem* row = nullptr;
-        for (int tab = 0; !row && tab < sensors->ListView()->Tabs()->count(); ++tab) {
-            QTreeWidget* list = sensors->ListView()->List(tab);
-            for (int i = 0; !row && i < list->topLevelItemCount(); ++i)
-                if (list->topLevelItem(i)->text(0) == QLatin1String(id)) {
-                    sensors->ListView()->Tabs()->setCurrentIndex(tab);
-                    row = list->topLevelItem(i);
-                    list->setCurrentItem(row);
-                    row->setSelected(true);
-                }
-        }
-        ASSERT_NE(row, nullptr) << id;
-        CScriptedPrompts prompts;
-        CScriptedDialogs dialogs;
-        dialogs.Then([&](CZuDialog& d) {
-            auto& dialog = dynamic_cast<CDlgSensorProperty&>(d);
-            dialog.SensitivityEdit()->setText(QString::fromLatin1(sensitivity));
-            return dialog.PressOK();
-        });
-        sensors->UpdateCommandUI();
-        QAction* properties = sensors->Action(ID_SENSOR_PROPERTY);
-        ASSERT_TRUE(properties && properties->isEnabled());
-        properties->trigger();
-        EXPECT_EQ(dialogs.Unexpected(), 0u);
-        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-        CSensor* sensor = frame->GetDocument()->GetTALVOProject().GetSensorProject()->FindSensor(id);
-        ASSERT_NE(sensor, nullptr);
-        EXPECT_FLOAT_EQ(sensor->GetChannelInfo().Sensitivity, QByteArray(sensitivity).toFloat());
-    };
+    auto open = [&] { OpenProject(project); };
+    auto recalibrate = [&](const char* id, const char* sensitivity) { Recalibrate(id, sensitivity); };
     // The bus's raw export of a local point of the roof: OpenDAQRawData('Roof', 1), its
     // subsystem data, ExportDAQRawData.
     int exports = 0;
@@ -823,4 +837,157 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
         file.reset();
         expectTheNewCalibration();
     }
+}
+
+namespace {
+// Every file and folder below root whose name begins with a dot.
+std::vector<std::string> HiddenBelow(const fs::path& root)
+{
+    std::vector<std::string> hidden;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+        if (it->path().filename().string().front() == '.')
+            hidden.push_back(it->path().string());
+    return hidden;
+}
+} // namespace
+
+// On a copy of the sample, ACC-1 recalibrated from 10 to 20 and Sensors > Copy into Measured Data,
+// Yes. The disk is taken at three moments of the copy as a kill there leaves it: with the previous
+// measurement file kept aside (the file not yet replaced), with the new measurement file written
+// and the project file still the old one, and with the project saved but what the copy kept still
+// there, and with those removed but not the journal that names them. Each is opened with
+// File > Open: the first two are taken back (the catalogue, the
+// project's channel records and both records of the measurement file say 10, and the maps are the
+// sample's own), the last two are finished (all say 20, and the maps are those of the completed copy:
+// local point 1's levels halved). The user is told which, and nothing the copy kept is left. The
+// completed copy itself writes into the measurement file the maps of its recalculation.
+TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProjectIsOpened)
+{
+    const fs::path root = fs::path(dir.path().toStdString());
+    const fs::path folder = root / "car";
+    ASSERT_TRUE(road::CopyBuiltSample(folder));
+    const std::string name = "sample.orv";
+    ASSERT_NO_FATAL_FAILURE(OpenProject((folder / name).string()));
+    const SubsystemNumbers before = NumbersOf(*dataSet, sample::kExcited);
+    ASSERT_FALSE(before.map.empty());
+    ASSERT_FALSE(before.orders.empty());
+    ASSERT_FALSE(before.orderPoints[0].empty());
+
+    ASSERT_NO_FATAL_FAILURE(Recalibrate(sample::kSensorIds[0], "20"));
+    const char* const steps[] = {"kept", "written", "saved", "cleaned"};
+    CDaqCopyJournal::SetStepHook([&](const std::string& step) {
+        const fs::path taken = root / step;
+        if (!fs::exists(taken))
+            fs::copy(folder, taken, fs::copy_options::recursive);
+        if (step == "written" && !fs::exists(root / "alone"))
+            fs::copy(folder, root / "alone", fs::copy_options::recursive);
+    });
+    {
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        sensors->UpdateCommandUI();
+        CScriptedPrompts prompts;
+        prompts.Answer(IDYES).Answer(IDOK);
+        sensors->Action(ID_SENSOR_PUSH)->trigger();
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_DONE)) << Shown(prompts);
+    }
+    CDaqCopyJournal::SetStepHook({});
+    for (const char* step : steps)
+        ASSERT_TRUE(fs::exists(root / step / name)) << step;
+    EXPECT_EQ(HiddenBelow(folder), std::vector<std::string>()) << "the completed copy leaves nothing behind";
+    const SubsystemNumbers after = NumbersOf(*dataSet, sample::kExcited);
+    ASSERT_EQ(after.points[0].size(), before.points[0].size());
+    for (size_t i = 0; i < before.points[0].size(); ++i)
+        ASSERT_NEAR(after.points[0][i], 0.5 * before.points[0][i], 1e-6 * before.points[0][i]) << i;
+    {
+        SCOPED_TRACE("the data set record the measurement file holds");
+        CDAQIO reader(dataSet);
+        std::unique_ptr<CExpProject> file = reader.LoadOne(dataSet);
+        ASSERT_NE(file, nullptr);
+        std::vector<std::unique_ptr<CObject>> read = reader.ReleaseRead();
+        file.reset();
+        ASSERT_EQ(read.size(), 1u);
+        const auto* record = dynamic_cast<CDAQExperiment*>(read.front().get());
+        ASSERT_NE(record, nullptr);
+        const SubsystemNumbers held = NumbersOf(*record, sample::kExcited);
+        EXPECT_EQ(held.map, after.map);
+        EXPECT_EQ(held.points[0], after.points[0]);
+        EXPECT_EQ(held.orders, after.orders);
+    }
+
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        const bool finished = std::string(step) == "saved" || std::string(step) == "cleaned";
+        std::vector<PromptRecord> said;
+        ASSERT_NO_FATAL_FAILURE(OpenProject((root / step / name).string(), &said));
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said.front().stringId,
+                  static_cast<uint32_t>(finished ? IDS_PUSH_RESUMED_DONE : IDS_PUSH_RESUMED_UNDONE));
+        const float agreed = finished ? 20.0f : 10.0f;
+        CSensor* sensor = frame->GetDocument()->GetTALVOProject().GetSensorProject()->FindSensor(sample::kSensorIds[0]);
+        ASSERT_NE(sensor, nullptr);
+        EXPECT_FLOAT_EQ(sensor->GetChannelInfo().Sensitivity, agreed);
+        const CMElement* tree = dataSet->FindOneChild(RUNTIME_CLASS(CExpProject));
+        ASSERT_NE(tree, nullptr);
+        CDAQIO reader(dataSet);
+        std::unique_ptr<CExpProject> file = reader.LoadOne(dataSet);
+        ASSERT_NE(file, nullptr);
+        std::vector<std::unique_ptr<CObject>> read = reader.ReleaseRead();
+        ASSERT_EQ(read.size(), 1u);
+        const auto* record = dynamic_cast<CMElement*>(read.front().get());
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->FindOneChild(RUNTIME_CLASS(CExpProject)), nullptr);
+        const CMElement* copies[] = {tree, file.get(), record->FindOneChild(RUNTIME_CLASS(CExpProject))};
+        for (const CMElement* copy : copies)
+            EXPECT_FLOAT_EQ(Sensitivities(*copy).at(sample::kSensorIds[0]), agreed);
+        file.reset();
+        // The project's maps and the order data its measurement file's samples give.
+        const SubsystemNumbers now = NumbersOf(*dataSet, sample::kExcited);
+        const SubsystemNumbers& expected = finished ? after : before;
+        EXPECT_EQ(now.map, expected.map);
+        EXPECT_EQ(now.points[0], expected.points[0]);
+        EXPECT_EQ(now.orders, expected.orders);
+        EXPECT_EQ(now.orderPoints[0], expected.orderPoints[0]);
+        EXPECT_EQ(HiddenBelow(root / step), std::vector<std::string>());
+    }
+
+    // The new measurement file beside the old project without what the copy kept: the file was
+    // rescaled where this project never heard of it (by another project sharing its folder, say).
+    // Opening says nothing; a recalculation with another time window takes nothing from the file,
+    // says so naming the file and the channel, and the maps stay the project's.
+    const fs::path alone = root / "alone" / name;
+    ASSERT_TRUE(fs::remove(CDaqCopyJournal::PathOf(alone.string())));
+    {
+        std::vector<PromptRecord> said;
+        ASSERT_NO_FATAL_FAILURE(OpenProject(alone.string(), &said));
+        EXPECT_TRUE(said.empty());
+    }
+    road::Select(*frame, daqIndex, daq);
+    {
+        const int window = daq->GetCalcOptions()->GetWindowType();
+        CScriptedPrompts prompts;
+        prompts.responder = AnswerOK;
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
+            CPPageCalcOptions* page = nullptr;
+            for (int i = 0; sheet && i < sheet->GetPageCount() && !page; ++i)
+                page = dynamic_cast<CPPageCalcOptions*>(sheet->GetPage(i));
+            if (!page || !sheet->SetActivePage(page) || !page->WindowRadio(window == 0 ? 1 : 0))
+                return d.PressCancel();
+            page->WindowRadio(window == 0 ? 1 : 0)->click();
+            return d.PressOK();
+        });
+        ASSERT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
+        ASSERT_FALSE(prompts.Records().empty());
+        const PromptRecord shown = prompts.Last();
+        EXPECT_EQ(shown.stringId, static_cast<uint32_t>(IDS_RECALC_ERRORS)) << Shown(prompts);
+        for (const std::string& named : {CDAQIO::GetDaqFileName(dataSet), std::string(sample::kSensorIds[0])})
+            EXPECT_NE(shown.text.find(named), std::string::npos) << shown.text;
+        for (const PromptRecord& r : prompts.Records())
+            EXPECT_NE(r.stringId, static_cast<uint32_t>(IDS_CALCULATION_FINISHED));
+    }
+    const SubsystemNumbers kept = NumbersOf(*dataSet, sample::kExcited);
+    EXPECT_EQ(kept.map, before.map);
+    EXPECT_EQ(kept.orders, before.orders);
 }

@@ -114,7 +114,7 @@ class ScriptedUpdate : public CSensorDoc::IMeasuredDataUpdate
 {
 public:
     ScriptedUpdate(bool fails, int& applied, int& undone) : m_fails(fails), m_applied(applied), m_undone(undone) {}
-    bool Apply(CFeedback&, std::string& error) override
+    bool Apply(CFeedback&, CDaqCopyJournal&, std::string& error) override
     {
         ++m_applied;
         if (m_fails)

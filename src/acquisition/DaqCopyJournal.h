@@ -1,0 +1,82 @@
+#pragma once
+// What a copy of sensor properties into the measured data keeps on the disk so that a run killed
+// part way (a crash, a power cut) can be finished or taken back when the project is next opened.
+// The copy replaces measurement files, then saves the project file: between the two the files and
+// the project disagree about a calibration. Before a measurement file is replaced, the journal
+// beside the project file (".<project file>.copy", written whole by rename) names it and the name
+// under which its previous content is kept in its folder; once the project file is saved, the
+// journal says so. A copy that ends, however it ends, removes the kept files and then the journal.
+//
+// On opening, a journal found is judged file by file against the project as it was saved: a file
+// whose channels carry the project's calibration stays (the project was saved after it, or it was
+// never replaced) and its kept file goes; a file that disagrees with the project while its kept
+// file agrees is put back from the kept file. The journal is untrusted: only the measurement files
+// of the project's own data sets, and kept files beside them named as the copy names them, are
+// ever touched.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/elements/MElementList.h"
+
+class CDaqCopyJournal
+{
+public:
+    // The journal of a copy in the project saved at projectFile; an empty path keeps no journal
+    // (the copy then cannot save the project either).
+    explicit CDaqCopyJournal(std::string projectFile);
+    CDaqCopyJournal(const CDaqCopyJournal&) = delete;
+    CDaqCopyJournal& operator=(const CDaqCopyJournal&) = delete;
+
+    // Where the journal of a project file lies.
+    static std::string PathOf(const std::string& projectFile);
+    // A fresh name in the measurement file's folder for keeping its previous content (file is a
+    // resolved path).
+    static std::string KeptPathOf(const std::string& file);
+
+    // Records that file is about to be replaced, its previous content kept at kept; the journal is
+    // on the disk when this returns true. False with the reason when it could not be written.
+    bool Add(const std::string& file, const std::string& kept, std::string& reason);
+    // The project file was saved with the new files: whatever the disk holds later, the copy is
+    // to be finished, not taken back.
+    void MarkSaved();
+    // The copy ended and its kept files are gone: the journal goes.
+    void Remove();
+    bool IsEmpty() const { return m_entries.empty(); }
+
+    struct SEntry
+    {
+        std::string file; // the measurement file (absolute)
+        std::string kept; // where its previous content is kept (absolute)
+    };
+    const std::vector<SEntry>& Entries() const { return m_entries; }
+
+    // What the recovery of an interrupted copy did.
+    struct SRecovery
+    {
+        bool found = false;   // a journal was there
+        int restored = 0;     // measurement files put back as the project has them
+        int finished = 0;     // replaced files that the saved project already followed
+        bool saved = false;   // the copy had saved the project file
+        std::string failures; // files that could not be brought in line, a line each
+    };
+    // Brings the measurement files of the project saved at projectFile in line with it after an
+    // interrupted copy; dataSets are the project's measured data sets. The journal and the kept
+    // files go when every file agrees; else both stay, for the next try.
+    static SRecovery Recover(const std::string& projectFile, const CMElementList& dataSets);
+
+    // Steps of a copy at which a test may look at the disk as a kill there would leave it:
+    // "kept" (a file's previous content kept and the journal written, the file not yet replaced),
+    // "written" (the measurement files replaced, the project file not yet saved), "saved" (the
+    // project file saved, nothing yet removed) and "cleaned" (the kept files removed, the journal
+    // not yet).
+    static void SetStepHook(std::function<void(const std::string& step)> hook);
+    static void Step(const std::string& step);
+
+private:
+    bool Write(std::string& reason) const;
+
+    std::string m_projectFile;
+    std::vector<SEntry> m_entries;
+    bool m_saved = false;
+};
