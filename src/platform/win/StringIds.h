@@ -529,7 +529,8 @@
       7560) /* "The workbook is made from a text the export writes beside it, %s, ... Replace it?" */                                                                                         \
     X(IDS_EXPORT_TEXT_KEPT,                                                                                                                                                                   \
       7561) /* "The workbook is made from a text the export writes beside it, %s, ... nothing was exported." */                                                                               \
-    X(IDS_DAQ_FILE_NO_RECORDS, 7562) /* "The measurement file %s could not be written: ... no record left ..." */
+    X(IDS_DAQ_FILE_NO_FOLDER,                                                                                                                                                                 \
+      7562) /* "The measurement file %s could not be written: the data in this window ... no place to write them. ..." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)
