@@ -499,7 +499,10 @@ bool ModelSectionsText(const CTALVOProject& container, std::string& text)
 
 // The run-up's line spectra as the measurement's own calculation makes them at each RPM of the
 // analysis (the same blocks, window and scaling, before the accelerations become velocities), so
-// that an import of the file gives the sample's maps; beside it the node table.
+// that an import of the file gives each local point's lines as the sample has them: the cabin's
+// map (one point) is the sample's, and so are the roof's points each; the roof's map is not quite,
+// as the import averages its two points line by line before it sums a band's lines, where the
+// sample averages the points' band levels. Beside it the node table.
 bool WriteUniversalFile(CTALVOProject& container, const std::filesystem::path& folder,
                         const std::function<void(const std::string&)>& note, std::string* error)
 {

@@ -140,8 +140,14 @@ int CDAQIO::SaveAll(CExpProject* base)
 int CDAQIO::SaveOne(CMElement* dataSet, CExpProject* base)
 {
     const std::string path = GetDaqFilePath(dataSet);
-    if (path.empty() || !base)
+    if (!base)
         return 0;
+    if (path.empty()) {
+        // A data set read from its file on its own (a window over the file), or one of a project
+        // never saved: there is no folder to write into, and the user is told so, not a bare failure.
+        AddError(errNoFolder, dataSet);
+        return 0;
+    }
     struct stat st
     {};
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
@@ -396,6 +402,8 @@ uint32_t CDAQIO::MessageIdOf(int code)
         return IDS_DATA_SET_MISSING;
     case errWrite:
         return IDS_FILE_NOT_WRITTEN;
+    case errNoFolder:
+        return IDS_DAQ_FILE_NO_FOLDER;
     default:
         return IDS_DAQ_FILE_ERROR;
     }

@@ -49,8 +49,9 @@ public:
         errEmpty = 3,
         errInvalid = 4, // not a measurement file, or cut or forged
         errReadOnly = 5,
-        errMissing = 6, // a requested data set is not in what was read
-        errWrite = 7,   // writing: the file was opened but could not be written whole
+        errMissing = 6,  // a requested data set is not in what was read
+        errWrite = 7,    // writing: the file was opened but could not be written whole
+        errNoFolder = 8, // writing: the data set belongs to no saved project, so its file has no place
     };
     // The text every file's first header string contains.
     static constexpr const char* kExeNameTag = "EXENAME:";

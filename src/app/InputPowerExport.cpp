@@ -5,6 +5,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 
 #include "app/AnalysisProject.h"
 #include "app/VerRes.h"
@@ -15,6 +16,8 @@
 #include "platform/base/Format.h"
 #include "platform/elements/StdioFile.h"
 #include "platform/excel/ExcelWrapper.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "platform/win/WaitCursor.h"
 
 namespace {
@@ -26,6 +29,28 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail)
         if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i])
             return false;
     return true;
+}
+
+constexpr const char* kTextTitle = " [Input Power Data]";
+
+// Whether the file at path is a text an export wrote there: a regular file (not a link) whose
+// first line is the export's identification and whose second names the file itself. Only the head
+// is read: the file may be anything.
+bool IsExportedTextAt(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string head(path.size() + 256, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    const size_t first = head.find('\n');
+    if (first == std::string::npos || head.compare(0, 2, "#@") != 0 ||
+        !EndsWithNoCase(head.substr(0, first), " [input power data]"))
+        return false;
+    const std::string second = "# " + path + "\n";
+    return head.compare(first + 1, second.size(), second) == 0;
 }
 
 std::string LocalTimeText()
@@ -113,8 +138,8 @@ int CInputPowerExport::ExportText(const std::string& path, int kind, const std::
         return resultFailed;
     int ok = 0;
     try {
-        file.WriteString(Format("#@%s %s [Input Power Data]\n# %s\n#\n", LocalTimeText().c_str(),
-                                GetAppVersionText().c_str(), path.c_str()));
+        file.WriteString(Format("#@%s %s%s\n# %s\n#\n", LocalTimeText().c_str(), GetAppVersionText().c_str(),
+                                kTextTitle, path.c_str()));
         file.WriteString("#Input Power Data\n");
         if (kind == kindInputPower) {
             CInputPowerFolder* folder = m_project->GetInputPowerFolder();
@@ -140,19 +165,44 @@ int CInputPowerExport::ExportText(const std::string& path, int kind, const std::
     return resultDone;
 }
 
+std::string CInputPowerExport::TextPathOf(const std::string& workbook)
+{
+    std::filesystem::path text(workbook);
+    if (text.filename().empty())
+        return std::string();
+    text.replace_extension(".txt");
+    return text.string() == workbook ? std::string() : text.string();
+}
+
+std::string CInputPowerExport::ForeignTextBeside(const std::string& workbook)
+{
+    if (!CExcelWrapper::IsExcelFile(workbook) || !EndsWithNoCase(workbook, ".xlsx"))
+        return std::string(); // a text export writes the file it was given, and nothing beside it
+    const std::string text = TextPathOf(workbook);
+    std::error_code ec;
+    if (text.empty() || !std::filesystem::exists(std::filesystem::symlink_status(text, ec)))
+        return std::string();
+    return IsExportedTextAt(text) ? std::string() : text;
+}
+
 int CInputPowerExport::ExportExcel(const std::string& path, int kind, const std::string& keyText, CFeedback* feedback)
 {
     CWaitCursor wait;
-    std::filesystem::path text(path);
-    if (text.filename().empty())
+    const std::string text = TextPathOf(path);
+    if (text.empty())
         return resultFailed;
-    text.replace_extension(".txt");
-    if (text.string() == path || ExportText(text.string(), kind, keyText, feedback) != resultDone)
+    // The text is the export's own beside the workbook; a file of the user's of that name is
+    // replaced only when the user said so.
+    if (const std::string foreign = ForeignTextBeside(path); !foreign.empty() && foreign != m_replaceable) {
+        feedback->Warning(FormatString(IDS_EXPORT_TEXT_KEPT, foreign.c_str()), IDS_EXPORT_TEXT_KEPT);
+        return resultRefused;
+    }
+    if (ExportText(text, kind, keyText, feedback) != resultDone)
         return resultFailed;
     try {
         CZuText2Excel converter(feedback);
         // The converter reports its own error when it fails.
-        return converter.Export(path, {text.string()}) ? resultDone : resultRefused;
+        return converter.Export(path, {text}) ? resultDone : resultRefused;
     } catch (const CUserException&) {
         return resultRefused;
     } catch (const std::exception&) {

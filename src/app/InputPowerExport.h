@@ -45,6 +45,16 @@ public:
         m_bandWidth = width;
     }
 
+    // The text a workbook export writes beside the workbook: the workbook's path ending in ".txt".
+    static std::string TextPathOf(const std::string& workbook);
+    // The path of a file beside a workbook (.xlsx) that its export would replace and did not write
+    // itself (anything there but a regular file whose head is an export's text of that path);
+    // empty when there is none, and for any other path.
+    static std::string ForeignTextBeside(const std::string& workbook);
+    // Lets the next workbook export replace that file beside the workbook (the user agreed). Without
+    // it such a file is never replaced: the export is refused with the reason.
+    void AllowReplacingText(const std::string& path) { m_replaceable = path; }
+
     // To a workbook when the path names one (.xlsx; a binary .xls is refused with a warning), else
     // to a text. resultRefused: the message was reported already (to the feedback).
     int Export(const std::string& path, int kind, const std::string& keyText, CFeedback* feedback = SilentFeedback());
@@ -52,12 +62,15 @@ public:
     // when the folder writes nothing.
     int ExportText(const std::string& path, int kind, const std::string& keyText,
                    CFeedback* feedback = SilentFeedback());
-    // The text beside the workbook (same name, ".txt"), then the workbook converted from it.
+    // The text beside the workbook (same name, ".txt"), then the workbook converted from it. A file
+    // of the text's name that an export did not write stays unless AllowReplacingText named it:
+    // resultRefused, with the reason reported, and nothing written.
     int ExportExcel(const std::string& path, int kind, const std::string& keyText,
                     CFeedback* feedback = SilentFeedback());
 
 private:
     CAnalysisProject* m_project;
+    std::string m_replaceable; // the file beside the workbook the user let the export replace
     int m_bandListType = 0;
     double m_bandWidth = 50.0;
 };

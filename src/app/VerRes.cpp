@@ -1,14 +1,12 @@
 #include "app/VerRes.h"
 
+#include "common/ModuleInfo.h"
 #include "platform/base/Format.h"
 
 #include <cstdio>
 
 #ifndef ORVEX_VERSION_TEXT
 #define ORVEX_VERSION_TEXT ""
-#endif
-#ifndef ORVEX_BUILD_NUMBER
-#define ORVEX_BUILD_NUMBER 0
 #endif
 
 namespace {
@@ -18,10 +16,10 @@ const char* const kLegalCopyright = "Copyright (C) Velmora. All rights reserved.
 
 bool CVerRes::Read()
 {
-    // The build compiles in "major.minor.release" and, when it has one, a build number (a fourth
-    // part of the version text wins over the separate number).
-    int parts[4] = {0, 0, 0, ORVEX_BUILD_NUMBER};
-    const int n = std::sscanf(ORVEX_VERSION_TEXT, "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]);
+    // The build compiles in "major.minor.release"; the build number is the program's one, which
+    // the project history and the module information read too.
+    int parts[4] = {0, 0, 0, GetProgramBuildNumber()};
+    const int n = std::sscanf(ORVEX_VERSION_TEXT, "%d.%d.%d", &parts[0], &parts[1], &parts[2]);
     if (n < 1) {
         m_read = false;
         return false;

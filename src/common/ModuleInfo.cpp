@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,7 +54,7 @@ Version ProgramVersion()
     v.major = a < 0 ? 0 : a;
     v.minor = b < 0 ? 0 : b;
     v.release = c < 0 ? 0 : c;
-    v.build = ORVEX_BUILD_NUMBER;
+    v.build = GetProgramBuildNumber();
     return v;
 }
 
@@ -110,6 +111,14 @@ std::string GetModuleDirectory()
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
+}
+
+int GetProgramBuildNumber()
+{
+    // A fourth part of the version text wins over the separate number.
+    int parts[4] = {0, 0, 0, ORVEX_BUILD_NUMBER};
+    std::sscanf(ORVEX_VERSION_TEXT, "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]);
+    return parts[3];
 }
 
 std::string GetProgramVersionText()

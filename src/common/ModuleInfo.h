@@ -26,6 +26,9 @@ private:
 std::string GetModuleDirectory();
 // "%d.%d.%d" of the program's product version.
 std::string GetProgramVersionText();
+// The build number of the program: the one number the about box, the bus, the project history
+// and the identification line of exports show. Compiled in here alone.
+int GetProgramBuildNumber();
 
 // Reads "<major>.<minor>.<release> build(<build>)". Every output is -1 first and stays so when its
 // part is absent or not a number.

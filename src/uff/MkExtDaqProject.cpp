@@ -4,6 +4,7 @@
 #include <cmath>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <ctime>
 #include <map>
 #include <new>
@@ -206,6 +207,23 @@ void CMkExtDaqProject::SaveNodeTable() const
         SaveNodeTable(*m_project);
 }
 
+namespace {
+// Whether the table at path is the one this project's map was written as: a regular file (not a
+// link) whose header is what WriteTextFile gives it, the project's name and the path. Only the
+// head is read: the file may be anything.
+bool IsTableOfProject(const std::string& path, const std::string& projectName)
+{
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular)
+        return false;
+    const std::string header = Format("#@%s\n# %s\n", projectName.c_str(), path.c_str());
+    std::ifstream in(path, std::ios::binary);
+    std::string head(header.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    return in.gcount() == static_cast<std::streamsize>(header.size()) && head == header;
+}
+} // namespace
+
 void CMkExtDaqProject::SaveNodeTable(const CExtUFDaqProject& project)
 {
     const CTALVOProject* owner = project.GetOwner();
@@ -215,8 +233,12 @@ void CMkExtDaqProject::SaveNodeTable(const CExtUFDaqProject& project)
     try {
         const std::string path = folder + "/" + CUFNodeMap::kTableFileName;
         std::error_code ec;
-        if (project.GetNodeMap().GetCount() == 0 && std::filesystem::exists(path, ec))
-            return;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+            // A table that is there belongs to the universal files beside it, or is one the user
+            // keeps: only the project's own copy is brought up to date, and never emptied.
+            if (project.GetNodeMap().GetCount() == 0 || !IsTableOfProject(path, project.GetName()))
+                return;
+        }
         project.GetNodeMap().WriteTextFile(path, project.GetName());
     } catch (...) {
         // The node table is a convenience copy of what the project holds; a failed write loses

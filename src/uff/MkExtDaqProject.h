@@ -69,9 +69,10 @@ public:
 
     // Copies bands, acquisition set-up, calculation options, node map and plans between projects.
     static void CopyProjectSetup(CExtUFDaqProject& source, CExtUFDaqProject& destination);
-    // Writes the node map as "UFNodeTable.txt" in the project's folder; errors are ignored. A map
-    // without nodes never replaces a table that is there already: a new project in the folder of
-    // a measurement would otherwise wipe the table that came with its universal files.
+    // Writes the node map as "UFNodeTable.txt" in the project's folder; errors are ignored. A table
+    // that is there already is replaced only when it is this project's own copy (the header its
+    // write gives it) and the map has nodes: a table that came with universal files in that folder,
+    // or one the user keeps there, stays as it is whatever the project imports from elsewhere.
     void SaveNodeTable() const;
     static void SaveNodeTable(const CExtUFDaqProject& project);
     // The node table that came with universal files: "UFNodeTable.txt" in the folder of the first

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/gfx/OctaveManager.h"
 #include "platform/win/MessageTarget.h"
 #include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
 #include "spectral/RPMOptions.h"
 #include "spectral/ZuRpmFunc.h"
 
@@ -153,6 +155,67 @@ TEST_F(ExportFixture, ChoicesAreCheckedBeforeTheFileIsTouched)
     EXPECT_EQ(lines[2], "#");
     EXPECT_EQ(lines[3], "#Input Power Data");
     EXPECT_EQ(lines[4], "[IP_" + project->GetName() + "-1100RPM]");
+}
+
+// A workbook is made from a text beside it. What is there under that name and was not written by
+// an export (a file of the user's, a link, a folder) is never replaced unasked: the export is
+// refused with the reason, naming the file, and writes nothing. Allowed, it replaces exactly that
+// file; the text is then its own, and the next export to that workbook replaces it unasked.
+TEST_F(ExportFixture, AWorkbookExportReplacesOnlyItsOwnTextBesideIt)
+{
+    AddPowers();
+    const fs::path book = dir / "report.xlsx", text = dir / "report.txt";
+    const fs::path mine = dir / "mine.txt";
+    std::ofstream(mine) << "the user's own lines\n";
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a file of the user's", [&] { std::ofstream(text) << "the user's own lines\n"; }},
+        {"an export's text of another file", [&] { std::ofstream(text) << "#@x [Input Power Data]\n# /x.txt\n"; }},
+        {"a link to a file of the user's", [&] { fs::create_symlink(mine, text); }},
+        {"a folder", [&] { fs::create_directory(text); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(text);
+        fs::remove(book);
+        c.make();
+        const fs::file_type type = fs::symlink_status(text).type();
+        const std::string before = type == fs::file_type::regular ? ReadAll(text) : std::string();
+        CInputPowerExport exporter(project);
+        EXPECT_EQ(CInputPowerExport::ForeignTextBeside(book.string()), text.string());
+        const size_t asked = prompts.Count();
+        EXPECT_EQ(exporter.Export(book.string(), 0, "1100", StatusBarBoxes()), CInputPowerExport::resultRefused);
+        ASSERT_EQ(prompts.Count(), asked + 1);
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_EXPORT_TEXT_KEPT));
+        EXPECT_NE(prompts.Last().text.find(text.string()), std::string::npos) << prompts.Last().text;
+        EXPECT_FALSE(fs::exists(book));
+        EXPECT_EQ(fs::symlink_status(text).type(), type);
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(ReadAll(text), before);
+        }
+        EXPECT_EQ(ReadAll(mine), "the user's own lines\n");
+    }
+
+    // Allowed for the user's file: replaced, and from then on the export's own.
+    fs::remove_all(text);
+    std::ofstream(text) << "the user's own lines\n";
+    CInputPowerExport exporter(project);
+    exporter.AllowReplacingText(text.string());
+    ASSERT_EQ(exporter.Export(book.string(), 0, "1100", StatusBarBoxes()), CInputPowerExport::resultDone)
+        << (prompts.Count() ? prompts.Last().text : std::string());
+    EXPECT_TRUE(fs::exists(book));
+    EXPECT_EQ(Lines(ReadAll(text))[1], "# " + text.string());
+    EXPECT_EQ(CInputPowerExport::ForeignTextBeside(book.string()), "");
+    const size_t asked = prompts.Count();
+    CInputPowerExport again(project);
+    EXPECT_EQ(again.Export(book.string(), 0, "1200", StatusBarBoxes()), CInputPowerExport::resultDone);
+    EXPECT_EQ(prompts.Count(), asked);
+    EXPECT_NE(ReadAll(text).find("1200RPM"), std::string::npos);
+    // A text export writes only the file it was given: nothing is beside it.
+    EXPECT_EQ(CInputPowerExport::ForeignTextBeside(text.string()), "");
 }
 
 TEST_F(ExportFixture, TheWorkbookHoldsWhatTheTextHolds)

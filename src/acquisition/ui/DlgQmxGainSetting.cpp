@@ -13,6 +13,7 @@
 #include "platform/win/PromptService.h"
 #include "platform/win/QueuedMessageTarget.h"
 #include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "platform/ui/DialogButtons.h"
 
 #include <QComboBox>
@@ -164,7 +165,7 @@ void CDlgQmxGainSetting::FillList()
         const CQmxBlixChInfo& ch = inventory[at];
         const std::string subsystem =
             row.pulse
-                ? std::string("** Pulse Signal **")
+                ? TranslateText("** Pulse Signal **") // a cell text: the window's translator passes it by
                 : Format("%s - LP#%d", m_project ? m_project->GetExcitationName(row.group).c_str() : "", row.item + 1);
         const QString texts[] = {
             QString::fromStdString(Format("%d", row.channel + 1)),

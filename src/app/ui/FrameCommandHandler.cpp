@@ -261,13 +261,20 @@ bool CFrameCommandHandler::RunDaqCalcOptions(CDaqProject& project, bool withReca
             sheet.RemovePage(page);
     if (!ok)
         return false;
-    if (CTALVODoc* doc = m_frame.GetDocument())
-        doc->SetModifiedFlag(1);
+    // The project is changed by what the sheet changed and by what is recalculated; an OK that
+    // leaves both as they were (a recalculation that finds nothing to do) changes nothing.
+    CTALVODoc* doc = m_frame.GetDocument();
+    auto changed = [doc] {
+        if (doc)
+            doc->SetModifiedFlag(1);
+    };
+    if (!(edited == *project.GetCalcOptions()))
+        changed();
     // The ticked target local points go to the data sets whether or not they are recalculated
     // now: the next calculation of each takes them from its own options.
     CMElementList retargeted;
-    if (withRecalc)
-        project.SetTargetLocalPoints(target.m_info, &retargeted);
+    if (withRecalc && project.SetTargetLocalPoints(target.m_info, &retargeted) > 0)
+        changed();
     if (!withRecalc) {
         *project.GetCalcOptions() = edited;
         return true;
@@ -290,6 +297,8 @@ bool CFrameCommandHandler::RunDaqCalcOptions(CDaqProject& project, bool withReca
     for (CMElement* set : retargeted)
         if (sets.Index(set) < 0)
             sets.Add(set);
+    if (!sets.IsEmpty())
+        changed();
     project.Recalculate(sets, &*CStatusBarFallback(nullptr));
     return true;
 }

@@ -82,7 +82,10 @@ bool CProjectFileCommands::RemoveProjectAt(CTALVODoc& doc, int index)
     // The model project is refused without a question; an index of no project asks nothing.
     if (index != 0 && (index < 0 || index >= doc.GetTALVOProject().GetProjectCount()))
         return false;
-    if (index != 0 && AfxMessageBox(IDS_REMOVE_SELECTED_PROJECT, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    // The question names the project that goes, as Project > Delete Project does: the command
+    // is reached from any element of its tree, a data set's among them.
+    if (index != 0 && AfxFormatMessageBox(IDS_REMOVE_PROJECT_NAMED, MB_OKCANCEL | MB_ICONQUESTION,
+                                          doc.GetTALVOProject().GetProject(index)->GetName().c_str()) != IDOK)
         return false;
     return doc.RemoveProjectAt(index, &*CStatusBarFallback(nullptr));
 }

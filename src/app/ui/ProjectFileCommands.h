@@ -21,8 +21,8 @@ public:
     static int ExportHSEAModelText(CTALVODoc& doc);
     // Model data text (".dmd") from a file the user chooses; null when cancelled or not read.
     static CZuData* ReadModelData(CTALVODoc& doc);
-    // Asks 6008 (OK/Cancel) for a project other than the model project and removes it on OK; the
-    // model project is refused by the document. True when removed.
+    // Asks 7015 naming the project (OK/Cancel) for a project other than the model project and
+    // removes it on OK; the model project is refused by the document. True when removed.
     static bool RemoveProjectAt(CTALVODoc& doc, int index);
 
     // The choosers the core asks through (installed by the wiring): a model data text file, and the

@@ -182,6 +182,13 @@ void CDlgExportInputPower::OnOK()
         return;
     CInputPowerExport exporter(m_project);
     ApplyBandList(exporter);
+    // A workbook is made from a text beside it: a file of that name that is not an earlier
+    // export's text is the user's, replaced only on Yes; No leaves the dialog open for another name.
+    if (const std::string foreign = CInputPowerExport::ForeignTextBeside(m_path); !foreign.empty()) {
+        if (AfxFormatMessageBox(IDS_EXPORT_TEXT_REPLACE, MB_YESNO | MB_ICONQUESTION, foreign.c_str()) != IDYES)
+            return;
+        exporter.AllowReplacingText(foreign);
+    }
     const int result = exporter.Export(m_path, m_kind, m_keyText, &*CStatusBarFallback(nullptr));
     if (result == CInputPowerExport::resultDone) {
         EndDialog(IDOK);

@@ -132,9 +132,12 @@ int CAtomicFile::RemoveStaleTemporaries(const std::string& targetPath)
     int removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FolderOf(target), ec)) {
         // A file is its writer's until that process is gone: this process's own are in use, and
-        // so are those of a save running in another process at the same time.
+        // so are those of a save running in another process at the same time. A writer makes
+        // regular files only: a link of that name is the user's, whatever it leads to, and its own
+        // status (not its target's) says so.
         const long writer = WriterProcessOf(entry.path().filename().string(), name);
-        if (writer && !IsRunning(writer) && entry.is_regular_file(ec) && std::filesystem::remove(entry.path(), ec))
+        if (writer && !IsRunning(writer) && entry.symlink_status(ec).type() == std::filesystem::file_type::regular &&
+            std::filesystem::remove(entry.path(), ec))
             ++removed;
     }
     return removed;

@@ -45,7 +45,8 @@ public:
     static std::string ResolveTarget(const std::string& path);
     // Removes the temporary and side files (below) left beside the target by processes that no
     // longer run; the number removed. Those of a running process, this one or another saving the
-    // same file at the same time, stay, and so does a file of another naming however alike.
+    // same file at the same time, stay, and so does a file of another naming however alike. A
+    // symbolic link of their naming is never removed, whatever it points to: writers make files.
     static int RemoveStaleTemporaries(const std::string& targetPath);
     // A fresh path beside the target for a writer that builds its file under a name of its own
     // before handing it to the atomic file (a library that writes only to a path): named as the

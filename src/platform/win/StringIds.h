@@ -534,7 +534,13 @@
       7433) /* "Nothing of the run could be kept: no samples were acquired before the unit was lost." */                                                                                      \
     X(IDS_CHANNEL_ONE, 7434)  /* "channel %s" */                                                                                                                                              \
     X(IDS_CHANNEL_MANY, 7435) /* "channels %s" */                                                                                                                                             \
-    X(IDS_AND_MORE, 7436)     /* " and %d more" */
+    X(IDS_AND_MORE, 7436)     /* " and %d more" */                                                                                                                                            \
+    X(IDS_EXPORT_TEXT_REPLACE,                                                                                                                                                                \
+      7560) /* "The workbook is made from a text the export writes beside it, %s, ... Replace it?" */                                                                                         \
+    X(IDS_EXPORT_TEXT_KEPT,                                                                                                                                                                   \
+      7561) /* "The workbook is made from a text the export writes beside it, %s, ... nothing was exported." */                                                                               \
+    X(IDS_DAQ_FILE_NO_FOLDER,                                                                                                                                                                 \
+      7562) /* "The measurement file %s could not be written: the data in this window ... no place to write them. ..." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)

@@ -279,6 +279,32 @@ TEST_F(RunWindows, GainTrialRunPicksGainsAndOkStoresWhatTheHardwareConfirms)
     EXPECT_EQ(prompts.Unexpected(), 0u);
 }
 
+// In Japanese the gain window names the pulse channel in Japanese; the subsystems keep their
+// stored names.
+TEST_F(RunWindows, TheGainWindowNamesThePulseChannelInTheLanguageChosen)
+{
+    Connect("boards=4+4; serial=1; address=10.0.0.1");
+    CMeasuredFixture f;
+    auto exp = GainProject(f);
+    const std::string tables = GetStringTableFolder();
+    SetStringTableFolder({});
+    ASSERT_TRUE(LoadLanguageStrings(LANG_JAPANESE));
+    std::vector<std::string> shown;
+    CScriptedDialogs dialogs;
+    dialogs.Then([&](CZuDialog& d) {
+        shown = Column(static_cast<CDlgQmxGainSetting&>(d).List(), 2);
+        Grab(d, "DlgQmxGainSetting-jpn");
+        return d.PressCancel();
+    });
+    CDlgQmxGainSetting dialog(exp.get());
+    dialog.DoModal();
+    SetStringTableFolder(tables);
+    ASSERT_TRUE(LoadLanguageStrings(9));
+    EXPECT_EQ(shown, (std::vector<std::string>{f.response + " - LP#1", f.structure + " - LP#1", f.structure + " - LP#2",
+                                               "** \u30d1\u30eb\u30b9\u4fe1\u53f7 **"}));
+    EXPECT_EQ(dialogs.Unexpected(), 0u);
+}
+
 TEST_F(RunWindows, EngineRotationChecksSnapsAndKeepsReadOnlyValues)
 {
     CMeasuredFixture f;

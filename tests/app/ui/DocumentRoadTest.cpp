@@ -7,6 +7,9 @@
 #include "app/ModelProject.h"
 #include "app/ProjectReadAhead.h"
 #include "app/TALVOApp.h"
+#include "app/VerRes.h"
+#include "app/ui/AboutDlg.h"
+#include "app/ui/DlgProjectHistory.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MainFrameAutomationHost.h"
 #include "app/ui/ProgressStatusBar.h"
@@ -30,7 +33,9 @@
 #include <QMdiSubWindow>
 
 #include <QProgressBar>
+#include <QLabel>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -296,6 +301,37 @@ TEST_F(DocumentRoad, HistoryAndFilePropertiesFollowTheSaves)
     EXPECT_NE(props.GetData(kFilePropModuleTime), nullptr);
     EXPECT_NE(props.GetString(kFilePropFileVersion).find(" build("), std::string::npos);
     EXPECT_NE(props.GetString(kFilePropProductVersion).find(" build("), std::string::npos);
+    reread.OnCloseDocument();
+}
+
+// The version a saved project records is the one the program shows: File > Project History of
+// the reopened file says what Help > About and the bus's Version say, build number and all.
+TEST_F(DocumentRoad, TheHistoryRecordsTheVersionAboutShows)
+{
+    CRecordingMessageTarget quiet;
+    CMainWindowTargetScope scope(&quiet);
+    {
+        CTALVODoc doc;
+        FillDocument(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(Path("version.orv")));
+    }
+    CTALVODoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(Path("version.orv")));
+    CDlgProjectHistory history(reread.GetProjectHistory());
+    history.EnsureInitialized();
+    ASSERT_EQ(history.Tree()->topLevelItemCount(), 1);
+    const QString stored = history.Tree()->topLevelItem(0)->text(1);
+
+    CAboutDlg about;
+    about.EnsureInitialized();
+    const QString shown = about.VersionLabel()->text();
+    const QString prefix = QStringLiteral("ORVEX\nVersion. ");
+    ASSERT_TRUE(shown.startsWith(prefix)) << shown.toStdString();
+    EXPECT_EQ(stored, shown.mid(prefix.size()));
+    CVerRes bus; // what the application object's Version answers
+    ASSERT_TRUE(bus.Read());
+    EXPECT_EQ(stored.toStdString(), bus.GetVersionText());
+    EXPECT_EQ(reread.GetProjectHistory()->GetAppVersion(), bus.GetVersionText());
     reread.OnCloseDocument();
 }
 

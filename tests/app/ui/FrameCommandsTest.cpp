@@ -1114,6 +1114,62 @@ TEST_F(FrameCommandsTest, RecalculationWithNoDataSetInUseSaysSoAndCalculatesNoth
         static_cast<CDAQExperiment*>(set)->SetUseFlag(1);
 }
 
+// OK on the options with nothing changed and every data set up to date: the recalculation says
+// that it recalculated nothing, and the project is as it was, so closing it asks nothing.
+TEST_F(FrameCommandsTest, ARecalculationThatRecalculatesNothingLeavesTheProjectUnchanged)
+{
+    Select(1);
+    ASSERT_FALSE(doc->IsModified());
+    CScriptedDialogs dialogs;
+    dialogs.PressOK();
+    CScriptedPrompts prompts;
+    prompts.responder = [](const PromptRecord& asked) {
+        PromptAnswer answer;
+        answer.result = asked.stringId == IDS_RECALC_AFTER_OPTIONS ? IDNO : IDOK;
+        return answer;
+    };
+    ASSERT_TRUE(frame->OnCommand(C::ID_DAQ_CALC_OPTIONS_RECALC));
+    ASSERT_FALSE(prompts.Records().empty());
+    EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_RECALC_NOTHING));
+    EXPECT_FALSE(doc->IsModified());
+
+    const size_t asked = prompts.Records().size();
+    ASSERT_TRUE(frame->OnCommand(ID_FILE_CLOSE));
+    EXPECT_EQ(frame->GetDocument(), nullptr);
+    EXPECT_EQ(prompts.Records().size(), asked) << "no question on closing";
+    doc = nullptr;
+}
+
+// Remove Project on a data set's context menu removes the whole DAQ project: its question names
+// the project, as Project > Delete Project does. Cancel keeps it, OK removes it.
+TEST_F(FrameCommandsTest, RemoveProjectOnADataSetNamesTheProjectItRemoves)
+{
+    CMElementList sets;
+    ASSERT_GT(Daq()->GetUsedDAQExperiments(sets), 0);
+    const std::string name = Daq()->GetName();
+    const int projects = Container().GetProjectCount();
+    const auto removeFromTheMenu = [&] {
+        Select(1, sets[0]);
+        std::unique_ptr<QMenu> menu(frame->CreateTreeContextMenu(frame.get()));
+        ASSERT_NE(menu, nullptr);
+        QAction* remove = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->data().toInt() == C::ID_REMOVE_PROJECT_AT)
+                remove = a;
+        ASSERT_NE(remove, nullptr);
+        ASSERT_TRUE(remove->isEnabled());
+        remove->trigger();
+    };
+    for (const int answer : {IDCANCEL, IDOK}) {
+        CScriptedPrompts prompts;
+        prompts.Answer(answer);
+        removeFromTheMenu();
+        ASSERT_EQ(prompts.Count(), 1u);
+        EXPECT_EQ(prompts.Last().text, "Remove the project " + name + "?");
+        EXPECT_EQ(Container().GetProjectCount(), answer == IDOK ? projects - 1 : projects);
+    }
+}
+
 TEST_F(FrameCommandsTest, TargetLocalPointsTickedInTheOptionsReachTheDataSets)
 {
     Select(1);

@@ -256,6 +256,55 @@ TEST_F(ResultCommandsUi, ExportsTheInputPowersOfTheSelectedProject)
     EXPECT_EQ(FirstLine(path).rfind("#@", 0), 0u) << FirstLine(path);
 }
 
+// A workbook is made from a text the export writes beside it. A file of the user's of that name
+// is replaced only after the user said Yes: No leaves it and the dialog open. The text is then the
+// export's own, and a later export to the same workbook replaces it without a question.
+TEST_F(ResultCommandsUi, AWorkbookExportAsksBeforeReplacingTheUsersTextBesideIt)
+{
+    Select(2, rpmProject);
+    AddRpmPowers();
+    frame.UpdateCommandUI();
+    ASSERT_TRUE(Enabled(R::ID_EXPORT_INPUT_POWER));
+    const fs::path book = dir / "report.xlsx", text = dir / "report.txt";
+    std::ofstream(text) << "the user's own lines\n";
+    struct Step
+    {
+        int answer;       // to the question, when one is asked
+        bool asked, made; // whether the question came, whether the workbook is made
+    };
+    for (const Step& step : {Step{IDNO, true, false}, Step{IDYES, true, true}, Step{IDYES, false, true}}) {
+        SCOPED_TRACE(step.answer == IDNO ? "No" : step.asked ? "Yes" : "again");
+        CScriptedPrompts prompts;
+        prompts.Answer(step.answer);
+        int pressed = -1;
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& dlg) {
+            auto* exporter = dynamic_cast<CDlgExportInputPower*>(&dlg);
+            if (!exporter)
+                return dlg.PressCancel();
+            exporter->KindButton(0)->setChecked(true);
+            exporter->PathEdit()->setText(QString::fromStdString(book.string()));
+            pressed = dlg.PressOK();
+            return pressed == IDOK ? IDOK : dlg.PressCancel();
+        });
+        frame.Action(R::ID_EXPORT_INPUT_POWER)->trigger();
+        ASSERT_EQ(dialogs.Records().size(), 1u);
+        EXPECT_EQ(pressed, step.made ? IDOK : 0) << "No keeps the dialog open";
+        if (step.asked) {
+            ASSERT_EQ(prompts.Count(), 1u);
+            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_EXPORT_TEXT_REPLACE));
+            EXPECT_NE(prompts.Last().text.find(text.string()), std::string::npos) << prompts.Last().text;
+        } else {
+            EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+        }
+        EXPECT_EQ(fs::exists(book), step.made);
+        if (step.made)
+            EXPECT_EQ(FirstLine(text).rfind("#@", 0), 0u) << FirstLine(text);
+        else
+            EXPECT_EQ(FirstLine(text), "the user's own lines");
+    }
+}
+
 TEST_F(ResultCommandsUi, WritesTheOrderReportOfTheSplBySingleInputPowers)
 {
     {

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -237,6 +238,63 @@ TEST_F(SampleMeasurementRoad, OpensFromTheTreeAndFromDataManagement)
     // The opened windows in Japanese, and back.
     EXPECT_EQ(road::SwitchLanguageThroughTheMenu(*frame, "sample-measurement").join(QLatin1Char('\n')).toStdString(),
               "");
+}
+
+// The stored run opened from its data set and emptied in its window (Delete on the window's
+// project, Yes): the window's data were read from the file on their own, so closing it with Yes to
+// save cannot write the file, and the message says why, naming it; the file stays as it was, and
+// No then closes the window.
+TEST_F(SampleMeasurementRoad, AnEmptiedRunClosedWithYesSaysWhyItIsNotStored)
+{
+    const std::string path = CDAQIO::GetDaqFilePath(dataSet);
+    std::ifstream in(path, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(before.empty());
+    const size_t frames = CExpFrame::OpenFrames().size();
+    road::Select(*frame, daqIndex, dataSet);
+    {
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(Click(*frame, ID_OPEN_SELECTION));
+    }
+    ASSERT_EQ(CExpFrame::OpenFrames().size(), frames + 1);
+    QPointer<CExpFrame> window = CExpFrame::OpenFrames().back();
+    CExpDoc* doc = window->GetDocument();
+    {
+        CScriptedPrompts prompts;
+        prompts.Answer(IDYES);
+        window->TreeView()->SelectElement(doc->GetProject());
+        ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_DELETE));
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_DELETE_PROJECT));
+    }
+    ASSERT_TRUE(doc->IsModified());
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+
+    CScriptedPrompts prompts;
+    int answer = IDYES;
+    prompts.responder = [&answer](const PromptRecord& asked) {
+        PromptAnswer reply;
+        reply.result = asked.stringId == IDS_SAVE_CHANGES ? answer : asked.stringId == IDS_CARRY_ON ? IDNO : IDOK;
+        return reply;
+    };
+    CScriptedDialogs dialogs;
+    dialogs.PressCancel(); // the experiment-data comparison after No to measuring on
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(prompts.Count(), 2u) << road::Shown(prompts);
+    EXPECT_EQ(prompts.Records()[0].stringId, static_cast<uint32_t>(IDS_SAVE_CHANGES));
+    const PromptRecord why = prompts.Records()[1];
+    EXPECT_NE(why.text, LoadString(IDS_DAQ_FILE_ERROR)) << "not the bare message";
+    EXPECT_NE(why.text.find(fs::path(path).filename().string()), std::string::npos) << why.text;
+    EXPECT_EQ(why.text, FormatString(IDS_DAQ_FILE_NO_FOLDER, fs::path(path).filename().string().c_str()));
+    EXPECT_FALSE(window.isNull()) << "the window stays";
+    std::ifstream again(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+
+    answer = IDNO;
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 // A measurement file cut short: the box says which file is not valid, and below it what the

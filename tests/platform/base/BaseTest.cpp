@@ -187,6 +187,46 @@ TEST_F(AtomicFileTest, ASaveRemovesOnlyWhatWritersThatHaveEndedLeft)
         EXPECT_EQ(fs::exists(m_dir / c.name), !c.removed) << c.name;
 }
 
+// A link named as an ended writer's temporary file is the user's: a save and its clean-up keep
+// it, whether it points to a file of the user's, to a folder or nowhere, and its target stays as
+// it was. Beside it, a real file of the same writer goes.
+TEST_F(AtomicFileTest, TheCleanUpNeverRemovesALink)
+{
+    const fs::path target = m_dir / "book.xlsx";
+    ASSERT_TRUE(CAtomicFile::WriteFile(target.string(), "first"));
+    const fs::path own = m_dir / "mine.txt";
+    std::ofstream(own) << "the user's lines";
+    const fs::path folder = m_dir / "folder";
+    fs::create_directories(folder);
+    const pid_t ended = EndedProcess();
+    ASSERT_GT(ended, 0);
+    const std::string prefix = ".book.xlsx." + std::to_string(ended) + ".";
+    const struct
+    {
+        std::string name;
+        fs::path to;
+    } links[] = {
+        {prefix + "1.tmp", own},                // to a file of the user's
+        {prefix + "2.tmp", folder},             // to a folder
+        {prefix + "3.tmp", m_dir / "gone.txt"}, // dangling
+        {prefix + "4.tmp.AbC123", own},         // the zip library's name, to a file
+    };
+    for (const auto& l : links)
+        fs::create_symlink(l.to, m_dir / l.name);
+    std::ofstream(m_dir / (prefix + "5.tmp")) << "left";
+
+    EXPECT_EQ(CAtomicFile::RemoveStaleTemporaries(target.string()), 1);
+    ASSERT_TRUE(CAtomicFile::WriteFile(target.string(), "second"));
+    EXPECT_EQ(Read(target), "second");
+    for (const auto& l : links) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_dir / l.name))) << l.name;
+        EXPECT_EQ(fs::read_symlink(m_dir / l.name), l.to) << l.name;
+    }
+    EXPECT_FALSE(fs::exists(m_dir / (prefix + "5.tmp")));
+    EXPECT_EQ(Read(own), "the user's lines");
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
 // A temporary file removed from under the writer fails the save with that reason, naming the
 // file, and not with the rename's bare "No such file or directory" on a target that is there.
 TEST_F(AtomicFileTest, ATemporaryFileRemovedUnderTheWriterIsTheReasonGiven)

@@ -2,7 +2,9 @@
 // page of the import, the acquisition-source choice and the analysis project for external data.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/base/Format.h"
 #include "platform/gfx/OctaveManager.h"
+#include "platform/ui/UiTextTranslator.h"
 #include "platform/ui/ZuDialog.h"
 #include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/PromptService.h"
@@ -128,6 +131,97 @@ TEST(UFImportDialogs, ImportThroughTheDialogs)
     EXPECT_EQ(selection.GetAt(0), 1);
     EXPECT_EQ(selection.GetAt(1), 0);
     SetUFImportUI(nullptr);
+    fs::remove_all(dir);
+}
+
+// A new import from universal files in another folder takes the node table beside them, and the
+// table in the project's folder stays the one it was when it is not the project's own copy: a
+// table that came with the universal files there, kept byte for byte. Where there is none, or
+// only the project's own copy, the project's map is written there.
+TEST(UFImportDialogs, TheImportKeepsTheTableThatCameWithTheProjectFoldersFiles)
+{
+    const fs::path dir = fs::temp_directory_path() / ("orvex_uf_tables_" + std::to_string(::getpid()));
+    enum Before
+    {
+        kFilesTable,
+        kNone,
+        kOwnCopy
+    };
+    for (const Before before : {kFilesTable, kNone, kOwnCopy}) {
+        SCOPED_TRACE(before);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "project");
+        fs::create_directories(dir / "other");
+        CTALVOProject container;
+        ASSERT_NE(container.CreateModelProjectFromFile(0, kModel), nullptr);
+        container.SetDocumentPath((dir / "project" / "p.orv").string());
+        const CZuSubsystemTable& subsystems = *container.GetModelSubsystemTable();
+        std::vector<std::string> structures;
+        for (int i = 0; i < subsystems.GetCount(); ++i)
+            if (std::string name = subsystems[i]; container.GetSubsystemType(name, 0) < 5)
+                structures.push_back(name);
+        ASSERT_GE(structures.size(), 2u);
+        const std::string& own = structures[0];   // the project folder's file measured this one
+        const std::string& other = structures[1]; // the other folder's file this one
+        container.SetTargetSubsystem(PickSubsystem(container, false));
+        container.GetSensorAssignment()->SetSubsystems(container.GetModelSubsystemTable());
+        const int row = container.GetSensorAssignment()->FindRow(other);
+        std::string text;
+        for (int lp = 0; lp < 2; ++lp) {
+            container.GetSensorAssignment()->AddItem(row, "S" + std::to_string(lp));
+            for (int rpm = 1000; rpm <= 1400; rpm += 100) {
+                UF58Fields ds;
+                ds.funcType = 12;
+                ds.respNode = lp + 1;
+                ds.absInc = 100.0;
+                ds.zValue = rpm;
+                ds.numbers = {1, 0, 2, 0, 3, 0, 4, 0};
+                text += Dataset58(ds);
+            }
+        }
+        const fs::path file = dir / "other" / "run-other.unv";
+        WriteFile(file, text);
+        WriteFile(dir / "other" / "UFNodeTable.txt", "#@Other run\n# UFNodeTable.txt\n#\n" + other + "\t1\t2\n");
+        const fs::path table = dir / "project" / "UFNodeTable.txt";
+        const std::string filesTable = "#@Sample run-up\n# UFNodeTable.txt\n#\n" + own + "\t1\t2\n";
+        if (before == kFilesTable)
+            WriteFile(table, filesTable);
+        auto* uf = static_cast<CExtUFDaqProject*>(container.AddExtDaqProject(std::make_unique<CExtUFDaqProject>()));
+        ASSERT_NE(uf, nullptr);
+        if (before == kOwnCopy)
+            WriteFile(table, "#@" + uf->GetName() + "\n# " + table.string() + "\n#\n" + own + "\t5\n");
+
+        CUFImportDialogs dialogs;
+        SetUFImportUI(&dialogs);
+        CScriptedPrompts prompts;
+        prompts.ChooseFiles({file.string()}).Answer(IDOK);
+        CScriptedDialogs scripted;
+        scripted.Then([&](CZuDialog& d) -> int {
+            auto& dialog = dynamic_cast<CDlgImportUFDaqData&>(d);
+            dialog.OnAddFiles();
+            EXPECT_EQ(fs::path(dialog.NodeTableEdit()->text().toStdString()), dir / "other" / "UFNodeTable.txt");
+            return dialog.PressOK();
+        });
+        scripted.Then([](CZuDialog& d) { return d.PressOK(); });
+        CMkExtDaqProject builder(container, uf);
+        CStatusBarFeedback statusBar;
+        EXPECT_EQ(builder.ImportUFData(&statusBar), 1);
+        SetUFImportUI(nullptr);
+        EXPECT_EQ(scripted.Unexpected(), 0u);
+        const auto node = uf->GetNodeMap().Nodes().find(1);
+        ASSERT_NE(node, uf->GetNodeMap().Nodes().end());
+        EXPECT_EQ(node->second.m_strSSName, other);
+
+        const std::string now = ReadFile(table);
+        if (before == kFilesTable) {
+            EXPECT_EQ(now, filesTable) << "the table of the files beside it stays";
+        } else {
+            EXPECT_EQ(now.rfind("#@" + uf->GetName() + "\n# " + table.string() + "\n", 0), 0u) << now;
+            EXPECT_NE(now.find(other + "\t1\t2\n"), std::string::npos) << now;
+            EXPECT_EQ(now.find(own + "\t"), std::string::npos) << now;
+        }
+        EXPECT_NE(ReadFile(dir / "other" / "UFNodeTable.txt").find(other + "\t1\t2"), std::string::npos);
+    }
     fs::remove_all(dir);
 }
 
@@ -293,6 +387,34 @@ TEST(UFImportDialogs, NodeTableIsChosenInTheDialog)
     }
     EXPECT_EQ(fs::path(settings.nodeTable), good);
     fs::remove_all(dir);
+}
+
+// In Japanese the group of the import's reading settings is titled as settings for reading, not
+// as a reading under way.
+TEST(UFImportDialogs, TheReadingSettingsAreTitledAsSettingsInJapanese)
+{
+    CUiTextTranslator::Install(); // the program's translator of window texts
+    ASSERT_TRUE(LoadLanguageStrings(LANG_JAPANESE));
+    std::vector<std::string> files;
+    CUFNodeMap map;
+    CUFImportSettings settings;
+    settings.files = &files;
+    settings.nodeMap = &map;
+    QStringList titles;
+    CScriptedDialogs scripted;
+    scripted.Then([&](CZuDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        for (const QGroupBox* box : d.findChildren<QGroupBox*>())
+            titles << box->title();
+        return d.PressCancel();
+    });
+    CUFImportDialogs dialogs;
+    dialogs.RunImportDialog(settings);
+    ASSERT_TRUE(LoadLanguageStrings(LANG_ENGLISH));
+    EXPECT_TRUE(titles.contains(QStringLiteral("\u8aad\u307f\u8fbc\u307f\u8a2d\u5b9a")))
+        << titles.join(", ").toStdString();
+    EXPECT_FALSE(titles.contains(QStringLiteral("\u8aad\u307f\u8fbc\u307f\u4e2d")));
 }
 
 // Node Table... refuses a file that is no node table with the reason, in the user's language:
