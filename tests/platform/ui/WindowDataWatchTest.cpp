@@ -43,9 +43,8 @@ class CTwoBasedElement : public CNamed, public CMElement
 TEST(WindowDataWatch, AWindowClosesAtOnceWhenAnythingItWorksOnGoesAndNotBefore)
 {
     int project = 0, result = 0, unrelated = 0;
-    CPickerDialog* dialog = CPickerDialog::Instances().ShowFor(CPickerDialog::ProgramKey(), [] {
-        return new CPickerDialog;
-    });
+    CPickerDialog* dialog =
+        CPickerDialog::Instances().ShowFor(CPickerDialog::ProgramKey(), [] { return new CPickerDialog; });
     ASSERT_NE(dialog, nullptr);
     QPointer<CPickerDialog> window = dialog;
     int told = 0;
