@@ -29,6 +29,7 @@
 #include "platform/elements/ZuVecFunc.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/modeldb/ModelData.h"
+#include "platform/win/ObjectLifetime.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
@@ -96,6 +97,8 @@ void CTALVOProject::DeleteContents()
 
 CTALVOProject::~CTALVOProject()
 {
+    // Windows that work on the container (its plans, its target and sources) close first.
+    NotifyObjectGoing(this);
     DeleteAllProjects();
 }
 

@@ -5,6 +5,7 @@
 #include "experiments/ExpProject.h"
 #include "platform/base/Format.h"
 #include "platform/base/MsClock.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/ui/ZuChart.h"
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
@@ -56,6 +57,8 @@ CDlgAccelRpm* CDlgAccelRpm::ShowStoredPulse(CExpData& pulse, int compact, QWidge
         dialog->SetEngineCount(pulse.GetEngineCount());
         dialog->SetPulseCount(pulse.GetPulseCount());
         dialog->SetCompact(compact);
+        // It draws in the bands of the pulse's measurement: it closes when that goes.
+        CWindowDataWatch::Watch(dialog, project);
         dialog->Create();
     }
     dialog->SetMode(1);

@@ -5,6 +5,7 @@
 #include "experiments/ExpData.h"
 #include "experiments/ExpProject.h"
 #include "platform/elements/MElement.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 
@@ -37,8 +38,11 @@ CDlgDaqDataCheck* CDlgDaqDataCheck::CreateInstance(CExpProject* project, QWidget
 {
     CDlgDaqDataCheck* dialog =
         Instances().RegisterNew(ProgramKey(), [&] { return new CDlgDaqDataCheck(project, parent); });
-    if (dialog)
+    if (dialog) {
+        // It checks the data of the measurement it was opened on: it closes when that goes.
+        CWindowDataWatch::Watch(dialog, project);
         dialog->Create();
+    }
     return dialog;
 }
 

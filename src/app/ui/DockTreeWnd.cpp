@@ -1,6 +1,7 @@
 #include "app/ui/DockTreeWnd.h"
 
 #include "platform/ui/UiTextTranslator.h"
+#include "platform/ui/WindowDataWatch.h"
 
 #include <QShortcut>
 
@@ -341,8 +342,12 @@ void CDockTreeWnd::OpenInputPowerData(uintptr_t command, CMElement* project)
         if (!model)
             return;
         m_inputPowerDialog = new CDlgInputPowerData(model, this, this);
+        // The sets are the model's: the dialog closes when the model goes.
+        CWindowDataWatch::Watch(m_inputPowerDialog, model);
         m_inputPowerDialog->Create();
     }
+    // So it does when the project it solves goes.
+    CWindowDataWatch::Watch(m_inputPowerDialog, project);
     m_inputPowerDialog->SetSolvingModel(dynamic_cast<CModelProject*>(project));
     m_inputPowerDialog->SetMode(command == kCommandInputPowerSolve ? CDlgInputPowerData::modeSolve
                                                                    : CDlgInputPowerData::modeClose);

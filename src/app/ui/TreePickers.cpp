@@ -8,6 +8,7 @@
 #include "platform/elements/MElement.h"
 #include "platform/elements/ShownElementName.h"
 #include "platform/elements/ZuData.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/win/MessageTarget.h"
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
@@ -109,13 +110,17 @@ void CTreePickers::Open(bool pair, int command, CMElement* element)
         return;
     m_command[pair] = command;
     m_element[pair] = element;
+    CModelProject* model = ModelProjectOf(element);
     const std::string caption = element->GetName();
     if (pair) {
         if (!m_pair) {
-            m_pair = new CDlgSelectSubsystemPair(ModelProjectOf(element), m_parent);
+            m_pair = new CDlgSelectSubsystemPair(model, m_parent);
             m_pair->setAttribute(Qt::WA_DeleteOnClose);
             new CCaptionFollowsLanguage(m_pair);
+            ForgetOnGone(m_pair, pair);
         }
+        WatchOnly(m_pair, element, model);
+        m_pair->SetModelProject(model);
         m_pair->SetModeless(true, &m_owner, 0);
         m_pair->SetSubsystemKind(entry->filter);
         m_pair->SetConnectionCheck(entry->pairFlag1 != 0);
@@ -129,10 +134,13 @@ void CTreePickers::Open(bool pair, int command, CMElement* element)
         return;
     }
     if (!m_single) {
-        m_single = new CDlgSelectSubsystem(ModelProjectOf(element), m_parent);
+        m_single = new CDlgSelectSubsystem(model, m_parent);
         m_single->setAttribute(Qt::WA_DeleteOnClose);
         new CCaptionFollowsLanguage(m_single);
+        ForgetOnGone(m_single, pair);
     }
+    WatchOnly(m_single, element, model);
+    m_single->SetModelProject(model);
     m_single->SetModeless(true, &m_owner, 0);
     m_single->SetSubsystemKind(entry->filter);
     SetCaption(m_single, caption);
@@ -142,12 +150,44 @@ void CTreePickers::Open(bool pair, int command, CMElement* element)
     m_single->activateWindow();
 }
 
+void CTreePickers::WatchOnly(QWidget* picker, CMElement* element, CModelProject* model)
+{
+    // The picker works on the element it came with and lists the model's subsystems: it closes
+    // when either goes (the element deleted or replaced, its project removed, the document closed).
+    CWindowDataWatch* watch = CWindowDataWatch::Of(picker);
+    watch->Clear();
+    watch->Add(element);
+    watch->Add(model);
+}
+
+void CTreePickers::ForgetOnGone(QWidget* picker, bool pair)
+{
+    CWindowDataWatch::Of(picker)->OnGone([this, picker, pair] {
+        m_element[pair] = nullptr;
+        m_command[pair] = 0;
+        if (auto* single = qobject_cast<CDlgSelectSubsystem*>(picker))
+            single->SetModelProject(nullptr);
+        if (auto* two = qobject_cast<CDlgSelectSubsystemPair*>(picker)) {
+            two->SetModelProject(nullptr);
+            two->SetModelElement(nullptr);
+        }
+    });
+}
+
 void CTreePickers::Close(bool pair)
 {
-    if (pair && m_pair)
-        m_pair->deleteLater();
-    if (!pair && m_single)
-        m_single->deleteLater();
+    QWidget* picker = pair ? static_cast<QWidget*>(m_pair.data()) : static_cast<QWidget*>(m_single.data());
+    if (!picker)
+        return;
+    // Closing, it watches nothing more: nothing of it reaches these pickers after they are gone.
+    CWindowDataWatch::Of(picker)->Clear();
+    m_element[pair] = nullptr;
+    picker->deleteLater();
+    // A command that opens the picker again before it is gone gets a new one.
+    if (pair)
+        m_pair = nullptr;
+    else
+        m_single = nullptr;
 }
 
 CMElement* CTreePickers::RunOperation(int command, CMElement* element, const std::string& name1,
@@ -167,6 +207,10 @@ void CTreePickers::RunPicked(bool pair)
 {
     const int command = m_command[pair];
     CMElement* element = m_element[pair];
+    // The picker's element went with its picker; a pick that still arrives finds nothing to do.
+    QWidget* picker = pair ? static_cast<QWidget*>(m_pair.data()) : static_cast<QWidget*>(m_single.data());
+    if (!element || !picker || CWindowDataWatch::IsGone(picker))
+        return;
     // The element must still belong to a project of an open document.
     CBaseProject* project = ProjectOf(element);
     if (!project || !project->GetOwner() || project->GetProjectIndex() < 0)

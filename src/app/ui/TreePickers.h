@@ -11,6 +11,7 @@
 class CDlgSelectSubsystem;
 class CDlgSelectSubsystemPair;
 class CMElement;
+class CModelProject;
 class IMessageTarget;
 class QWidget;
 
@@ -37,6 +38,8 @@ private:
     void Open(bool pair, int command, CMElement* element);
     void RunPicked(bool pair);
     void Close(bool pair);
+    static void WatchOnly(QWidget* picker, CMElement* element, CModelProject* model);
+    void ForgetOnGone(QWidget* picker, bool pair);
 
     IMessageTarget& m_owner;
     QWidget* m_parent;

@@ -22,6 +22,7 @@
 #include "experiments/SensorProject.h"
 #include "platform/elements/MElement.h"
 #include "platform/elements/MElementList.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/win/CommandIds.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFallback.h"
@@ -92,6 +93,8 @@ bool OpenDataManagement(CMElement* experiment, QWidget* parent)
         CMElementList list;
         list.Add(dataSet);
         properties->SetExperiment(list);
+        // It shows the data set of its DAQ project: it closes when either goes.
+        CWindowDataWatch::Watch(properties, dataSet, daq);
         properties->Create();
     });
     dialog->Create();

@@ -10,6 +10,7 @@
 #include "planning/ui/PlanDialogServices.h"
 #include "platform/base/Format.h"
 #include "platform/ui/EmbeddedGridWnd.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/ui/FlexGridModel.h"
 #include "platform/ui/ZuDataTipCtrl.h"
 #include "platform/win/Clipboard.h"
@@ -73,6 +74,8 @@ CDlgDAQPPExpPlan* CDlgDAQPPExpPlan::ShowInstance(CExtUFDaqProject* project, QWid
         ProgramKey(),
         [&] {
             auto* made = new CDlgDAQPPExpPlan(project, parent);
+            // The editor works on the plans of the project it was opened on: it closes when that goes.
+            CWindowDataWatch::Watch(made, project);
             made->Create();
             return made;
         },

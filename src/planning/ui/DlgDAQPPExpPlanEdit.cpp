@@ -2,6 +2,7 @@
 
 #include "planning/DAQPPExpPlan.h"
 #include "platform/ui/EmbeddedGridWnd.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
 
@@ -12,6 +13,8 @@ CDlgDAQPPExpPlanEdit* CDlgDAQPPExpPlanEdit::ShowInstance(CExtUFDaqProject* proje
 {
     return Instances().ShowFor(ProgramKey(), [&] {
         auto* editor = new CDlgDAQPPExpPlanEdit(project, parent);
+        // The editor works on the plans of the project it was opened on: it closes when that goes.
+        CWindowDataWatch::Watch(editor, project);
         editor->Create();
         return editor;
     });

@@ -1,5 +1,6 @@
 #include "planning/ui/DlgDAQPPExpPlanList.h"
 
+#include "platform/ui/WindowDataWatch.h"
 #include "app/TALVOProject.h"
 #include "planning/DAQPPExpPlanList.h"
 #include "planning/ExportExpPlanToExcel.h"
@@ -28,6 +29,8 @@ CDlgDAQPPExpPlanList* CDlgDAQPPExpPlanList::ShowInstance(CExtUFDaqProject* proje
 {
     return Instances().ShowFor(ProgramKey(), [&] {
         auto* list = new CDlgDAQPPExpPlanList(project, parent);
+        // The list shows the plans of the project it was opened on: it closes when that goes.
+        CWindowDataWatch::Watch(list, project);
         list->Create();
         return list;
     });

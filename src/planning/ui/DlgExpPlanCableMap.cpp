@@ -9,6 +9,7 @@
 #include "planning/ui/PlanDialogServices.h"
 #include "platform/base/Format.h"
 #include "platform/ui/EmbeddedGridWnd.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/ui/FlexGridModel.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
@@ -25,6 +26,8 @@ CDlgExpPlanCableMap* CDlgExpPlanCableMap::ShowInstance(CTALVOProject* project, c
         return open;
     return Instances().ShowFor(ProgramKey(), [&] {
         auto* map = new CDlgExpPlanCableMap(project, groups, parent);
+        // The map works on the plans of the project it was opened on: it closes when that goes.
+        CWindowDataWatch::Watch(map, project);
         map->Create();
         return map;
     });

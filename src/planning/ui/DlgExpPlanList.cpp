@@ -1,5 +1,6 @@
 #include "planning/ui/DlgExpPlanList.h"
 
+#include "platform/ui/WindowDataWatch.h"
 #include "acquisition/BlixChDB.h"
 #include "app/TALVOProject.h"
 #include "experiments/SensorBundle.h"
@@ -34,6 +35,8 @@ CDlgExpPlanList* CDlgExpPlanList::ShowInstance(CTALVOProject* project, QWidget* 
 {
     return Instances().ShowFor(ProgramKey(), [&] {
         auto* list = new CDlgExpPlanList(project, parent);
+        // The list shows the plans of the project it was opened on: it closes when that goes.
+        CWindowDataWatch::Watch(list, project);
         list->Create();
         return list;
     });

@@ -13,6 +13,7 @@
 #include "platform/base/Format.h"
 #include "platform/elements/StdioFile.h"
 #include "platform/ui/EmbeddedGridWnd.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/ui/FlexGridModel.h"
 #include "platform/ui/ZuDataTipCtrl.h"
 #include "platform/win/Clipboard.h"
@@ -48,6 +49,8 @@ CDlgExpPlanMap* CDlgExpPlanMap::ShowInstance(CTALVOProject* project, QWidget* pa
 {
     return Instances().ShowFor(ProgramKey(), [&] {
         auto* editor = new CDlgExpPlanMap(project, parent);
+        // The editor works on the plans of the project it was opened on: it closes when that goes.
+        CWindowDataWatch::Watch(editor, project);
         editor->Create();
         return editor;
     });

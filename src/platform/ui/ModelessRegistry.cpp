@@ -1,5 +1,6 @@
 #include "platform/ui/ModelessRegistry.h"
 
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/win/ObjectLifetime.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,9 @@ void CModelessRegistryBase::Register(const void* object, QWidget* dialog)
     // A dialog that ends itself leaves at once, before its deferred deletion.
     if (auto* d = qobject_cast<QDialog*>(dialog))
         entry.finished = QObject::connect(d, &QDialog::finished, [this, object, dialog] { Forget(object, dialog); });
+    // So does one whose data went: it is on its way out, and a new one may be asked for at once.
+    entry.going = QObject::connect(CWindowDataWatch::Of(dialog), &CWindowDataWatch::Going,
+                                   [this, object, dialog] { Forget(object, dialog); });
 }
 
 void CModelessRegistryBase::Forget(const void* object, QWidget* dialog)
@@ -55,6 +59,7 @@ void CModelessRegistryBase::Forget(const void* object, QWidget* dialog)
     m_dialogs.erase(it);
     QObject::disconnect(entry.destroyed);
     QObject::disconnect(entry.finished);
+    QObject::disconnect(entry.going);
     if (entry.left)
         entry.left();
 }
@@ -68,6 +73,7 @@ bool CModelessRegistryBase::Close(const void* object)
     m_dialogs.erase(it);
     QObject::disconnect(entry.destroyed);
     QObject::disconnect(entry.finished);
+    QObject::disconnect(entry.going);
     if (entry.dialog) {
         entry.dialog->hide();
         entry.dialog->setEnabled(false);
@@ -96,6 +102,7 @@ QWidget* CModelessRegistryBase::Release(const void* object)
     m_dialogs.erase(it);
     QObject::disconnect(entry.destroyed);
     QObject::disconnect(entry.finished);
+    QObject::disconnect(entry.going);
     return entry.dialog.data();
 }
 

@@ -3,7 +3,8 @@
 // kind keeps one registry; asking for the dialog of an object that already has one brings that
 // one forward instead of making a second. The registry hears when an object goes
 // (NotifyObjectGoing) and closes its dialog, so no dialog outlives what it shows; a dialog that
-// the user closes leaves the registry by itself.
+// the user closes, or that closes because other data it watches went (CWindowDataWatch), leaves
+// the registry by itself.
 #include <QPointer>
 #include <QWidget>
 
@@ -41,6 +42,7 @@ private:
         QPointer<QWidget> dialog;
         QMetaObject::Connection destroyed;
         QMetaObject::Connection finished;
+        QMetaObject::Connection going;
         std::function<void()> left;
     };
     std::map<const void*, Entry> m_dialogs;

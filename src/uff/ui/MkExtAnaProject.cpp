@@ -7,6 +7,7 @@
 #include "app/TALVOProject.h"
 #include "calculation/ui/DlgSelectCalcSubsystem.h"
 #include "platform/gfx/OctaveManager.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/MessageTarget.h"
 #include "platform/win/Messages.h"
@@ -51,6 +52,8 @@ int CMkExtAnaProject::CreateProject(SubsystemsAnswer answer)
                 answer(ticked, project);
             });
         dialog->setWindowTitle(QString::fromStdString(LoadString(IDS_INPUT_ENERGY_CAPTION)));
+        // The ticked subsystems configure the new project: the dialog closes when it goes.
+        CWindowDataWatch::Watch(dialog, m_project);
         dialog->Create();
     }
     SendToMainWindow(WM_COMMAND, kCmdAfterSubsystems, 0);

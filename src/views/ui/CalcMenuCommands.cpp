@@ -15,6 +15,7 @@
 #include "models/HSEAResultData.h"
 #include "platform/elements/ShownElementName.h"
 #include "platform/elements/ZuSubsystemTable.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFallback.h"
@@ -54,6 +55,8 @@ bool OpenCalcSubsystemSelection(ICommandContext& frame, const CCommandState& s, 
     if (!dialog)
         return true; // one is open already
     dialog->setWindowTitle(QString::fromStdString(LoadString(choice.captionId)));
+    // Its answer goes to the project it was opened on: it closes when that project goes.
+    CWindowDataWatch::Watch(dialog, project);
     // The dialog lives no longer than the frame it belongs to.
     ICommandContext* context = &frame;
     const uint32_t message = choice.notifyMessage;

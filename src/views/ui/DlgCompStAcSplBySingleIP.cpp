@@ -5,6 +5,7 @@
 #include "platform/base/Format.h"
 #include "platform/gfx/GfxUtil.h"
 #include "platform/ui/FlexGridEx.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/ui/ZuChart.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
@@ -40,6 +41,8 @@ CDlgCompStAcSplBySingleIP* CDlgCompStAcSplBySingleIP::Open(CAnalysisProject* pro
         auto* dialog = new CDlgCompStAcSplBySingleIP(project, parent);
         dialog->SetTargetSubsystem(target);
         dialog->SetSplFolder(splTable);
+        // The table is the project's own result: the dialog closes when it is deleted.
+        CWindowDataWatch::Watch(dialog, splTable);
         dialog->Create();
         return dialog;
     });

@@ -4,6 +4,7 @@
 #include "app/ProjectTreeWindow.h"
 #include "platform/elements/MElementList.h"
 #include "platform/ui/DialogButtons.h"
+#include "platform/ui/WindowDataWatch.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -22,8 +23,11 @@ CDlgSelectResult* CDlgSelectResult::CreateInstance(CAnalysisProject* firstProjec
 {
     CDlgSelectResult* dialog = Instances().RegisterNew(
         ProgramKey(), [&] { return new CDlgSelectResult(firstProject, firstResult, tree, parent, std::move(answer)); });
-    if (dialog)
+    if (dialog) {
+        // It compares with the first result of its project: it closes when either goes.
+        CWindowDataWatch::Watch(dialog, firstProject, firstResult);
         dialog->Create();
+    }
     return dialog;
 }
 
@@ -104,6 +108,8 @@ void CDlgSelectResult::Refresh()
 
 void CDlgSelectResult::OnOK()
 {
+    // The result chosen is read from the tree again: the one seen at the last refresh may be gone.
+    Refresh();
     if (!m_pChosen)
         return;
     m_timer->stop();

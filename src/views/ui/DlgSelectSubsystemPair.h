@@ -25,6 +25,7 @@ public:
 
     explicit CDlgSelectSubsystemPair(CModelProject* model = nullptr, QWidget* parent = nullptr);
 
+    void SetModelProject(CModelProject* model) { m_pModelProject = model; }
     void SetSubsystemKind(int kind);
     void SetSubsystemTable(const CZuSubsystemTable& table) { m_table = table; }
     void SetCaption(const std::string& caption);

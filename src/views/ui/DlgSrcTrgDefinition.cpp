@@ -1,6 +1,7 @@
 #include "views/ui/DlgSrcTrgDefinition.h"
 
 #include "platform/ui/UiTextTranslator.h"
+#include "platform/ui/WindowDataWatch.h"
 
 #include "app/ModelProject.h"
 #include "app/TALVOProject.h"
@@ -25,8 +26,11 @@ CDlgSrcTrgDefinition* CDlgSrcTrgDefinition::CreateInstance(CTALVOProject* defini
 {
     CDlgSrcTrgDefinition* dialog =
         Instances().RegisterNew(ProgramKey(), [&] { return new CDlgSrcTrgDefinition(definition, parent); });
-    if (dialog)
+    if (dialog) {
+        // It edits the target and sources of the document it was opened on: it closes when that goes.
+        CWindowDataWatch::Watch(dialog, definition);
         dialog->Create();
+    }
     return dialog;
 }
 
