@@ -58,9 +58,17 @@ function(orvex_tests name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ORVEX_TEST_ENVIRONMENT}"
-    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # The environment reaches the discovered tests through a file ctest reads after their list: a
+  # list handed to gtest_discover_tests as a property is split at its semicolons on the way, and
+  # only its first variable would arrive.
+  set(_environment ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${_environment}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    [==[QT_QPA_PLATFORM=offscreen;${ORVEX_TEST_ENVIRONMENT}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_environment})
   # The binary once whole as well: state one test leaves behind for the next is state one document
   # leaves behind for the next in the program, and only a run in one process shows it.
   add_test(NAME ${name}.WholeBinary COMMAND ${name})

@@ -5,6 +5,7 @@
 #include "RunRig.h"
 
 #include "acquisition/DAQExeManager.h"
+#include "acquisition/QMXDAQInterface.h"
 #include "experiments/DAQConfig.h"
 #include "models/HSEAModelData.h"
 #include "models/HSEAResultData.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -128,8 +131,17 @@ TEST(LongWorkFeedback, ProgressCancelAndReports)
     // ---- a measurement on two simulated units whose sample time the test moves on ----
     {
         SCOPED_TRACE("measurement");
+        // The test moves the units' clock by hand: a test thread that the machine holds up for a
+        // while is no unit that stopped answering.
+        struct StallLimit
+        {
+            StallLimit() { CQMXDAQInterface::SetStallLimit(std::chrono::hours(1)); }
+            ~StallLimit() { CQMXDAQInterface::SetStallLimit(std::chrono::milliseconds(5000)); }
+        } stallLimit;
+        // A wait on what the run does ends as soon as the run has done it; the bound only ends a
+        // test that has failed already.
+        constexpr std::chrono::minutes kPatience(2);
         CRunRig rig(2, "", true);
-        const auto starts = [&] { return rig.sims[1]->CallCount(QmxCall::StartAcquisition); };
         CDAQConfig config;
         CDAQExeManager manager;
         manager.SetInterface(rig.daq.get());
@@ -140,10 +152,17 @@ TEST(LongWorkFeedback, ProgressCancelAndReports)
         const int total = rig.daq->GetSampleCount();
         ASSERT_GT(total, 100);
         const auto timeOf = [&](int samples) { return static_cast<int64_t>(samples / rate * 1e6) + 1; };
-        // The units' workers see the moved clock on their own threads: a block is announced once they
-        // have taken its samples, as the window hears it only then.
-        const auto blockIn = [&](int samples) {
-            return WaitUntil([&] { return rig.daq->GetLiveSampleCount() >= samples - total / 100; });
+        // The run starts the units from the last to the first, and each counts its samples from its
+        // own start: the clock moves on only once every unit of the run has started, and from then
+        // on each unit has the samples of the clock's time as soon as it is asked.
+        const auto allStarted = [&](int runs) {
+            return WaitUntil(
+                [&] {
+                    return std::all_of(rig.sims.begin(), rig.sims.end(), [&](const auto& sim) {
+                        return sim->CallCount(QmxCall::StartAcquisition) == runs;
+                    });
+                },
+                kPatience);
         };
 
         // The whole run: the progress begins with the run's samples and follows the blocks.
@@ -152,13 +171,13 @@ TEST(LongWorkFeedback, ProgressCancelAndReports)
         ASSERT_EQ(manager.Start(), 1);
         ASSERT_EQ(whole.begins.size(), 1u);
         EXPECT_EQ(whole.begins[0].total, total);
-        ASSERT_TRUE(WaitUntil([&] { return starts() == 1; }));
+        ASSERT_TRUE(allStarted(1));
         rig.simUs = timeOf(total / 4);
-        EXPECT_TRUE(blockIn(total / 4));
+        EXPECT_EQ(rig.daq->GetLiveSampleCount(), total / 4);
         EXPECT_TRUE(manager.RouteMessage(WM_ZU_DAQ_DATA, 0, 0, nullptr));
         EXPECT_NEAR(whole.fractions.back(), 0.25, 0.01);
         rig.simUs = timeOf(total);
-        ASSERT_TRUE(rig.window.WaitFor(WM_ZU_DAQ_COMPLETE));
+        ASSERT_TRUE(rig.window.WaitFor(WM_ZU_DAQ_COMPLETE, 1, kPatience));
         rig.daq->StopAllUnits();
         intptr_t completed = -1;
         DeliverRunEnd(manager, &completed);
@@ -176,15 +195,16 @@ TEST(LongWorkFeedback, ProgressCancelAndReports)
         manager.SetFeedback(&cancelled);
         const int64_t base = rig.simUs;
         ASSERT_EQ(manager.Start(), 1);
-        ASSERT_TRUE(WaitUntil([&] { return starts() == 2; }));
+        ASSERT_TRUE(allStarted(2));
         rig.simUs = base + timeOf(total / 5);
-        EXPECT_TRUE(blockIn(total / 5));
+        EXPECT_EQ(rig.daq->GetLiveSampleCount(), total / 5);
         EXPECT_TRUE(manager.RouteMessage(WM_ZU_DAQ_DATA, 0, 0, nullptr));
         rig.simUs = base + timeOf(total * 2 / 5);
-        EXPECT_TRUE(blockIn(total * 2 / 5));
+        EXPECT_EQ(rig.daq->GetLiveSampleCount(), total * 2 / 5);
         EXPECT_TRUE(manager.RouteMessage(WM_ZU_DAQ_DATA, 0, 0, nullptr));
         EXPECT_EQ(cancelled.questions, 2);
-        ASSERT_TRUE(rig.window.WaitFor(WM_ZU_DAQ_COMPLETE)) << "the run completes without its remaining time";
+        ASSERT_TRUE(rig.window.WaitFor(WM_ZU_DAQ_COMPLETE, 1, kPatience))
+            << "the run completes without its remaining time";
         rig.daq->StopAllUnits();
         DeliverRunEnd(manager, &completed);
         EXPECT_EQ(completed, 0) << "what was measured is kept";

@@ -67,6 +67,7 @@
 #include "support/GdbusCall.h"
 #include "support/ServedOnBus.h"
 #include "support/RoadSteps.h"
+#include "uff/UFNodeMap.h"
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "views/ui/TALDataDoc.h"
 #include "views/ui/TALDataFrame.h"
@@ -104,7 +105,15 @@ protected:
             GTEST_SKIP() << "no sample project was built";
         road::StartProgram();
         root = fs::path(dir.path().toStdString());
-        fs::copy(built, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // The sample files, the node table beside the universal file and the measurement files of
+        // the sample's run alone: the build's folder also holds the generator and its build files,
+        // which only make the copy and its listings slow.
+        for (const auto& entry : fs::directory_iterator(built)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && (name.rfind("sample", 0) == 0 || name == CUFNodeMap::kTableFileName))
+                fs::copy_file(entry.path(), root / name);
+        }
+        fs::copy(built / "DAQ", root / "DAQ", fs::copy_options::recursive);
         frame = std::make_unique<CMainFrame>();
         road::ShowFrame(*frame);
         GetTALVOApp().SetDAQSystemViewOpener(
