@@ -59,6 +59,10 @@ int main(int argc, char* argv[])
 
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(out).parent_path(), ec);
+    // A new sample replaces the previous one whole: its measurement files would otherwise stand in
+    // the way of the run's own name, and a new run never takes the name of a file that is there.
+    std::filesystem::remove(out, ec);
+    std::filesystem::remove_all(std::filesystem::path(out).parent_path() / "DAQ", ec);
     CTALVODoc doc;
     std::string error;
     if (!sample::Build(doc, source, out, &error)) {

@@ -151,9 +151,9 @@ public:
                 answer.paths = {other.string()};
                 return answer;
             }
-            answer.result = prompt.stringId == IDS_DELETE_ELEMENT            ? IDYES
-                            : prompt.stringId == IDS_REMOVE_SELECTED_PROJECT ? IDOK
-                                                                             : IDNO;
+            answer.result = prompt.stringId == IDS_DELETE_ELEMENT         ? IDYES
+                            : prompt.stringId == IDS_REMOVE_PROJECT_NAMED ? IDOK
+                                                                          : IDNO;
             return answer;
         };
     }
