@@ -68,6 +68,17 @@ protected:
         return exp;
     }
 
+    // The data set carries the run-up as its tree, stored in its measurement file and calculated.
+    void StoreAndCalculate(CDAQExperiment* set, CExpProject*& tree)
+    {
+        tree = set->AddChild(RunUp(set));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(CDAQIO(set).SaveOne(set, tree), 1);
+        CDAQCalculator first(f.daq);
+        first.AddElement(set);
+        ASSERT_EQ(first.Calculate(), 1);
+    }
+
     CMeasuredFixture f;
 };
 
@@ -286,14 +297,8 @@ std::vector<double> Levels(const CZuRpmFunc& map)
 TEST_F(DAQCalculatorTest, SensorUpdateRescalesEveryCopyOnceAndIsTakenBackWhole)
 {
     CDAQExperiment* set = f.AddDataSet("Tree");
-    CExpProject* tree = set->AddChild(RunUp(set));
-    ASSERT_NE(tree, nullptr);
-    ASSERT_EQ(CDAQIO(set).SaveOne(set, tree), 1);
-    {
-        CDAQCalculator first(f.daq);
-        first.AddElement(set);
-        ASSERT_EQ(first.Calculate(), 1);
-    }
+    CExpProject* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StoreAndCalculate(set, tree));
     const std::string path = CDAQIO::GetDaqFilePath(set);
     const std::string before = ReadAll(path);
     const std::unique_ptr<CMElement> treeBefore = tree->Duplicate();
@@ -497,14 +502,8 @@ TEST_F(DAQCalculatorTest, ManyBandsAreAveragedAsOneBandAtATime)
 TEST_F(DAQCalculatorTest, ARecalculationTakesNothingFromAFileWhoseCalibrationDiffersFromTheProjects)
 {
     CDAQExperiment* set = f.AddDataSet("Tree");
-    CExpProject* tree = set->AddChild(RunUp(set));
-    ASSERT_NE(tree, nullptr);
-    ASSERT_EQ(CDAQIO(set).SaveOne(set, tree), 1);
-    {
-        CDAQCalculator first(f.daq);
-        first.AddElement(set);
-        ASSERT_EQ(first.Calculate(), 1);
-    }
+    CExpProject* tree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StoreAndCalculate(set, tree));
     ASSERT_NE(set->FindRpmFuncOfFirstName(), nullptr);
     const std::vector<double> levels = Levels(*set->FindRpmFuncOfFirstName());
 

@@ -625,6 +625,26 @@ std::map<std::string, float> Sensitivities(const CMElement& tree)
     }
     return out;
 }
+
+// Every stored copy of a data set's channels carries the agreed sensitivities: the project's
+// tree, the measurement file's data set record and its experiment project.
+void ExpectEveryStoredCopyCarries(CDAQExperiment& dataSet, const std::map<std::string, float>& agreed)
+{
+    const CMElement* tree = dataSet.FindOneChild(RUNTIME_CLASS(CExpProject));
+    ASSERT_NE(tree, nullptr);
+    CDAQIO reader(&dataSet);
+    std::unique_ptr<CExpProject> file = reader.LoadOne(&dataSet);
+    ASSERT_NE(file, nullptr);
+    std::vector<std::unique_ptr<CObject>> read = reader.ReleaseRead();
+    ASSERT_EQ(read.size(), 1u);
+    const auto* record = dynamic_cast<CMElement*>(read.front().get());
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->FindOneChild(RUNTIME_CLASS(CExpProject)), nullptr);
+    const CMElement* copies[] = {tree, file.get(), record->FindOneChild(RUNTIME_CLASS(CExpProject))};
+    for (const CMElement* copy : copies)
+        for (const auto& [id, sensitivity] : agreed)
+            EXPECT_FLOAT_EQ(Sensitivities(*copy).at(id), sensitivity) << id;
+}
 } // namespace
 
 // On a copy of the sample, ACC-1 (the roof's local point 1) recalibrated from 10 to 20 mV per m/s²
@@ -818,23 +838,7 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
             ASSERT_NE(catalogue->FindSensor(id), nullptr);
             EXPECT_FLOAT_EQ(catalogue->FindSensor(id)->GetChannelInfo().Sensitivity, sensitivity) << id;
         }
-        // Every stored copy: the project's tree, the measurement file's data set record and its
-        // experiment project.
-        const CMElement* tree = dataSet->FindOneChild(RUNTIME_CLASS(CExpProject));
-        ASSERT_NE(tree, nullptr);
-        CDAQIO reader(dataSet);
-        std::unique_ptr<CExpProject> file = reader.LoadOne(dataSet);
-        ASSERT_NE(file, nullptr);
-        std::vector<std::unique_ptr<CObject>> read = reader.ReleaseRead();
-        ASSERT_EQ(read.size(), 1u);
-        const auto* record = dynamic_cast<CMElement*>(read.front().get());
-        ASSERT_NE(record, nullptr);
-        ASSERT_NE(record->FindOneChild(RUNTIME_CLASS(CExpProject)), nullptr);
-        const CMElement* copies[] = {tree, file.get(), record->FindOneChild(RUNTIME_CLASS(CExpProject))};
-        for (const CMElement* copy : copies)
-            for (const auto& [id, sensitivity] : agreed)
-                EXPECT_FLOAT_EQ(Sensitivities(*copy).at(id), sensitivity) << id;
-        file.reset();
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryStoredCopyCarries(*dataSet, agreed));
         expectTheNewCalibration();
     }
 }
@@ -927,20 +931,7 @@ TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProject
         CSensor* sensor = frame->GetDocument()->GetTALVOProject().GetSensorProject()->FindSensor(sample::kSensorIds[0]);
         ASSERT_NE(sensor, nullptr);
         EXPECT_FLOAT_EQ(sensor->GetChannelInfo().Sensitivity, agreed);
-        const CMElement* tree = dataSet->FindOneChild(RUNTIME_CLASS(CExpProject));
-        ASSERT_NE(tree, nullptr);
-        CDAQIO reader(dataSet);
-        std::unique_ptr<CExpProject> file = reader.LoadOne(dataSet);
-        ASSERT_NE(file, nullptr);
-        std::vector<std::unique_ptr<CObject>> read = reader.ReleaseRead();
-        ASSERT_EQ(read.size(), 1u);
-        const auto* record = dynamic_cast<CMElement*>(read.front().get());
-        ASSERT_NE(record, nullptr);
-        ASSERT_NE(record->FindOneChild(RUNTIME_CLASS(CExpProject)), nullptr);
-        const CMElement* copies[] = {tree, file.get(), record->FindOneChild(RUNTIME_CLASS(CExpProject))};
-        for (const CMElement* copy : copies)
-            EXPECT_FLOAT_EQ(Sensitivities(*copy).at(sample::kSensorIds[0]), agreed);
-        file.reset();
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryStoredCopyCarries(*dataSet, {{sample::kSensorIds[0], agreed}}));
         // The project's maps and the order data its measurement file's samples give.
         const SubsystemNumbers now = NumbersOf(*dataSet, sample::kExcited);
         const SubsystemNumbers& expected = finished ? after : before;
