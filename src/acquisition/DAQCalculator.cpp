@@ -35,8 +35,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 // The banners by meaning; the reader's codes keep their meaning in the report.
@@ -384,17 +382,10 @@ std::string KeepAside(const std::string& file, CDaqCopyJournal* journal, std::st
 {
     // A copy that keeps a journal keeps the file under a name of its own, which no clean-up of
     // temporary files removes before the journal is done with it; the journal names it first.
-    const std::string kept = journal ? CDaqCopyJournal::KeptPathOf(file) : CAtomicFile::SideFilePath(file);
+    const std::string kept = journal ? CAtomicFile::KeptFilePath(file) : CAtomicFile::SideFilePath(file);
     if (journal && !journal->Add(file, kept, reason))
         return std::string();
-    if (::link(file.c_str(), kept.c_str()) == 0)
-        return kept;
-    std::error_code ec;
-    if (std::filesystem::copy_file(file, kept, ec))
-        return kept;
-    reason = ec.message();
-    std::filesystem::remove(kept, ec);
-    return std::string();
+    return CAtomicFile::KeepAs(file, kept, reason) ? kept : std::string();
 }
 } // namespace
 
@@ -471,11 +462,16 @@ int CDAQCalculator::SaveDaqFiles(CFeedback* progress)
     RestoreDaqFiles();
     if (m_errors.empty())
         return 0;
+    WarnSaveErrors(*progress);
+    return 0;
+}
+
+void CDAQCalculator::WarnSaveErrors(CFeedback& progress) const
+{
     std::string message = "#### FAILED TO SAVE DAQ FILE ###\n";
     for (const ErrorRecord& e : m_errors)
         message += Format("[%d]%s\n", e.code, e.text.c_str());
-    progress->Warning(message);
-    return 0;
+    progress.Warning(message);
 }
 
 int CDAQCalculator::RewriteDaqFiles(CFeedback* progress)
@@ -495,10 +491,7 @@ int CDAQCalculator::RewriteDaqFiles(CFeedback* progress)
     }
     if (m_errors.empty())
         return 1;
-    std::string message = "#### FAILED TO SAVE DAQ FILE ###\n";
-    for (const ErrorRecord& e : m_errors)
-        message += Format("[%d]%s\n", e.code, e.text.c_str());
-    progress->Warning(message);
+    WarnSaveErrors(*progress);
     return 0;
 }
 

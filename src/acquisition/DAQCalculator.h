@@ -132,6 +132,8 @@ private:
     // Brings the channels below tree in line with the catalogue; the number changed. Each change is
     // recorded in undo (when given) before it is made.
     static int TakeSensorRecords(CMElement& tree, CSensorProject& sensors, std::vector<SChannelRecord>* undo);
+    // The errors of writing measurement files, listed in one warning.
+    void WarnSaveErrors(CFeedback& progress) const;
 
     IDaqProjectAccess* m_project;
     CDaqCopyJournal* m_journal = nullptr;

@@ -16,8 +16,6 @@
 #include <sstream>
 #include <system_error>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,18 +94,6 @@ std::string CDaqCopyJournal::PathOf(const std::string& projectFile)
 {
     const fs::path path(projectFile);
     return Normal(path.parent_path() / ("." + path.filename().string() + ".copy"));
-}
-
-std::string CDaqCopyJournal::KeptPathOf(const std::string& file)
-{
-    const fs::path path(file);
-    for (int n = 1;; ++n) {
-        const fs::path kept = path.parent_path() / ("." + path.filename().string() + "." + std::to_string(::getpid()) +
-                                                    "." + std::to_string(n) + ".kept");
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(kept, ec)))
-            return kept.string();
-    }
 }
 
 bool CDaqCopyJournal::Add(const std::string& file, const std::string& kept, std::string& reason)

@@ -30,9 +30,6 @@ public:
 
     // Where the journal of a project file lies.
     static std::string PathOf(const std::string& projectFile);
-    // A fresh name in the measurement file's folder for keeping its previous content (file is a
-    // resolved path).
-    static std::string KeptPathOf(const std::string& file);
 
     // Records that file is about to be replaced, its previous content kept at kept; the journal is
     // on the disk when this returns true. False with the reason when it could not be written.

@@ -186,23 +186,14 @@ bool CMeasurementCopy::MakeFolder(const std::string& folder, bool& made, std::st
 
 bool CMeasurementCopy::KeepAside(SFile& file, std::string& why)
 {
-    const fs::path target(file.target);
-    std::error_code ec;
-    for (int n = 1; n < 1000; ++n) {
-        const fs::path kept =
-            target.parent_path() / Format(".%s.%d.%d.kept", target.filename().string().c_str(), int(getpid()), n);
-        if (fs::exists(fs::symlink_status(kept, ec)))
-            continue;
-        fs::create_hard_link(target, kept, ec);
-        if (ec && !fs::copy_file(target, kept, fs::copy_options::none, ec)) {
-            fs::remove(kept, ec);
-            break;
-        }
-        file.kept = kept.string();
-        return true;
+    const std::string kept = CAtomicFile::KeptFilePath(file.target);
+    std::string reason;
+    if (!CAtomicFile::KeepAs(file.target, kept, reason)) {
+        why = FormatReason("Cannot keep %s while it is replaced: %s", file.target.c_str(), reason.c_str());
+        return false;
     }
-    why = FormatReason("Cannot keep %s while it is replaced.", file.target.c_str());
-    return false;
+    file.kept = kept;
+    return true;
 }
 
 bool CMeasurementCopy::Copy(const std::string& project, CFeedback& progress, std::string& error, std::string& fault)

@@ -3,6 +3,7 @@
 #include "acquisition/DAQDataSet.h"
 #include "acquisition/DAQIO.h"
 #include "app/BaseProject.h"
+#include "app/DaqProject.h"
 #include "app/TALVODoc.h"
 #include "app/TALVOProject.h"
 #include "platform/base/Feedback.h"
@@ -82,6 +83,27 @@ std::vector<std::string> CWorkFolderUsers::UsersOfItem(const std::string& item) 
         if (user.items.count(item))
             users.push_back(user.name);
     return users;
+}
+
+std::vector<std::string> CWorkFolderUsers::OfMeasurementFiles(const std::string& projectFile,
+                                                              const CMElementList& projects)
+{
+    std::set<std::string> names;
+    for (CMElement* element : projects) {
+        auto* daq = DynamicDowncast<CDaqProject>(element);
+        if (!daq || daq->IsUFData())
+            continue;
+        CMElementList sets;
+        daq->Find(ElementType::MeasuredDataSet, sets);
+        for (CMElement* set : sets) {
+            std::error_code ec;
+            if (const std::string path = CDAQIO::GetDaqFilePath(set); !path.empty() && fs::exists(path, ec))
+                names.insert(CDAQIO::GetDaqFileName(set));
+        }
+    }
+    if (names.empty())
+        return {};
+    return CWorkFolderUsers(projectFile).UsersOfMeasurementFiles(names);
 }
 
 std::string CWorkFolderUsers::Join(const std::vector<std::string>& names)

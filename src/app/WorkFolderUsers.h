@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/elements/MElementList.h"
+
 class CWorkFolderUsers
 {
 public:
@@ -19,6 +21,10 @@ public:
     std::vector<std::string> UsersOfMeasurementFiles(const std::set<std::string>& names) const;
     // The other project files whose model holds the item, and so list its pictures.
     std::vector<std::string> UsersOfItem(const std::string& item) const;
+
+    // The other project files of projectFile's folder that name a measurement file, there on the
+    // disk, of a data set of the given DAQ projects (universal-file projects have none).
+    static std::vector<std::string> OfMeasurementFiles(const std::string& projectFile, const CMElementList& projects);
 
     // The names as one line of a message ("a.orv, b.orv").
     static std::string Join(const std::vector<std::string>& names);

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
-#include <set>
-#include <system_error>
 
-#include "acquisition/DAQIO.h"
 #include "acquisition/DaqCopyJournal.h"
 #include "app/DaqProject.h"
 #include "app/TALVODoc.h"
@@ -151,27 +147,6 @@ bool CSensorDoc::DoFileSave()
     return true;
 }
 
-std::vector<std::string> CSensorDoc::OtherUsersOfMeasurementFiles(const CMElementList& projects) const
-{
-    std::set<std::string> names;
-    for (CMElement* element : projects) {
-        auto* daq = DynamicDowncast<CDaqProject>(element);
-        if (!daq || daq->IsUFData())
-            continue;
-        CMElementList sets;
-        daq->Find(ElementType::MeasuredDataSet, sets);
-        for (CMElement* set : sets) {
-            std::error_code ec;
-            if (const std::string path = CDAQIO::GetDaqFilePath(set);
-                !path.empty() && std::filesystem::exists(path, ec))
-                names.insert(CDAQIO::GetDaqFileName(set));
-        }
-    }
-    if (names.empty())
-        return {};
-    return CWorkFolderUsers(m_projectDoc->GetPathName()).UsersOfMeasurementFiles(names);
-}
-
 bool CSensorDoc::OnPushToMeasuredData()
 {
     if (!m_projectDoc || !g_saver)
@@ -188,7 +163,9 @@ bool CSensorDoc::OnPushToMeasuredData()
         return false;
     // The measurement files lie in the work folder that every project file of the folder shares: a
     // file that another of them names would take the new calibration behind that project's back.
-    if (const std::vector<std::string> others = OtherUsersOfMeasurementFiles(projects); !others.empty()) {
+    if (const std::vector<std::string> others =
+            CWorkFolderUsers::OfMeasurementFiles(m_projectDoc->GetPathName(), projects);
+        !others.empty()) {
         AfxFormatMessageBox(IDS_PUSH_SHARED, MB_OK | MB_ICONEXCLAMATION, CWorkFolderUsers::Join(others).c_str());
         return false;
     }

@@ -90,9 +90,6 @@ signals:
     void Updated(CSensor* hint, int code);
 
 private:
-    // The other project files of the folder that name a measurement file of these DAQ projects.
-    std::vector<std::string> OtherUsersOfMeasurementFiles(const CMElementList& projects) const;
-
     CSensorProject* m_project;
     CTALVODoc* m_projectDoc;
 };

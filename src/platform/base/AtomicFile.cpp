@@ -148,6 +148,31 @@ std::string CAtomicFile::SideFilePath(const std::string& targetPath)
     return NextWriterPath(ResolveTarget(targetPath));
 }
 
+std::string CAtomicFile::KeptFilePath(const std::string& file)
+{
+    const std::filesystem::path path(file);
+    for (int n = 1;; ++n) {
+        const std::filesystem::path kept =
+            path.parent_path() /
+            ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(n) + ".kept");
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(kept, ec)))
+            return kept.string();
+    }
+}
+
+bool CAtomicFile::KeepAs(const std::string& file, const std::string& kept, std::string& reason)
+{
+    if (::link(file.c_str(), kept.c_str()) == 0)
+        return true;
+    std::error_code ec;
+    if (std::filesystem::copy_file(file, kept, ec))
+        return true;
+    reason = ec.message();
+    std::filesystem::remove(kept, ec);
+    return false;
+}
+
 CAtomicFile::CAtomicFile(std::string targetPath) : m_target(std::move(targetPath)) {}
 
 CAtomicFile::~CAtomicFile()

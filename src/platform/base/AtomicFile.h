@@ -53,6 +53,13 @@ public:
     // temporary files are, with this process's id, so that what a writer killed part way left is
     // removed by the next write of the target once that process is gone, and never while it runs.
     static std::string SideFilePath(const std::string& targetPath);
+    // A fresh path beside a file under which its present content waits while a new file replaces
+    // it (".<name>.<pid>.<n>.kept"): unlike the temporaries, no clean-up of ended writers removes
+    // it, so whoever keeps it (a journal, a save) decides when it goes.
+    static std::string KeptFilePath(const std::string& file);
+    // Keeps the file's present content at kept: a second link where the file system has them,
+    // else a copy. False, with the reason, when neither can be made.
+    static bool KeepAs(const std::string& file, const std::string& kept, std::string& reason);
 
     // Whole-file convenience: writes data to path atomically.
     static bool WriteFile(const std::string& path, const std::string& data, std::string* error = nullptr);
