@@ -356,6 +356,22 @@ protected:
     CTALVOExp* experiment = nullptr;
     CDAQExperiment* dataSet = nullptr;
 };
+
+// The answer of the Calculation Options sheet that picks the time window other than current
+// and presses OK; Cancel where the sheet has no such page.
+auto OtherTimeWindow(int current)
+{
+    return [current](CZuDialog& d) {
+        auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
+        CPPageCalcOptions* page = nullptr;
+        for (int i = 0; sheet && i < sheet->GetPageCount() && !page; ++i)
+            page = dynamic_cast<CPPageCalcOptions*>(sheet->GetPage(i));
+        if (!page || !sheet->SetActivePage(page) || !page->WindowRadio(current == 0 ? 1 : 0))
+            return d.PressCancel();
+        page->WindowRadio(current == 0 ? 1 : 0)->click();
+        return d.PressOK();
+    };
+}
 } // namespace
 
 TEST_F(MeasuredEnergyRoad, TheBusReadsWhatTheWindowShowsAfterARunAndAfterARecalculation)
@@ -375,16 +391,7 @@ TEST_F(MeasuredEnergyRoad, TheBusReadsWhatTheWindowShowsAfterARunAndAfterARecalc
         const int before = daq->GetCalcOptions()->GetWindowType();
         CScriptedPrompts prompts;
         CScriptedDialogs dialogs;
-        dialogs.Then([&](CZuDialog& d) {
-            auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
-            CPPageCalcOptions* page = nullptr;
-            for (int i = 0; sheet && i < sheet->GetPageCount() && !page; ++i)
-                page = dynamic_cast<CPPageCalcOptions*>(sheet->GetPage(i));
-            if (!page || !sheet->SetActivePage(page) || !page->WindowRadio(before == 0 ? 1 : 0))
-                return d.PressCancel();
-            page->WindowRadio(before == 0 ? 1 : 0)->click();
-            return d.PressOK();
-        });
+        dialogs.Then(OtherTimeWindow(before));
         ASSERT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
         EXPECT_NE(daq->GetCalcOptions()->GetWindowType(), before);
         ASSERT_FALSE(prompts.Records().empty());
@@ -959,16 +966,7 @@ TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProject
         CScriptedPrompts prompts;
         prompts.responder = AnswerOK;
         CScriptedDialogs dialogs;
-        dialogs.Then([&](CZuDialog& d) {
-            auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
-            CPPageCalcOptions* page = nullptr;
-            for (int i = 0; sheet && i < sheet->GetPageCount() && !page; ++i)
-                page = dynamic_cast<CPPageCalcOptions*>(sheet->GetPage(i));
-            if (!page || !sheet->SetActivePage(page) || !page->WindowRadio(window == 0 ? 1 : 0))
-                return d.PressCancel();
-            page->WindowRadio(window == 0 ? 1 : 0)->click();
-            return d.PressOK();
-        });
+        dialogs.Then(OtherTimeWindow(window));
         ASSERT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
         ASSERT_FALSE(prompts.Records().empty());
         const PromptRecord shown = prompts.Last();
