@@ -175,8 +175,7 @@ bool AgreesWithProject(CMElement* set, const std::string& path)
 
 CDaqCopyJournal::CDaqCopyJournal(std::string projectFile, Kind kind, std::string from)
     : m_projectFile(std::move(projectFile)), m_kind(kind), m_from(kind == Kind::Save ? std::move(from) : std::string())
-{
-}
+{}
 
 std::string CDaqCopyJournal::NotePathOf(const std::string& projectFile)
 {
@@ -230,13 +229,13 @@ bool CDaqCopyJournal::Write(std::string& reason)
     std::string text = std::string(save ? kSaveHeader : kHeader) + "\n";
     text += std::string(kWriter) + "\t" + std::to_string(::getpid()) + "\n";
     if (m_project)
-        text += std::string(kProject) + (m_projectKept.empty() ? "" : "\t" + fs::path(m_projectKept).filename().string()) +
-                "\n";
+        text += std::string(kProject) +
+                (m_projectKept.empty() ? "" : "\t" + fs::path(m_projectKept).filename().string()) + "\n";
     // A save's kept file lies beside the file it keeps, which a link may put outside the folder: the
     // name alone says where, wherever the folder is moved with what the link reaches.
     for (const SEntry& e : m_entries)
-        text += Relative(folder, e.file) + "\t" + (save ? fs::path(e.kept).filename().string() : Relative(folder, e.kept)) +
-                "\n";
+        text += Relative(folder, e.file) + "\t" +
+                (save ? fs::path(e.kept).filename().string() : Relative(folder, e.kept)) + "\n";
     if (m_saved)
         text += std::string(kSaved) + "\n";
     const std::string journal = PathOf(m_projectFile, m_kind);

@@ -73,11 +73,11 @@ public:
     // What the recovery of an interrupted copy did.
     struct SRecovery
     {
-        bool found = false;   // a journal was there
-        int restored = 0;     // measurement files put back as the project has them
-        int finished = 0;     // replaced files that the saved project already followed
-        bool saved = false;   // the copy had saved the project file
-        std::string failures; // files that could not be brought in line, a line each
+        bool found = false;      // a journal was there
+        int restored = 0;        // measurement files put back as the project has them
+        int finished = 0;        // replaced files that the saved project already followed
+        bool saved = false;      // the copy had saved the project file
+        std::string failures;    // files that could not be brought in line, a line each
         std::string projectFile; // the project file the journal is kept for
     };
     // Brings the measurement files of the project saved at projectFile in line with it after an

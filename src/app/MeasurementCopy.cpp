@@ -41,6 +41,15 @@ bool SameFolder(const std::string& a, const std::string& b)
     return !ea && !eb && ca == cb;
 }
 
+// Whether two names are one file (of any kind: a pipe too, which the library will not compare).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat x
+    {
+    }, y{};
+    return ::lstat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 // The item pictures of a picture folder: its regular files named as a picture of some item.
 std::vector<std::string> PicturesIn(const std::string& folder)
 {
@@ -324,7 +333,7 @@ void CMeasurementCopy::Undo()
     // name alone goes.
     for (SFile& file : m_files)
         if (!file.kept.empty()) {
-            if (fs::equivalent(file.kept, file.replaced, ec))
+            if (SameFile(file.kept, file.replaced))
                 fs::remove(file.kept, ec);
             else
                 fs::rename(file.kept, file.replaced, ec);

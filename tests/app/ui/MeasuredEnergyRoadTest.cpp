@@ -886,7 +886,8 @@ TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProject
         bool finished; // the project file was saved
         bool journal;  // the copy's journal was on the disk
     };
-    std::vector<Step> steps = {{"kept", false, true}, {"written", false, true}, {"saved", true, true}, {"cleaned", true, true}};
+    std::vector<Step> steps = {
+        {"kept", false, true}, {"written", false, true}, {"saved", true, true}, {"cleaned", true, true}};
     CDaqCopyJournal::SetStepHook([&](const std::string& step) {
         const fs::path taken = root / step;
         if (!fs::exists(taken))

@@ -1064,19 +1064,6 @@ TEST_F(SampleSaveAsRoad, ASecondProjectInTheFolderNeverChangesTheFirstsFilesBehi
     EXPECT_EQ(Bytes(picture), pictureBytes);
 }
 
-namespace {
-// A file's bytes, or what stands at its place when it is none ("link to ..." for a link, with the
-// bytes of what it leads to).
-std::string Held(const fs::path& path)
-{
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (fs::is_symlink(status))
-        return "link to " + fs::read_symlink(path).string() + ": " + Bytes(path);
-    return fs::is_regular_file(status) ? Bytes(path) : std::string("not a file");
-}
-} // namespace
-
 // Save As of the sample (with a picture of the roof) into a folder T that holds a different file
 // of the measurement file's name, "Replace it?" answered Yes, and then, before anything is
 // written, the save meets a failure it could not see when it asked: the file turned read-only, a
@@ -1149,8 +1136,18 @@ TEST_F(SampleSaveAsRoad, ASaveAsThatFailsAfterReplaceItGivesBackTheUsersFileThro
                 break;
             }
             }
-            afterFault = Listing(folder);
-            elsewhereAfterFault = Listing(elsewhere.parent_path());
+            // What the user sees there: the save's own hidden files of the moment are not theirs.
+            const auto shown = [](std::map<std::string, std::string> listing) {
+                std::erase_if(listing, [](const auto& entry) {
+                    for (const fs::path& part : fs::path(entry.first))
+                        if (part != ".." && part.string().front() == '.')
+                            return true;
+                    return false;
+                });
+                return listing;
+            };
+            afterFault = shown(Listing(folder));
+            elsewhereAfterFault = shown(Listing(elsewhere.parent_path()));
             answer.result = IDYES;
             return answer;
         };
@@ -1229,6 +1226,7 @@ TEST_F(SampleSaveAsRoad, ASaveAsKilledAtAnyWriteIsFinishedOrTakenBackWhenEitherP
             m.journal = fs::exists(CDaqCopyJournal::PathOf(copy.string(), CDaqCopyJournal::Kind::Save));
             m.noted = fs::exists(CDaqCopyJournal::NotePathOf((root / "sample.orv").string()));
             m.taken = takenRoot / std::to_string(moments.size());
+            fs::create_directories(m.taken);
             // The sample's own measurement files play no part: only what the save writes is taken.
             for (const auto& entry : fs::directory_iterator(root))
                 if (entry.path().filename() != "DAQ")
@@ -1250,12 +1248,19 @@ TEST_F(SampleSaveAsRoad, ASaveAsKilledAtAnyWriteIsFinishedOrTakenBackWhenEitherP
         EXPECT_EQ(road::HiddenBelow(root), std::vector<std::string>()) << "the save leaves nothing behind";
         ASSERT_TRUE(projectInPlace);
         const std::string newProject = Bytes(copy);
+        const auto count = [&](bool journal, bool saved) {
+            return std::count_if(moments.begin(), moments.end(),
+                                 [&](const Moment& m) { return m.journal == journal && m.saved == saved; });
+        };
+        EXPECT_GE(count(true, false), 4) << "the measurement file, the picture and the project file written";
+        EXPECT_GE(count(true, true), 1) << "the journal's note that the project file was saved";
+        EXPECT_GE(count(false, false), 1) << "the journal's first writing";
 
         // Killed as the project file was to be put in place, and then a Save As into T from a
         // project opened elsewhere (the sample without its note): the save puts T right and says so
         // before it looks at T's files, and then asks about the user's file, which is back.
-        const auto beforeProject = std::find_if(moments.begin(), moments.end(),
-                                                [&](const Moment& m) { return m.what == "rename of " + copy.string(); });
+        const auto beforeProject = std::find_if(
+            moments.begin(), moments.end(), [&](const Moment& m) { return m.what == "rename of " + copy.string(); });
         ASSERT_NE(beforeProject, moments.end());
         ASSERT_TRUE(beforeProject->journal);
         ASSERT_FALSE(beforeProject->saved);
@@ -1286,7 +1291,7 @@ TEST_F(SampleSaveAsRoad, ASaveAsKilledAtAnyWriteIsFinishedOrTakenBackWhenEitherP
             std::vector<PromptRecord> said;
             ASSERT_NO_FATAL_FAILURE(OpenSaying(m.taken / "sample.orv", said));
             EXPECT_EQ(said.size(), m.noted ? 1u : 0u) << "the sample finds the save through its note\n"
-                                                       << road::Shown(said);
+                                                      << road::Shown(said);
             ASSERT_NO_FATAL_FAILURE(OpenSaying(project, said));
             if (m.journal) {
                 ASSERT_EQ(said.size(), 1u) << road::Shown(said);
