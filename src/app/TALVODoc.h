@@ -204,6 +204,8 @@ public:
 private:
     // A copy into the measured data that a kill left half done: finished or taken back, and said.
     void ResumeMeasuredDataCopy();
+    // The saves into the folder that a kill left half done: each finished or taken back, and said.
+    void ResumeInterruptedSaves(const std::string& folder);
     bool StartWithModel(CBaseProject* model, const std::string& projectFile, std::string* error);
     void DeleteContents();
     void RefreshFileProperties();

@@ -540,7 +540,10 @@
     X(IDS_EXPORT_TEXT_KEPT,                                                                                                                                                                   \
       7561) /* "The workbook is made from a text the export writes beside it, %s, ... nothing was exported." */                                                                               \
     X(IDS_DAQ_FILE_NO_FOLDER,                                                                                                                                                                 \
-      7562) /* "The measurement file %s could not be written: the data in this window ... no place to write them. ..." */
+      7562) /* "The measurement file %s could not be written: the data in this window ... no place to write them. ..." */                                                                     \
+    X(IDS_SAVE_RESUMED_UNDONE, 7580) /* "Saving the project as %s was interrupted before ... taken back ..." */                                                                               \
+    X(IDS_SAVE_RESUMED_DONE, 7581)   /* "Saving the project as %s was interrupted after ... finished ..." */                                                                                  \
+    X(IDS_SAVE_RESUMED_FAILED, 7582) /* "Saving the project as %s was interrupted, and these files ...:\n%s" */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)
