@@ -934,8 +934,10 @@ TEST_F(SampleRoad, TheSampleSensorsAreTakenAsTheyStandAndARefusedValueIsNamed)
         EXPECT_EQ(sensor->GetSensorInfo(), before);
     }
 
-    const std::string range = Format("%g to %g", double(FLT_MIN), double(FLT_MAX));
-    const std::string japaneseRange = Format("%g から %g", double(FLT_MIN), double(FLT_MAX));
+    // The range of the unit per m/s², with bounds that are taken as printed: the smallest normal
+    // float rounded up, the largest rounded down.
+    const std::string range = "1.1755e-38 to 3.40282e+38";
+    const std::string japaneseRange = "1.1755e-38 から 3.40282e+38";
     struct Entry
     {
         const char* field;
