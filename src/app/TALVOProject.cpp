@@ -393,9 +393,10 @@ int CTALVOProject::ImportModelFileDialog(CModelProject* project, CFeedback* feed
     const ModelDataFileAsker& asker = ModelDataFileAskerSlot();
     if (!asker)
         return 0;
-    // A file that does not read is reported, and the user is asked again.
+    // The model data lie beside the vehicle model file, as a rule. A file that does not read is
+    // reported, and the user is asked again beside it.
+    std::string path = project ? project->GetModelFile() : std::string();
     for (;;) {
-        std::string path;
         if (!asker(path) || path.empty())
             return 0;
         if (ImportModelFile(project, path, feedback))

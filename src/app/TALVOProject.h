@@ -144,7 +144,8 @@ public:
     // template, when asked for, is the last DAQ project marked as universal-file data.
     CDaqProject* AddExtDaqProject(std::unique_ptr<CDaqProject> project, CDaqProject** templateProject = nullptr);
     // How the model data file is asked for: the window library installs a file chooser (true with
-    // the path chosen). Without one nothing is asked.
+    // the path chosen). The path it is given is the file to start beside: the vehicle model file
+    // just read, or the file that did not read. Without one nothing is asked.
     using ModelDataFileAsker = std::function<bool(std::string& path)>;
     static void SetModelDataFileAsker(ModelDataFileAsker asker);
     // Asks for model data text files until one reads into the model project (each that does not

@@ -230,6 +230,7 @@ void CDlgDAQPPExpPlanList::OnExport()
         return;
     }
     FileChooserOptions options;
+    options.title = "Export Channel Plans";
     options.defaultExt = "xlsx";
     options.initialName = Format("%s.xlsx", m_project->GetExpPlans().GetPlan(plans.front())->GetName().c_str());
     options.filter = LoadString(IDS_WORKBOOK_FILTER);

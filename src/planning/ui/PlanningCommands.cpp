@@ -32,6 +32,7 @@ bool ExchangeWorkbook(const CFrameSelection& selection, bool exporting)
     CTALVODoc& doc = *selection.doc;
     CTALVOProject& container = doc.GetTALVOProject();
     FileChooserOptions options;
+    options.title = exporting ? "Export Experiment Plans" : "Import Experiment Plans";
     options.filter = CPlanningCommands::kWorkbookFilter;
     options.defaultExt = "xlsx";
     std::string path;

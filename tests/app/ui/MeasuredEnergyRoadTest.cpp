@@ -156,7 +156,7 @@ protected:
         WriteProfileString("QMX", "IP", "10.0.0.1");
         {
             CScriptedPrompts prompts;
-            prompts.Answer(IDYES).ChooseFile((built / sample::kSensorFile).string());
+            prompts.ChooseFile((built / sample::kSensorFile).string());
             ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
             ASSERT_NE(CSensorFrame::GetInstance(), nullptr);
             ASSERT_TRUE(CSensorFrame::GetInstance()->OnCommand(ID_SENSOR_IMPORT));
