@@ -18,6 +18,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
 #include "platform/elements/MElementList.h"
+#include "platform/elements/StoredState.h"
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/modeldb/ModelData.h"
@@ -336,7 +337,13 @@ int CDaqProject::Recalculate(CMElementList& list, CFeedback* feedback)
         feedback->Information(MessageTextOf(IDS_RECALC_NOTHING), IDS_RECALC_NOTHING);
         return 1;
     }
-    if (calculator->Calculate(list, feedback)) {
+    // The maps of the data sets are replaced in place, and a data set that fails keeps what it had:
+    // the project is changed by what came out other than before, not by the run itself.
+    const CStoredState before(*this);
+    const int done = calculator->Calculate(list, feedback);
+    if (before.Differs())
+        NotifyChanged();
+    if (done) {
         feedback->Information(MessageTextOf(IDS_CALCULATION_FINISHED), IDS_CALCULATION_FINISHED);
         return 1;
     }
@@ -396,8 +403,7 @@ bool CDaqProject::EditRpmOptions(CRPMOptions& options)
 
 void CDaqProject::SetModified()
 {
-    if (IProjectContainerSite* site = GetOwner() ? GetOwner()->GetSite() : nullptr)
-        site->OnContainerModified();
+    NotifyChanged();
 }
 
 void CDaqProject::SetRpmOptionsEditor(std::function<bool(CRPMOptions&)> editor)

@@ -733,23 +733,29 @@ CAnalysisProject* CTALVODoc::ImportAnalysisProjectFile(const std::string& path, 
 
 void CTALVODoc::OnElementAdded(int projectIndex, CMElement* element)
 {
-    IProjectTreeWindow* tree = GetTALVOApp().GetProjectTreeWindow();
-    if (tree && GetTALVOApp().GetMainDocument() == this && tree->AddElement(projectIndex, element))
-        SetModifiedFlag(1);
+    // The tree is the document's, shown or not: what it gains is in the file only once saved.
+    if (IProjectTreeWindow* tree = ShowingWindow())
+        tree->AddElement(projectIndex, element);
+    SetModifiedFlag(1);
 }
 
 void CTALVODoc::OnElementRemoved(int projectIndex, CMElement* element)
 {
-    IProjectTreeWindow* tree = GetTALVOApp().GetProjectTreeWindow();
-    if (tree && GetTALVOApp().GetMainDocument() == this && tree->RemoveElement(projectIndex, element))
-        SetModifiedFlag(1);
+    if (IProjectTreeWindow* tree = ShowingWindow())
+        tree->RemoveElement(projectIndex, element);
+    SetModifiedFlag(1);
 }
 
 void CTALVODoc::OnElementRenamed(int projectIndex, CMElement* element)
 {
-    IProjectTreeWindow* tree = GetTALVOApp().GetProjectTreeWindow();
-    if (tree && GetTALVOApp().GetMainDocument() == this && tree->RenameElement(projectIndex, element))
-        SetModifiedFlag(1);
+    if (IProjectTreeWindow* tree = ShowingWindow())
+        tree->RenameElement(projectIndex, element);
+    SetModifiedFlag(1);
+}
+
+IProjectTreeWindow* CTALVODoc::ShowingWindow() const
+{
+    return GetTALVOApp().GetMainDocument() == this ? GetTALVOApp().GetProjectTreeWindow() : nullptr;
 }
 
 std::string CTALVODoc::GetWorkFolderOf(const std::string& path)

@@ -22,6 +22,7 @@
 #include "planning/SensorAssignment.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
+#include "platform/elements/StoredState.h"
 #include "platform/elements/MElementList.h"
 #include "platform/elements/StdioFile.h"
 #include "platform/elements/ZuData.h"
@@ -438,6 +439,28 @@ int CTALVOProject::ImportModelText(CModelProject* project, const std::string& pa
     return 1;
 }
 
+void CTALVOProject::NotifyChanged()
+{
+    if (m_site)
+        m_site->OnContainerModified();
+}
+
+void CTALVOProject::SetTargetSubsystem(const std::string& name)
+{
+    if (name == m_targetSubsystem)
+        return;
+    m_targetSubsystem = name;
+    NotifyChanged();
+}
+
+void CTALVOProject::SetSourceSubsystems(const CZuSubsystemTable& sources)
+{
+    if (sources == m_sourceSubsystems)
+        return;
+    m_sourceSubsystems = sources;
+    NotifyChanged();
+}
+
 void CTALVOProject::ReadSourceSubsystems(const std::string& path)
 {
     ReadSourceSubsystems(CStdioFile::ReadAll(path));
@@ -602,7 +625,15 @@ int CTALVOProject::ExportBlixChannelFile(const std::string& path, CFeedback* fee
 int CTALVOProject::ApplyModelUpdate(CFeedback* feedback)
 {
     CModelProject* model = GetModelProject();
-    return model ? model->ApplyModelUpdate(m_targetSubsystem, m_sourceSubsystems, feedback) : 0;
+    if (!model)
+        return 0;
+    // The update rewrites the hybrid model's values and its log in place; it changes the project
+    // only where they come out other than they were.
+    const CStoredState before(*model);
+    const int result = model->ApplyModelUpdate(m_targetSubsystem, m_sourceSubsystems, feedback);
+    if (before.Differs())
+        model->NotifyChanged();
+    return result;
 }
 
 int CTALVOProject::RecalcInputPowers(int revise, std::string* failed, CFeedback* feedback)

@@ -116,10 +116,11 @@ public:
     int IsInputSubsystem(const std::string& name) const;
 
     // ---- analysis subsystems ----
+    // A target or a list of sources other than the ones held marks the project changed.
     const std::string& GetTargetSubsystem() const { return m_targetSubsystem; }
-    void SetTargetSubsystem(const std::string& name) { m_targetSubsystem = name; }
-    CZuSubsystemTable& GetSourceSubsystems() { return m_sourceSubsystems; }
+    void SetTargetSubsystem(const std::string& name);
     const CZuSubsystemTable& GetSourceSubsystems() const { return m_sourceSubsystems; }
+    void SetSourceSubsystems(const CZuSubsystemTable& sources);
     CHSEAOptions& GetHSEAOptions() { return *m_hseaOptions; }
 
     // ---- creation and import (the new project, or null) ----
@@ -204,6 +205,10 @@ public:
 
     // The document that holds the container (not owned); null when none.
     IProjectContainerSite* GetSite() const { return m_site; }
+    // Something the container holds (in its projects' trees or beside them) now stores other
+    // values: the document counts as changed. Whoever changed it calls this once, only when a value
+    // became another one; the projects' trees call it for their elements' NotifyChanged.
+    void NotifyChanged();
     void SetSite(IProjectContainerSite* site) { m_site = site; }
 
     // The feedback of reading and writing the project file (not owned): its range counts the
