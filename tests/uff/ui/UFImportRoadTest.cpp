@@ -1065,6 +1065,8 @@ TEST(UFImportRoad, WithoutATargetTheWarningNamesTheRoadToTheImport)
         EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
         wizard->OnStep(2006);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A project holds one DAQ project: the next language starts anew.
+        frame.GetDocument()->RemoveProject(container.GetProject(before));
     }
     ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
 }
