@@ -733,24 +733,24 @@ CAnalysisProject* CTALVODoc::ImportAnalysisProjectFile(const std::string& path, 
 
 void CTALVODoc::OnElementAdded(int projectIndex, CMElement* element)
 {
-    // The tree is the document's, shown or not: what it gains is in the file only once saved.
-    if (IProjectTreeWindow* tree = ShowingWindow())
-        tree->AddElement(projectIndex, element);
-    SetModifiedFlag(1);
+    // A tree the project window shows changed: the document has something to save.
+    IProjectTreeWindow* tree = ShowingWindow();
+    if (tree && tree->AddElement(projectIndex, element))
+        SetModifiedFlag(1);
 }
 
 void CTALVODoc::OnElementRemoved(int projectIndex, CMElement* element)
 {
-    if (IProjectTreeWindow* tree = ShowingWindow())
-        tree->RemoveElement(projectIndex, element);
-    SetModifiedFlag(1);
+    IProjectTreeWindow* tree = ShowingWindow();
+    if (tree && tree->RemoveElement(projectIndex, element))
+        SetModifiedFlag(1);
 }
 
 void CTALVODoc::OnElementRenamed(int projectIndex, CMElement* element)
 {
-    if (IProjectTreeWindow* tree = ShowingWindow())
-        tree->RenameElement(projectIndex, element);
-    SetModifiedFlag(1);
+    IProjectTreeWindow* tree = ShowingWindow();
+    if (tree && tree->RenameElement(projectIndex, element))
+        SetModifiedFlag(1);
 }
 
 IProjectTreeWindow* CTALVODoc::ShowingWindow() const

@@ -209,16 +209,20 @@ CDaqProject* CFrameCommandHandler::NewDaqProject()
     };
     // Measured data from universal files make their own project, which goes on to the import of
     // the files; the planning wizard opened on it stays for the planning steps and later imports.
-    // An import that brings no data set in (a Cancel) leaves no empty project behind.
+    // Without a target the import is left for later and the project is kept for the planning; an
+    // import that brings no data set in (a Cancel) leaves no empty project behind.
     CMkExtDaqProject builder(container);
     const int source = builder.SelectDAQSystem();
     if (source == 1) {
         CDaqProject* project = builder.GetProject();
-        if (!builder.ImportUFData(&*CStatusBarFallback(nullptr)) && project &&
+        const bool importLater = container.GetTargetSubsystem().empty();
+        if (!builder.ImportUFData(&*CStatusBarFallback(nullptr)) && project && !importLater &&
             !project->FindOne(RUNTIME_CLASS(CDAQExperiment))) {
             takeBack(project);
             return nullptr;
         }
+        if (project)
+            doc->SetModifiedFlag(1);
         return project;
     }
     if (source != 0)

@@ -211,7 +211,8 @@ public:
     }
     static void DeleteSource(CDlgSrcTrgDefinition& dialog, const char* source)
     {
-        const QList<QListWidgetItem*> items = dialog.SourceList()->findItems(QString::fromUtf8(source), Qt::MatchExactly);
+        const QList<QListWidgetItem*> items =
+            dialog.SourceList()->findItems(QString::fromUtf8(source), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         dialog.SourceList()->clearSelection();
         items.front()->setSelected(true);
