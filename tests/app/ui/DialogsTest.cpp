@@ -222,8 +222,8 @@ TEST(AboutDlg, ShowsTheVersionInformation)
     CAboutDlg dlg;
     dlg.EnsureInitialized();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("About ORVEX"));
-    EXPECT_EQ(dlg.VersionLabel()->text().toStdString(), "ORVEX\nVersion " + GetProgramVersionText() + " (build " +
-                                                             std::to_string(GetProgramBuildNumber()) + ")");
+    EXPECT_EQ(dlg.VersionLabel()->text().toStdString(),
+              "ORVEX\nVersion " + GetProgramVersionText() + " (build " + std::to_string(GetProgramBuildNumber()) + ")");
     EXPECT_FALSE(dlg.CopyrightLabel()->text().isEmpty());
 }
 
