@@ -468,7 +468,8 @@ int CDaqProject::TakeBackMeasuredData(const MeasuredDataMade& made, const std::f
         }
     }
     for (int i = GetChildCount() - 1; i >= 0; --i)
-        if (CMElement* experiment = GetChild(i); contains(made.experiments, experiment) && experiment->GetChildCount() == 0)
+        if (CMElement* experiment = GetChild(i);
+            contains(made.experiments, experiment) && experiment->GetChildCount() == 0)
             DeleteChild(experiment, 1);
     if (removed > 0 && untouched)
         document->SetModifiedFlag(0);

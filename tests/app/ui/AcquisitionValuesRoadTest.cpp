@@ -131,8 +131,8 @@ TEST(AcquisitionValuesRoad, ASecondProjectsAcquisitionConfigurationTakesWhatItSh
     road::ShowFrame(frame);
     CUnitsOfTheSession units;
 
-    ASSERT_NO_FATAL_FAILURE(road::NewProjectFromSample(frame, dir.filePath(QStringLiteral("first")),
-                                                       QStringLiteral("FirstCar")));
+    ASSERT_NO_FATAL_FAILURE(
+        road::NewProjectFromSample(frame, dir.filePath(QStringLiteral("first")), QStringLiteral("FirstCar")));
     CConfigShown first;
     ASSERT_NO_FATAL_FAILURE(NewMeasuredDaqProject(
         frame, true,
@@ -158,8 +158,8 @@ TEST(AcquisitionValuesRoad, ASecondProjectsAcquisitionConfigurationTakesWhatItSh
     }
 
     // File > New again, the units still connected: Project > New DAQ Project... as it opens.
-    ASSERT_NO_FATAL_FAILURE(road::NewProjectFromSample(frame, dir.filePath(QStringLiteral("second")),
-                                                       QStringLiteral("SecondCar")));
+    ASSERT_NO_FATAL_FAILURE(
+        road::NewProjectFromSample(frame, dir.filePath(QStringLiteral("second")), QStringLiteral("SecondCar")));
     CTALVOProject& container = frame.GetDocument()->GetTALVOProject();
     const COctaveManagerEx* bands = container.GetOctaveManager();
     ASSERT_TRUE(bands && bands->GetFreqCount() > 0);
@@ -237,8 +237,8 @@ TEST(AcquisitionValuesRoad, AcquisitionSettingsKeepEveryEditTheyAllow)
             for (QComboBox* combo : d.findChildren<QComboBox*>())
                 EXPECT_FALSE(combo->isEnabled()) << combo->objectName().toStdString() << " cannot be changed";
             EXPECT_EQ(d.FrequencyCombo()->currentText().toStdString(), Shown6(daq->GetDAQConfig()->GetMaxFreq()));
-            EXPECT_TRUE(d.ChannelCombo()->currentText().startsWith(
-                QString::number(daq->GetDAQConfig()->GetRpmChannel() + 1)))
+            EXPECT_TRUE(
+                d.ChannelCombo()->currentText().startsWith(QString::number(daq->GetDAQConfig()->GetRpmChannel() + 1)))
                 << d.ChannelCombo()->currentText().toStdString();
             for (QLineEdit* edit : d.findChildren<QLineEdit*>()) {
                 const QString before = edit->text();
@@ -361,8 +361,8 @@ TEST(AcquisitionValuesRoad, SensorValuesAtTheEdgesOfTheNamedRangeAreTakenAndNone
 
     struct Case
     {
-        int unit;          // the unit's row in the dialog's list
-        bool limit;        // the limit, else the sensitivity
+        int unit;           // the unit's row in the dialog's list
+        bool limit;         // the limit, else the sensitivity
         const char* beyond; // a value refused in that unit
     };
     const Case cases[] = {
@@ -374,8 +374,8 @@ TEST(AcquisitionValuesRoad, SensorValuesAtTheEdgesOfTheNamedRangeAreTakenAndNone
     };
     const QRegularExpression range(QStringLiteral("from (\\S+) to (\\S+)\\."));
     for (const Case& c : cases) {
-        const std::string what = std::string(c.limit ? "limit " : "sensitivity ") + c.beyond + " in unit " +
-                                 std::to_string(c.unit);
+        const std::string what =
+            std::string(c.limit ? "limit " : "sensitivity ") + c.beyond + " in unit " + std::to_string(c.unit);
         SCOPED_TRACE(what);
         CDlgSensorProperty* dialog = road.NewSensor();
         ASSERT_NE(dialog, nullptr);
