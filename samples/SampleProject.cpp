@@ -665,7 +665,7 @@ bool WriteCompanions(CTALVODoc& doc, const std::filesystem::path& folder, std::v
         groups.Add(std::move(group));
         CQMXSensorMapList* plans = container.GetSensorMapList();
         plans->SetUnitGroups(groups.Pointers());
-        CQMXSensorMap* plan = plans->AddPlan(1, "Run-up");
+        CQMXSensorMap* plan = plans->AddPlan(1, kPlanName);
         if (!plan || plan->GetChannelCount() < 4)
             return Fail(error, "the sample plan could not be made");
         plan->SetComment("Roof accelerometers and the cabin microphone");

@@ -22,24 +22,46 @@
 class CDaqCopyJournal
 {
 public:
+    // What the journal is kept for. A sensor copy rewrites the project's own measurement files in
+    // place. A save of a project into another folder replaces, after the user let them go, files of
+    // that folder's work folder (through a link they are the files it leads to) and then the
+    // project file there: its journal lies beside that project file (".<project file>.save"),
+    // names the files by where the work folder reaches them and their kept files by name beside
+    // the files replaced, and keeps the project file's own previous content too, so that a save
+    // killed between its last measurement file and the rename of its project file is told from
+    // one killed after it.
+    enum class Kind
+    {
+        SensorCopy,
+        Save
+    };
+
     // The journal of a copy in the project saved at projectFile; an empty path keeps no journal
     // (the copy then cannot save the project either).
-    explicit CDaqCopyJournal(std::string projectFile);
+    // A save from another project file (from, when not empty) leaves a note beside that file as
+    // well, naming the project file saved to, so that opening either finds what a kill left.
+    explicit CDaqCopyJournal(std::string projectFile, Kind kind = Kind::SensorCopy, std::string from = std::string());
+    ~CDaqCopyJournal();
     CDaqCopyJournal(const CDaqCopyJournal&) = delete;
     CDaqCopyJournal& operator=(const CDaqCopyJournal&) = delete;
 
     // Where the journal of a project file lies.
-    static std::string PathOf(const std::string& projectFile);
+    static std::string PathOf(const std::string& projectFile, Kind kind = Kind::SensorCopy);
 
     // Records that file is about to be replaced, its previous content kept at kept; the journal is
     // on the disk when this returns true. False with the reason when it could not be written.
     bool Add(const std::string& file, const std::string& kept, std::string& reason);
+    // A save's first record, before any file is replaced: the project file's previous content is
+    // kept at kept, or (kept empty) there was no project file.
+    bool AddProject(const std::string& kept, std::string& reason);
     // The project file was saved with the new files: whatever the disk holds later, the copy is
-    // to be finished, not taken back.
-    void MarkSaved();
+    // to be finished, not taken back. False when the note could not be written.
+    bool MarkSaved();
     // The copy ended and its kept files are gone: the journal goes.
     void Remove();
-    bool IsEmpty() const { return m_entries.empty(); }
+    // The journal stays on the disk for the next open to finish what this process leaves.
+    void Release();
+    bool IsEmpty() const { return m_entries.empty() && !m_project; }
 
     struct SEntry
     {
@@ -51,16 +73,29 @@ public:
     // What the recovery of an interrupted copy did.
     struct SRecovery
     {
-        bool found = false;   // a journal was there
-        int restored = 0;     // measurement files put back as the project has them
-        int finished = 0;     // replaced files that the saved project already followed
-        bool saved = false;   // the copy had saved the project file
-        std::string failures; // files that could not be brought in line, a line each
+        bool found = false;      // a journal was there
+        int restored = 0;        // measurement files put back as the project has them
+        int finished = 0;        // replaced files that the saved project already followed
+        bool saved = false;      // the copy had saved the project file
+        std::string failures;    // files that could not be brought in line, a line each
+        std::string projectFile; // the project file the journal is kept for
     };
     // Brings the measurement files of the project saved at projectFile in line with it after an
     // interrupted copy; dataSets are the project's measured data sets. The journal and the kept
     // files go when every file agrees; else both stay, for the next try.
     static SRecovery Recover(const std::string& projectFile, const CMElementList& dataSets);
+    // Finishes or takes back an interrupted save into projectFile: finished once the project file
+    // was saved (the journal says so, or the project file is no longer what was kept of it), else
+    // every file replaced gets its previous content back, behind a link too. The kept files, the
+    // dead writer's temporaries of the files named and the journal go when all went well; else
+    // they stay for the next try. Not found while the process that saves still runs.
+    static SRecovery RecoverSave(const std::string& projectFile);
+    // The project files of folder with the journal of a save beside them.
+    static std::vector<std::string> SavesInto(const std::string& folder);
+    // The save from projectFile into another folder that a note beside it names, recovered as
+    // RecoverSave does; the note goes once that save's journal is gone. Not found without a note.
+    static SRecovery RecoverSaveNotedBeside(const std::string& projectFile);
+    static std::string NotePathOf(const std::string& projectFile);
 
     // Steps of a copy at which a test may look at the disk as a kill there would leave it:
     // "kept" (a file's previous content kept and the journal written, the file not yet replaced),
@@ -71,9 +106,17 @@ public:
     static void Step(const std::string& step);
 
 private:
-    bool Write(std::string& reason) const;
+    bool Write(std::string& reason);
 
     std::string m_projectFile;
+    Kind m_kind;
+    std::string m_from;
+    bool m_noted = false;
     std::vector<SEntry> m_entries;
+    // A save's record of the project file: whether there is one, and its kept content (empty when
+    // there was no project file).
+    bool m_project = false;
+    std::string m_projectKept;
     bool m_saved = false;
+    bool m_held = false; // on the disk and in this process's hands
 };

@@ -64,6 +64,12 @@ void CBaseProject::OnElementRenamed(CMElement* element)
         site->OnElementRenamed(GetProjectIndex(), element);
 }
 
+void CBaseProject::OnElementChanged(CMElement*)
+{
+    if (m_owner)
+        m_owner->NotifyChanged();
+}
+
 CSensorProject* CBaseProject::GetSensorProject() const
 {
     return m_owner ? m_owner->GetSensorProject() : nullptr;

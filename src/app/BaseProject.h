@@ -44,11 +44,12 @@ public:
     int IsAWeighting() const override;
     IProjectLookups* GetProjectLookups() const override;
     // The project observes its own tree and tells the owner's document (its project window) that an
-    // element of it came or is about to go.
+    // element of it came, is about to go, took a new name or changed what it stores.
     IElementTreeObserver* GetTreeObserver() const override { return const_cast<CBaseProject*>(this); }
     void OnElementAdded(CMElement* element) override;
     void OnElementRemoving(CMElement* element) override;
     void OnElementRenamed(CMElement* element) override;
+    void OnElementChanged(CMElement* element) override;
 
     CSensorProject* GetSensorProject() const;
     // This project's index in its owner's list; -1 when it is not listed.

@@ -1,11 +1,13 @@
 #include "app/DaqProject.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "acquisition/DAQIO.h"
 #include "app/DAQExperiment.h"
 #include "app/DAQSystemDocument.h"
 #include "app/TALVOApp.h"
+#include "app/TALVODoc.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
 #include "common/WorkFolder.h"
@@ -16,6 +18,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
 #include "platform/elements/MElementList.h"
+#include "platform/elements/StoredState.h"
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/modeldb/ModelData.h"
@@ -37,6 +40,11 @@ std::function<bool(CRPMOptions&)>& RpmOptionsEditor()
 {
     static std::function<bool(CRPMOptions&)> editor;
     return editor;
+}
+// The project document that holds the project; null for a project outside one.
+CTALVODoc* DocumentOf(const CDaqProject& project)
+{
+    return project.GetOwner() ? dynamic_cast<CTALVODoc*>(project.GetOwner()->GetSite()) : nullptr;
 }
 // Air density (kg/m³) and speed of sound (m/s) of the acoustic energy.
 constexpr double kAirDensity = 1.21;
@@ -329,7 +337,13 @@ int CDaqProject::Recalculate(CMElementList& list, CFeedback* feedback)
         feedback->Information(MessageTextOf(IDS_RECALC_NOTHING), IDS_RECALC_NOTHING);
         return 1;
     }
-    if (calculator->Calculate(list, feedback)) {
+    // The maps of the data sets are replaced in place, and a data set that fails keeps what it had:
+    // the project is changed by what came out other than before, not by the run itself.
+    const CStoredState before(*this);
+    const int done = calculator->Calculate(list, feedback);
+    if (before.Differs())
+        NotifyChanged();
+    if (done) {
         feedback->Information(MessageTextOf(IDS_CALCULATION_FINISHED), IDS_CALCULATION_FINISHED);
         return 1;
     }
@@ -389,8 +403,7 @@ bool CDaqProject::EditRpmOptions(CRPMOptions& options)
 
 void CDaqProject::SetModified()
 {
-    if (IProjectContainerSite* site = GetOwner() ? GetOwner()->GetSite() : nullptr)
-        site->OnContainerModified();
+    NotifyChanged();
 }
 
 void CDaqProject::SetRpmOptionsEditor(std::function<bool(CRPMOptions&)> editor)
@@ -407,16 +420,60 @@ int CDaqProject::OpenDAQSystemDoc(IDAQSystemDocument* doc, const std::vector<CEx
 {
     if (!doc || list.empty())
         return 0;
+    // What the window is given to measure into is taken back when it measures nothing: the
+    // project, and its document's modified flag, are then as before.
+    MeasuredDataMade made;
+    const CTALVODoc* document = DocumentOf(*this);
+    made.unmodifiedBefore = document && !document->IsModified();
+    std::vector<CMElement*> experimentsBefore;
+    for (int i = 0; i < GetChildCount(); ++i)
+        experimentsBefore.push_back(GetChild(i));
     std::vector<CDAQExperiment*> added;
     AddMeasuredData(list, added);
     CMElementList dataSets;
-    for (CDAQExperiment* set : added)
+    for (CDAQExperiment* set : added) {
         dataSets.Add(set);
+        made.dataSets.push_back(set);
+        CMElement* experiment = set->GetParent();
+        if (std::find(experimentsBefore.begin(), experimentsBefore.end(), experiment) == experimentsBefore.end() &&
+            std::find(made.experiments.begin(), made.experiments.end(), experiment) == made.experiments.end())
+            made.experiments.push_back(experiment);
+    }
+    made.stamp = document ? document->GetModifiedStamp() : 0;
     doc->SetMeasuredData(this, dataSets);
+    doc->SetMeasuredDataMade(made);
     doc->SetTitle("DAQ System");
     doc->SendInitialUpdate();
     doc->UpdateAllViews();
     return 1;
+}
+
+int CDaqProject::TakeBackMeasuredData(const MeasuredDataMade& made, const std::function<bool(const CMElement*)>& kept)
+{
+    CTALVODoc* document = DocumentOf(*this);
+    const bool untouched = document && made.unmodifiedBefore && document->GetModifiedStamp() == made.stamp;
+    // The addresses are only compared: whatever the user deleted meanwhile is not reached.
+    const auto contains = [](const std::vector<CMElement*>& list, const CMElement* e) {
+        return std::find(list.begin(), list.end(), e) != list.end();
+    };
+    int removed = 0;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        CMElement* experiment = GetChild(i);
+        for (int j = experiment->GetChildCount() - 1; j >= 0; --j) {
+            CMElement* set = experiment->GetChild(j);
+            if (contains(made.dataSets, set) && !(kept && kept(set))) {
+                experiment->DeleteChild(set, 1);
+                ++removed;
+            }
+        }
+    }
+    for (int i = GetChildCount() - 1; i >= 0; --i)
+        if (CMElement* experiment = GetChild(i);
+            contains(made.experiments, experiment) && experiment->GetChildCount() == 0)
+            DeleteChild(experiment, 1);
+    if (removed > 0 && untouched)
+        document->SetModifiedFlag(0);
+    return removed;
 }
 
 int CDaqProject::OpenStoredData(const CMElementList& dataSets, const std::string& title, CFeedback* feedback)

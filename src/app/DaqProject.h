@@ -14,6 +14,7 @@
 #include "platform/base/Feedback.h"
 
 class CDAQExperiment;
+struct MeasuredDataMade;
 class CExpInfo;
 class CMElementList;
 class COctaveManagerEx;
@@ -112,8 +113,15 @@ public:
 
     // ---- the measurement window ----
     // Files the described measurements as new data sets and hands them to the document, titled
-    // "DAQ System", whose views then show them; 0 without a document or without descriptions.
+    // "DAQ System", whose views then show them, with what was made for it (MeasuredDataMade); 0
+    // without a document or without descriptions.
     int OpenDAQSystemDoc(IDAQSystemDocument* doc, const std::vector<CExpInfo*>& list);
+    // Takes back what OpenDAQSystemDoc made for a window, except the data sets kept (those a run
+    // was stored into): the others leave the project, and so does an experiment made for them
+    // that holds no data set any more. Only what is still in the project is touched. When the
+    // project document was unmodified before and nothing changed it since they came, it is
+    // unmodified again. Returns how many data sets left.
+    int TakeBackMeasuredData(const MeasuredDataMade& made, const std::function<bool(const CMElement*)>& kept);
     // Opens a measurement window over the measurement file at path. A file that cannot be read
     // is reported to the feedback, error by error as warnings, and the window closed again (0).
     int OpenRawData(const std::string& path, CFeedback* feedback = SilentFeedback());

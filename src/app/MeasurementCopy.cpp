@@ -2,6 +2,7 @@
 
 #include "acquisition/DAQDataSet.h"
 #include "acquisition/DAQIO.h"
+#include "acquisition/DaqCopyJournal.h"
 #include "acquisition/DaqPictureFolder.h"
 #include "app/BaseProject.h"
 #include "app/TALVODoc.h"
@@ -40,6 +41,15 @@ bool SameFolder(const std::string& a, const std::string& b)
     return !ea && !eb && ca == cb;
 }
 
+// Whether two names are one file (of any kind: a pipe too, which the library will not compare).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat x
+    {
+    }, y{};
+    return ::lstat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 // The item pictures of a picture folder: its regular files named as a picture of some item.
 std::vector<std::string> PicturesIn(const std::string& folder)
 {
@@ -63,6 +73,7 @@ std::vector<std::string> PicturesIn(const std::string& folder)
 } // namespace
 
 CMeasurementCopy::CMeasurementCopy(CTALVOProject& container, const std::string& from, const std::string& to)
+    : m_from(from), m_project(to)
 {
     const std::string oldFolder = CTALVODoc::GetWorkFolderOf(from);
     m_folder = CTALVODoc::GetWorkFolderOf(to);
@@ -184,11 +195,36 @@ bool CMeasurementCopy::MakeFolder(const std::string& folder, bool& made, std::st
     return true;
 }
 
+CMeasurementCopy::~CMeasurementCopy() = default;
+
+bool CMeasurementCopy::StartJournal(std::string& why)
+{
+    m_journal = std::make_unique<CDaqCopyJournal>(m_project, CDaqCopyJournal::Kind::Save, m_from);
+    // The project file as it was tells a later look whether the save got as far as replacing it.
+    const std::string project = CAtomicFile::ResolveTarget(m_project);
+    std::error_code ec;
+    const bool there = fs::exists(project, ec);
+    const std::string kept = there ? CAtomicFile::KeptFilePath(project) : std::string();
+    std::string reason;
+    if (m_journal->AddProject(kept, reason) && (!there || CAtomicFile::KeepAs(project, kept, reason))) {
+        m_projectKept = kept;
+        return true;
+    }
+    why = FormatReason("Cannot keep %s while it is replaced: %s", m_project.c_str(), reason.c_str());
+    m_journal->Remove();
+    m_journal.reset();
+    return false;
+}
+
 bool CMeasurementCopy::KeepAside(SFile& file, std::string& why)
 {
-    const std::string kept = CAtomicFile::KeptFilePath(file.target);
+    if (!m_journal && !StartJournal(why))
+        return false;
+    // What the copy will overwrite: through a link that is the file it leads to, and the link stays.
+    file.replaced = CAtomicFile::ResolveTarget(file.target);
+    const std::string kept = CAtomicFile::KeptFilePath(file.replaced);
     std::string reason;
-    if (!CAtomicFile::KeepAs(file.target, kept, reason)) {
+    if (!m_journal->Add(file.target, kept, reason) || !CAtomicFile::KeepAs(file.replaced, kept, reason)) {
         why = FormatReason("Cannot keep %s while it is replaced: %s", file.target.c_str(), reason.c_str());
         return false;
     }
@@ -251,22 +287,38 @@ bool CMeasurementCopy::Copy(const std::string& project, CFeedback& progress, std
             fault = file.source;
             return false;
         }
+        // Behind a link that led nowhere the copy made the file it leads to: that goes, the link stays.
         if (!existed)
-            m_made.push_back(file.target);
+            m_made.push_back(CAtomicFile::ResolveTarget(file.target));
     }
     return true;
 }
 
 void CMeasurementCopy::Keep()
 {
+    m_made.clear();
+    m_madeFolder = m_madePictureFolder = false;
+    if (!m_journal)
+        return;
+    // Without the note a kill below would leave the kept files to be judged by the project file's
+    // content; with no note at all they wait for that judgement at the next open.
+    if (!m_journal->MarkSaved()) {
+        m_journal->Release();
+        m_journal.reset();
+        return;
+    }
     std::error_code ec;
     for (SFile& file : m_files)
         if (!file.kept.empty()) {
             fs::remove(file.kept, ec);
             file.kept.clear();
         }
-    m_made.clear();
-    m_madeFolder = m_madePictureFolder = false;
+    // The project file's previous content goes last: while it is there, it tells what was saved.
+    if (!m_projectKept.empty())
+        fs::remove(m_projectKept, ec);
+    m_projectKept.clear();
+    m_journal->Remove();
+    m_journal.reset();
 }
 
 void CMeasurementCopy::Undo()
@@ -275,12 +327,25 @@ void CMeasurementCopy::Undo()
     for (const std::string& file : m_made)
         fs::remove(file, ec);
     m_made.clear();
-    // What was there goes back by rename: the very bytes, whatever the copy wrote meanwhile.
+    // What was there goes back by rename: the very bytes, whatever the copy wrote meanwhile. A
+    // failure that came before the file was replaced (it turned read-only, a pipe took its place,
+    // the disk filled) left the kept name on the file itself, where a rename does nothing: the
+    // name alone goes.
     for (SFile& file : m_files)
         if (!file.kept.empty()) {
-            fs::rename(file.kept, file.target, ec);
+            if (SameFile(file.kept, file.replaced))
+                fs::remove(file.kept, ec);
+            else
+                fs::rename(file.kept, file.replaced, ec);
             file.kept.clear();
         }
+    if (!m_projectKept.empty())
+        fs::remove(m_projectKept, ec);
+    m_projectKept.clear();
+    if (m_journal) {
+        m_journal->Remove();
+        m_journal.reset();
+    }
     // Only while empty: nobody else's file goes with them.
     if (m_madePictureFolder)
         fs::remove(m_pictureFolder, ec);

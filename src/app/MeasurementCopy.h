@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CDaqCopyJournal;
 class CFeedback;
 class CTALVOProject;
 
@@ -22,8 +24,9 @@ public:
     // The measurement files of container's data sets and the item pictures of the work folder, for
     // a save of the project file from to to.
     CMeasurementCopy(CTALVOProject& container, const std::string& from, const std::string& to);
-    // A replaced file not put back by Undo nor let go by Keep stays where it was kept.
-    ~CMeasurementCopy() = default;
+    // A replaced file not put back by Undo nor let go by Keep stays where it was kept, named by the
+    // journal of the save, for the next open or save into the folder to finish or take back.
+    ~CMeasurementCopy();
     CMeasurementCopy(const CMeasurementCopy&) = delete;
     CMeasurementCopy& operator=(const CMeasurementCopy&) = delete;
 
@@ -37,13 +40,18 @@ public:
     bool Check(const std::string& project, const ReplaceQuestion& replace, std::string& error, std::string& fault);
     // Makes the work folder (and the picture folder) and copies every file not there yet, each
     // written whole or not at all, its progress on the feedback. A file replaced after a Yes is
-    // kept aside until Keep or Undo. False, with the file at fault, when one cannot be read or
+    // kept aside until Keep or Undo: the file itself, or the file a link there leads to (the one
+    // the copy writes). The journal of the save beside the project file names each before it is
+    // replaced, with the project file's own previous content, so that a save killed part way is
+    // finished or taken back later. False, with the file at fault, when one cannot be read or
     // written.
     bool Copy(const std::string& project, CFeedback& progress, std::string& error, std::string& fault);
-    // The save succeeded: the files replaced are let go.
+    // The project file was saved: the files replaced are let go. Should the journal not take the
+    // note of it, they stay for the next open to let go.
     void Keep();
     // Takes back what the copy did: the files that were not there before and the folders it made
-    // go, and every file it replaced is put back as it was.
+    // go, and every file it replaced is put back as it was (behind a link, the link stays). No
+    // kept name outlives it.
     void Undo();
 
 private:
@@ -54,6 +62,7 @@ private:
         bool picture = false;
         bool done = false;    // the same file is there already
         bool replace = false; // a different file is there, and the user let it go
+        std::string replaced; // the file the copy replaces (where a link at the target leads)
         std::string kept;     // where that file waits until the save has succeeded
     };
 
@@ -65,11 +74,17 @@ private:
     // The message that a file could not be brought along.
     static std::string NotCopied(const std::string& project, const SFile& file, const std::string& why);
     // Sets aside the different file at the target, by a second name of the same file where the
-    // file system has them, else by a copy.
-    static bool KeepAside(SFile& file, std::string& why);
+    // file system has them, else by a copy; the journal names it first.
+    bool KeepAside(SFile& file, std::string& why);
+    // Starts the journal with the project file's previous content, before the first file is kept.
+    bool StartJournal(std::string& why);
     // Makes a folder of the copy when missing; false with why.
     static bool MakeFolder(const std::string& folder, bool& made, std::string& why);
 
+    std::string m_from;    // the project file saved from
+    std::string m_project; // the project file saved to
+    std::unique_ptr<CDaqCopyJournal> m_journal;
+    std::string m_projectKept;
     std::string m_folder;
     std::string m_pictureFolder;
     std::vector<SFile> m_files;

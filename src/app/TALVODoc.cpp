@@ -319,6 +319,7 @@ bool CTALVODoc::ReadDocumentFile(const std::string& path, std::string* error, CF
 void CTALVODoc::ShowReadDocument()
 {
     CWaitCursor wait;
+    ResumeInterruptedSaves(DocumentFolderOf(m_pathName));
     ResumeMeasuredDataCopy();
     AddProjectsToViews();
     GetTALVOApp().SetMainDocument(this);
@@ -346,6 +347,37 @@ void CTALVODoc::ResumeMeasuredDataCopy()
         m_progress->Information(MessageTextOf(IDS_PUSH_RESUMED_DONE), IDS_PUSH_RESUMED_DONE);
 }
 
+void CTALVODoc::ResumeInterruptedSaves(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    std::vector<CDaqCopyJournal::SRecovery> recovered;
+    for (const std::string& project : CDaqCopyJournal::SavesInto(folder))
+        recovered.push_back(CDaqCopyJournal::RecoverSave(project));
+    if (!m_pathName.empty() && DocumentFolderOf(m_pathName) == folder) {
+        // A save from this project file into another folder, found from here as well.
+        recovered.push_back(CDaqCopyJournal::RecoverSaveNotedBeside(m_pathName));
+        // A journal or note that a kill stopped before it was first written is no more than its
+        // writer's temporary file.
+        for (const std::string& journal :
+             {CDaqCopyJournal::PathOf(m_pathName), CDaqCopyJournal::PathOf(m_pathName, CDaqCopyJournal::Kind::Save),
+              CDaqCopyJournal::NotePathOf(m_pathName)})
+            CAtomicFile::RemoveStaleTemporaries(journal);
+    }
+    for (const CDaqCopyJournal::SRecovery& done : recovered) {
+        if (!done.found)
+            continue;
+        const std::string& project = done.projectFile;
+        if (!done.failures.empty())
+            m_progress->Warning(FormatString(IDS_SAVE_RESUMED_FAILED, project.c_str(), done.failures.c_str()),
+                                IDS_SAVE_RESUMED_FAILED);
+        else if (done.saved)
+            m_progress->Information(FormatString(IDS_SAVE_RESUMED_DONE, project.c_str()), IDS_SAVE_RESUMED_DONE);
+        else
+            m_progress->Information(FormatString(IDS_SAVE_RESUMED_UNDONE, project.c_str()), IDS_SAVE_RESUMED_UNDONE);
+    }
+}
+
 bool CTALVODoc::OnSaveDocument(const std::string& given, std::string* error, const ReplaceQuestion& replace,
                                std::string* measurementFile)
 {
@@ -361,6 +393,9 @@ bool CTALVODoc::OnSaveDocument(const std::string& given, std::string* error, con
     const int64_t previousModified = previous->GetModifiedTime();
     // The data sets find their measurement files in the work folder beside the project file: a
     // save into another folder takes them along, or it does not happen.
+    // A save into the folder that a kill left half done is put right first: its kept files and its
+    // journal are not left behind for good, and what it replaced is not taken for the user's file.
+    ResumeInterruptedSaves(DocumentFolderOf(path));
     CMeasurementCopy copy(m_project, m_pathName, path);
     std::string why, fault;
     bool written = false;
@@ -698,23 +733,29 @@ CAnalysisProject* CTALVODoc::ImportAnalysisProjectFile(const std::string& path, 
 
 void CTALVODoc::OnElementAdded(int projectIndex, CMElement* element)
 {
-    IProjectTreeWindow* tree = GetTALVOApp().GetProjectTreeWindow();
-    if (tree && GetTALVOApp().GetMainDocument() == this && tree->AddElement(projectIndex, element))
+    // A tree the project window shows changed: the document has something to save.
+    IProjectTreeWindow* tree = ShowingWindow();
+    if (tree && tree->AddElement(projectIndex, element))
         SetModifiedFlag(1);
 }
 
 void CTALVODoc::OnElementRemoved(int projectIndex, CMElement* element)
 {
-    IProjectTreeWindow* tree = GetTALVOApp().GetProjectTreeWindow();
-    if (tree && GetTALVOApp().GetMainDocument() == this && tree->RemoveElement(projectIndex, element))
+    IProjectTreeWindow* tree = ShowingWindow();
+    if (tree && tree->RemoveElement(projectIndex, element))
         SetModifiedFlag(1);
 }
 
 void CTALVODoc::OnElementRenamed(int projectIndex, CMElement* element)
 {
-    IProjectTreeWindow* tree = GetTALVOApp().GetProjectTreeWindow();
-    if (tree && GetTALVOApp().GetMainDocument() == this && tree->RenameElement(projectIndex, element))
+    IProjectTreeWindow* tree = ShowingWindow();
+    if (tree && tree->RenameElement(projectIndex, element))
         SetModifiedFlag(1);
+}
+
+IProjectTreeWindow* CTALVODoc::ShowingWindow() const
+{
+    return GetTALVOApp().GetMainDocument() == this ? GetTALVOApp().GetProjectTreeWindow() : nullptr;
 }
 
 std::string CTALVODoc::GetWorkFolderOf(const std::string& path)

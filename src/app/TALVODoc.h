@@ -24,6 +24,7 @@ class COctaveManagerEx;
 class COrderList;
 class CRPMOptions;
 class CProjectHistory;
+class IProjectTreeWindow;
 class CZuData;
 
 // Ids of the document's file properties.
@@ -186,6 +187,7 @@ public:
     void OnElementAdded(int projectIndex, CMElement* element) override;
     void OnElementRemoved(int projectIndex, CMElement* element) override;
     void OnElementRenamed(int projectIndex, CMElement* element) override;
+    // Every change of what the container holds marks the document, whichever road made it.
     void OnContainerModified() override { SetModifiedFlag(1); }
 
     // Creates the work folder of a project file (string 7046 of the file's folder) with all missing
@@ -202,8 +204,12 @@ public:
     static constexpr int kMaxHistoryDepth = 64;
 
 private:
+    // The project window while this is the main document; null otherwise.
+    IProjectTreeWindow* ShowingWindow() const;
     // A copy into the measured data that a kill left half done: finished or taken back, and said.
     void ResumeMeasuredDataCopy();
+    // The saves into the folder that a kill left half done: each finished or taken back, and said.
+    void ResumeInterruptedSaves(const std::string& folder);
     bool StartWithModel(CBaseProject* model, const std::string& projectFile, std::string* error);
     void DeleteContents();
     void RefreshFileProperties();

@@ -22,6 +22,7 @@
 #include "planning/SensorAssignment.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
+#include "platform/elements/StoredState.h"
 #include "platform/elements/MElementList.h"
 #include "platform/elements/StdioFile.h"
 #include "platform/elements/ZuData.h"
@@ -393,9 +394,10 @@ int CTALVOProject::ImportModelFileDialog(CModelProject* project, CFeedback* feed
     const ModelDataFileAsker& asker = ModelDataFileAskerSlot();
     if (!asker)
         return 0;
-    // A file that does not read is reported, and the user is asked again.
+    // The model data lie beside the vehicle model file, as a rule. A file that does not read is
+    // reported, and the user is asked again beside it.
+    std::string path = project ? project->GetModelFile() : std::string();
     for (;;) {
-        std::string path;
         if (!asker(path) || path.empty())
             return 0;
         if (ImportModelFile(project, path, feedback))
@@ -435,6 +437,28 @@ int CTALVOProject::ImportModelText(CModelProject* project, const std::string& pa
     project->ReadTargetEnergyRatios(text, path, feedback);
     project->ReadTransmissionClfs(std::move(text), path, feedback);
     return 1;
+}
+
+void CTALVOProject::NotifyChanged()
+{
+    if (m_site)
+        m_site->OnContainerModified();
+}
+
+void CTALVOProject::SetTargetSubsystem(const std::string& name)
+{
+    if (name == m_targetSubsystem)
+        return;
+    m_targetSubsystem = name;
+    NotifyChanged();
+}
+
+void CTALVOProject::SetSourceSubsystems(const CZuSubsystemTable& sources)
+{
+    if (sources == m_sourceSubsystems)
+        return;
+    m_sourceSubsystems = sources;
+    NotifyChanged();
 }
 
 void CTALVOProject::ReadSourceSubsystems(const std::string& path)
@@ -601,7 +625,15 @@ int CTALVOProject::ExportBlixChannelFile(const std::string& path, CFeedback* fee
 int CTALVOProject::ApplyModelUpdate(CFeedback* feedback)
 {
     CModelProject* model = GetModelProject();
-    return model ? model->ApplyModelUpdate(m_targetSubsystem, m_sourceSubsystems, feedback) : 0;
+    if (!model)
+        return 0;
+    // The update rewrites the hybrid model's values and its log in place; it changes the project
+    // only where they come out other than they were.
+    const CStoredState before(*model);
+    const int result = model->ApplyModelUpdate(m_targetSubsystem, m_sourceSubsystems, feedback);
+    if (before.Differs())
+        model->NotifyChanged();
+    return result;
 }
 
 int CTALVOProject::RecalcInputPowers(int revise, std::string* failed, CFeedback* feedback)

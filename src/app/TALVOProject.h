@@ -116,10 +116,11 @@ public:
     int IsInputSubsystem(const std::string& name) const;
 
     // ---- analysis subsystems ----
+    // A target or a list of sources other than the ones held marks the project changed.
     const std::string& GetTargetSubsystem() const { return m_targetSubsystem; }
-    void SetTargetSubsystem(const std::string& name) { m_targetSubsystem = name; }
-    CZuSubsystemTable& GetSourceSubsystems() { return m_sourceSubsystems; }
+    void SetTargetSubsystem(const std::string& name);
     const CZuSubsystemTable& GetSourceSubsystems() const { return m_sourceSubsystems; }
+    void SetSourceSubsystems(const CZuSubsystemTable& sources);
     CHSEAOptions& GetHSEAOptions() { return *m_hseaOptions; }
 
     // ---- creation and import (the new project, or null) ----
@@ -144,7 +145,8 @@ public:
     // template, when asked for, is the last DAQ project marked as universal-file data.
     CDaqProject* AddExtDaqProject(std::unique_ptr<CDaqProject> project, CDaqProject** templateProject = nullptr);
     // How the model data file is asked for: the window library installs a file chooser (true with
-    // the path chosen). Without one nothing is asked.
+    // the path chosen). The path it is given is the file to start beside: the vehicle model file
+    // just read, or the file that did not read. Without one nothing is asked.
     using ModelDataFileAsker = std::function<bool(std::string& path)>;
     static void SetModelDataFileAsker(ModelDataFileAsker asker);
     // Asks for model data text files until one reads into the model project (each that does not
@@ -203,6 +205,10 @@ public:
 
     // The document that holds the container (not owned); null when none.
     IProjectContainerSite* GetSite() const { return m_site; }
+    // Something the container holds (in its projects' trees or beside them) now stores other
+    // values: the document counts as changed. Whoever changed it calls this once, only when a value
+    // became another one; the projects' trees call it for their elements' NotifyChanged.
+    void NotifyChanged();
     void SetSite(IProjectContainerSite* site) { m_site = site; }
 
     // The feedback of reading and writing the project file (not owned): its range counts the

@@ -2,6 +2,8 @@
 
 #include "common/ModuleInfo.h"
 #include "platform/base/Format.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 
 #include <cstdio>
 
@@ -75,6 +77,17 @@ std::string GetAppVersionText()
     CVerRes ver;
     ver.Read();
     return Format("%s %s", ver.GetFileDescription().c_str(), ver.GetBuildVersionText().c_str());
+}
+
+std::string ShownVersionText(const std::string& stored)
+{
+    int major = -1, minor = -1, release = -1, build = -1;
+    ParseVersionText(stored.c_str(), &major, &minor, &release, &build);
+    if (major < 0 || minor < 0 || release < 0 || build < 0)
+        return stored;
+    // Without a string table (no language loaded yet) the text stays as kept.
+    const std::string shown = FormatString(IDS_ABOUT_VERSION_NUMBER, major, minor, release, build);
+    return shown.empty() ? stored : shown;
 }
 
 std::string GetCaptionVersionText()

@@ -39,6 +39,9 @@ private:
 // "%s %s" of the program's file description and build-version text: the identification line of
 // text exports.
 std::string GetAppVersionText();
+// A version text as files and the bus keep it ("%d.%d.%d build(%d)") as the windows show it, in
+// the language loaded: "1.0.0 (build 786)". A text of another form is shown as it is.
+std::string ShownVersionText(const std::string& stored);
 // The product version "%d.%d.%d" without its last two characters ("2.1.0" gives "2.1"), as the
 // main window's caption shows it; empty without a version.
 std::string GetCaptionVersionText();

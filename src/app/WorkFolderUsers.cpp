@@ -12,10 +12,23 @@
 #include "platform/elements/ZuSubsystemTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 namespace fs = std::filesystem;
+
+bool CWorkFolderUsers::IsProjectFileName(const std::string& name)
+{
+    // Hidden files are the temporaries of writers, not projects of the user's. A name is a
+    // project file whatever the case of its extension: the program opens and saves "TWIN.ORV" as it
+    // does "twin.orv".
+    const std::string extension = fs::path(name).extension().string();
+    return !name.empty() && name[0] != '.' && extension.size() == 4 && extension[0] == '.' &&
+           std::tolower(static_cast<unsigned char>(extension[1])) == 'o' &&
+           std::tolower(static_cast<unsigned char>(extension[2])) == 'r' &&
+           std::tolower(static_cast<unsigned char>(extension[3])) == 'v';
+}
 
 CWorkFolderUsers::CWorkFolderUsers(const std::string& projectFile)
 {
@@ -28,9 +41,8 @@ CWorkFolderUsers::CWorkFolderUsers(const std::string& projectFile)
         const fs::path& path = it->path();
         const std::string name = path.filename().string();
         std::error_code typeError, sameError;
-        // Hidden files are the temporaries of writers, not projects of the user's.
-        if (name.empty() || name[0] == '.' || path.extension() != ".orv" || !it->is_regular_file(typeError) ||
-            path == own || fs::equivalent(path, own, sameError))
+        if (!IsProjectFileName(name) || !it->is_regular_file(typeError) || path == own ||
+            fs::equivalent(path, own, sameError))
             continue;
         others.push_back(path);
     }

@@ -26,6 +26,10 @@ public:
     // disk, of a data set of the given DAQ projects (universal-file projects have none).
     static std::vector<std::string> OfMeasurementFiles(const std::string& projectFile, const CMElementList& projects);
 
+    // Whether a file of that name in the folder is a project file of the user's: not hidden, and
+    // ".orv" in any case ("TWIN.ORV" too).
+    static bool IsProjectFileName(const std::string& name);
+
     // The names as one line of a message ("a.orv, b.orv").
     static std::string Join(const std::vector<std::string>& names);
 

@@ -4,9 +4,15 @@
 
 #include "platform/base/Format.h"
 #include "platform/win/StringIds.h"
+#include "platform/win/ObjectLifetime.h"
 #include "platform/win/StringTable.h"
 
 IMPLEMENT_SERIAL(CSensorBundle, CObject, 0 | VERSIONABLE_SCHEMA)
+
+CSensorBundle::~CSensorBundle()
+{
+    NotifyObjectGoing(this);
+}
 
 std::string CSensorBundle::GetBundleID() const
 {

@@ -15,6 +15,9 @@ public:
     static constexpr int kMaxSensors = 8;
 
     CSensorBundle() = default;
+    // A bundle is no element of the tree: it tells of its going itself, so a window that shows
+    // it (the subsystem-sensor table) closes when it is deleted.
+    ~CSensorBundle() override;
 
     int GetNumber() const { return m_number; }
     void SetNumber(int n) { m_number = n; }

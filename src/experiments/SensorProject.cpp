@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
@@ -91,6 +94,74 @@ uint32_t CSensorProject::CheckListLimit(double value)
     return value == 0.0 ? 0 : CheckLimit(value);
 }
 
+float CSensorProject::KeptDialogValue(double typed, int unitChoice, bool limit)
+{
+    constexpr float kInfinite = std::numeric_limits<float>::infinity();
+    if (std::isnan(typed))
+        return std::numeric_limits<float>::quiet_NaN();
+    // A double beyond the float range has no float to become; it is not rounded into one.
+    if (std::fabs(typed) > double(FLT_MAX))
+        return std::copysign(kInfinite, typed);
+    const float held = static_cast<float>(typed);
+    if (unitChoice != 0)
+        return held;
+    const double kept = limit ? double(held) * kGravity : double(held) / kGravity;
+    if (std::fabs(kept) > double(FLT_MAX))
+        return std::copysign(kInfinite, kept);
+    return static_cast<float>(kept);
+}
+
+uint32_t CSensorProject::CheckDialogValue(double typed, int unitChoice, bool limit)
+{
+    if (limit && typed == 0.0)
+        return 0;
+    // What the sensor would keep is checked: a value typed in range may leave it after the unit's
+    // conversion, and one not 0 that is kept as 0 is no longer the value typed.
+    const double kept = KeptDialogValue(typed, unitChoice, limit);
+    return limit ? CheckLimit(kept) : CheckSensitivity(kept);
+}
+
+namespace {
+// The next value of six significant digits after v, up (direction 1) or down (-1).
+double NextSixDigits(double v, int direction)
+{
+    const std::string text = Format("%.5e", v); // "d.ddddde+xx"
+    int lead = 0;
+    int fraction = 0;
+    int exponent = 0;
+    if (std::sscanf(text.c_str(), "%d.%de%d", &lead, &fraction, &exponent) != 3)
+        return v;
+    int digits = lead * 100000 + fraction + direction;
+    if (digits > 999999) {
+        digits = 100000;
+        ++exponent;
+    } else if (digits < 100000) {
+        digits = 999999;
+        --exponent;
+    }
+    return std::strtod(Format("%d.%05de%d", digits / 100000, digits % 100000, exponent).c_str(), nullptr);
+}
+
+// The bound as "%g" prints it, moved inward (direction) a digit at a time until it is kept.
+double ShownBound(double bound, int direction, int unitChoice, bool limit)
+{
+    double shown = std::strtod(Format("%g", bound).c_str(), nullptr);
+    // A few steps always reach the inside: "%g" is off by half a digit, the float by less.
+    for (int step = 0; step < 64 && CSensorProject::CheckDialogValue(shown, unitChoice, limit) != 0; ++step)
+        shown = NextSixDigits(shown, direction);
+    return shown;
+}
+} // namespace
+
+std::pair<double, double> CSensorProject::DialogValueRange(int unitChoice, bool limit)
+{
+    // The typed value is multiplied by factor on its way into the sensor.
+    const double factor = unitChoice != 0 ? 1.0 : limit ? kGravity : 1.0 / kGravity;
+    const double low = double(FLT_MIN) / factor;
+    const double high = std::min(double(FLT_MAX), double(FLT_MAX) / factor);
+    return {ShownBound(low, 1, unitChoice, limit), ShownBound(high, -1, unitChoice, limit)};
+}
+
 std::string CSensorProject::ValueRefusalText(uint32_t message, const std::string& who)
 {
     switch (message) {
@@ -155,8 +226,8 @@ bool CSensorProject::DialogValuesToSensorInfo(const SensorDialogValues& v, tagSE
     switch (v.unitChoice) {
     case 0: // mV/G: stored per m/s2
         ch.DataType = SENSOR_DATATYPE_ACCELERATION;
-        ch.Sensitivity = static_cast<float>(v.sensitivity / kGravity);
-        ch.Limit = static_cast<float>(v.limit * kGravity);
+        ch.Sensitivity = KeptDialogValue(v.sensitivity, 0, false);
+        ch.Limit = KeptDialogValue(v.limit, 0, true);
         break;
     case 1:
         ch.DataType = SENSOR_DATATYPE_ACCELERATION;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ProjectLookups.h"
@@ -59,6 +60,18 @@ public:
     static uint32_t CheckListLimit(double value);
     // The text of such a message, or of any taking just the sensor's name, for the sensor named who.
     static std::string ValueRefusalText(uint32_t message, const std::string& who);
+    // A sensitivity (limit false) or a limit typed in the sensor dialog in the unit of unitChoice,
+    // as the sensor keeps it: the dialog holds it as a float, and an accelerometer given per G is
+    // kept per m/s2 (its sensitivity divided by g, its limit multiplied). A value no float holds,
+    // typed or converted, comes back infinite.
+    static float KeptDialogValue(double typed, int unitChoice, bool limit);
+    // Why such a typed value cannot be kept as it is converted (as CheckSensitivity or
+    // CheckListLimit tell), 0 when it can; a limit of 0 is a sensor without a limit.
+    static uint32_t CheckDialogValue(double typed, int unitChoice, bool limit);
+    // The typed values that are kept, from first to second, as the dialog's refusal names them:
+    // each bound has six significant digits ("%g") and is rounded toward the inside of the range,
+    // so that the bound itself is kept when it is typed as the message prints it.
+    static std::pair<double, double> DialogValueRange(int unitChoice, bool limit);
 
     CSensor* FindSensor(const std::string& id) const;
     // Adds a sensor of the record's kind. Null when the ID is taken (message 6201, reported as a

@@ -1,6 +1,12 @@
 #include "planning/ExpPlan.h"
 
 #include "platform/base/Format.h"
+#include "platform/win/ObjectLifetime.h"
+
+CExpPlan::~CExpPlan()
+{
+    NotifyObjectGoing(this);
+}
 
 std::string MakeUniquePlanName(const std::string& name, const std::function<bool(const std::string&)>& taken)
 {

@@ -11,6 +11,10 @@ class CZuSubsystemTable;
 class CExpPlan : public CObject
 {
 public:
+    // A plan is no element of the tree, so it tells of its going itself: an editor or a list
+    // that works on it closes before anything can reach the plan through it.
+    ~CExpPlan() override;
+
     virtual void SetSensor(int row, const std::string& name) = 0;
     virtual void SetSubsystem(int row, const std::string& name) = 0;
     // Places the sensors of an assignment entry on free channels; 0 when they do not fit.

@@ -1,6 +1,12 @@
 #include "planning/QMXBlixList.h"
 
 #include "platform/base/Format.h"
+#include "platform/win/ObjectLifetime.h"
+
+CQMXBlixList::~CQMXBlixList()
+{
+    NotifyObjectGoing(this);
+}
 
 IMPLEMENT_SERIAL(CQMXBlixList, CObject, CQMXBlixList::kSchema | VERSIONABLE_SCHEMA)
 

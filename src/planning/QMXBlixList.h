@@ -24,6 +24,9 @@ public:
     explicit CQMXBlixList(int number) : m_number(number) {}
     // The names of another group under a number of its own.
     CQMXBlixList(const CQMXBlixList& names, int number) : m_names(names.m_names), m_number(number) {}
+    // A unit group is no element of the tree: it tells of its going itself, so a window built
+    // from it (the cable map) closes when the group is deleted or replaced.
+    ~CQMXBlixList() override;
 
     // 1, or 0 when slot or position is outside the table.
     int SetUnitName(int slot, int position, const std::string& name);

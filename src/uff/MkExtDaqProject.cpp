@@ -367,7 +367,7 @@ int CMkExtDaqProject::Import(IUFImportUI& ui, CFeedback& messages)
     // Every experiment pairs a measured subsystem with the target: without one nothing could be
     // filed, so the user is told before choosing files.
     if (m_targetName.empty()) {
-        messages.Warning(MessageTextOf(IDS_NO_TARGET_SUBSYSTEM), IDS_NO_TARGET_SUBSYSTEM);
+        messages.Warning(MessageTextOf(IDS_UF_NO_TARGET_SUBSYSTEM), IDS_UF_NO_TARGET_SUBSYSTEM);
         return 0;
     }
     if (!ImportDialogStep(ui, messages))

@@ -33,6 +33,7 @@
 #include "platform/ui/ProgramStyle.h"
 #include "platform/ui/QtPromptService.h"
 #include "platform/win/MessageTarget.h"
+#include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFallback.h"
 #include "platform/win/StatusBarFeedback.h"
 #include "uff/ui/MkExtAnaProject.h"
@@ -46,6 +47,7 @@
 #include <QCoreApplication>
 
 #include <clocale>
+#include <filesystem>
 
 #include <memory>
 
@@ -171,6 +173,18 @@ void InstallDialogs()
         list.Add(dataSet);
         dialog.SetExperiment(list);
         dialog.DoModal();
+    });
+    // A file chooser that names no folder of its own starts in the open project's folder; before a
+    // project is open, in the folder of the project opened last.
+    SetChooserStartFolder([] {
+        std::string file;
+        if (const CTALVODoc* doc = GetTALVOApp().GetMainDocument())
+            file = doc->GetPathName();
+        if (const std::vector<std::string> recent = GetTALVOApp().GetRecentFiles(); file.empty() && !recent.empty())
+            file = recent.front();
+        const std::string folder = FolderOfFile(file);
+        std::error_code ec;
+        return !folder.empty() && std::filesystem::is_directory(folder, ec) ? folder : std::string();
     });
     // The vehicle model file of a new model is asked for in the model-information dialog.
     // Model data files and the files order results are dumped to are chosen with file choosers.

@@ -1,6 +1,8 @@
 // The journal of a copy of sensor properties into the measured data, read back when the project is
-// opened: it is untrusted, so a journal that names anything but the project's own measurement files
-// and kept files beside them, or that is no journal at all, touches nothing and is reported.
+// opened, and the journal of a save into another folder, read back when a project of that folder is
+// opened or saved: they are untrusted, so a journal that names anything but the files it may (the
+// project's own measurement files, or what the work folder reaches) and kept files beside them, or
+// that is no journal at all, touches nothing and is reported.
 #include "MeasuredFixture.h"
 
 #include "acquisition/DAQIO.h"
@@ -12,6 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
+
+#include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -80,4 +87,110 @@ TEST(DaqCopyJournal, AJournalNamingAnythingButTheProjectsOwnFilesTouchesNothing)
     // No journal: nothing was interrupted.
     fs::remove(CDaqCopyJournal::PathOf(project));
     EXPECT_FALSE(CDaqCopyJournal::Recover(project, sets).found);
+}
+
+// The journal of a save into another folder, found at the next open or save into that folder. A
+// forged or damaged one touches nothing and is reported; one whose writer still runs is left to
+// it; one of a writer that is gone is taken back (the project file was never replaced), and the
+// kept files, that writer's temporaries and the journal go, while another writer's stay.
+TEST(DaqCopyJournal, ASaveJournalTouchesOnlyWhatTheWorkFolderReachesAndOnlyForAWriterThatIsGone)
+{
+    const QTemporaryDir temporary;
+    const fs::path dir(temporary.path().toStdString());
+    const fs::path project = dir / "p.orv";
+    const fs::path work = dir / "DAQ";
+    fs::create_directories(work);
+    const fs::path file = work / "x.daq";
+    const fs::path kept = work / ".x.daq.7.1.kept";
+    const fs::path victim = dir / "notes.txt";
+    const fs::path keptVictim = dir / ".notes.txt.7.1.kept";
+    const fs::path linkKept = work / ".x.daq.7.2.kept";
+    const auto prepare = [&] {
+        WriteAll(file, "the save's copy");
+        WriteAll(kept, "the user's bytes");
+        WriteAll(victim, "the user's own lines\n");
+        WriteAll(keptVictim, "kept by nobody\n");
+        fs::remove(linkKept);
+        fs::create_symlink(victim, linkKept);
+    };
+    const std::string journal = CDaqCopyJournal::PathOf(project.string(), CDaqCopyJournal::Kind::Save);
+    const std::string header = "ORVEX save into folder 1\n";
+    const std::string gone = "writer\t999999999\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+    };
+    const Case forged[] = {
+        {"no writer", header + "project\nDAQ/x.daq\t.x.daq.7.1.kept\n"},
+        {"no project line", header + gone + "DAQ/x.daq\t.x.daq.7.1.kept\n"},
+        {"a file outside the work folder", header + gone + "project\nnotes.txt\t.notes.txt.7.1.kept\n"},
+        {"a file reached by climbing out", header + gone + "project\nDAQ/../notes.txt\t.notes.txt.7.1.kept\n"},
+        {"a kept file in another folder", header + gone + "project\nDAQ/x.daq\t../.x.daq.7.1.kept\n"},
+        {"a kept file that is a link", header + gone + "project\nDAQ/x.daq\t.x.daq.7.2.kept\n"},
+        {"a kept file of another name", header + gone + "project\nDAQ/x.daq\t.notes.txt.7.1.kept\n"},
+    };
+    for (const Case& c : forged) {
+        SCOPED_TRACE(c.what);
+        prepare();
+        WriteAll(journal, c.text);
+        const CDaqCopyJournal::SRecovery done = CDaqCopyJournal::RecoverSave(project.string());
+        EXPECT_TRUE(done.found);
+        EXPECT_FALSE(done.failures.empty());
+        EXPECT_EQ(done.restored, 0);
+        EXPECT_TRUE(fs::exists(journal)) << "kept for the next try";
+        EXPECT_EQ(ReadAll(file), "the save's copy");
+        EXPECT_EQ(ReadAll(kept), "the user's bytes");
+        EXPECT_EQ(ReadAll(victim), "the user's own lines\n");
+        EXPECT_EQ(ReadAll(keptVictim), "kept by nobody\n");
+        EXPECT_TRUE(fs::is_symlink(linkKept));
+    }
+    EXPECT_EQ(CDaqCopyJournal::SavesInto(dir.string()), std::vector<std::string>{project.string()});
+
+    const std::string valid = "project\nDAQ/x.daq\t.x.daq.7.1.kept\n";
+    {
+        SCOPED_TRACE("a writer that still runs");
+        prepare();
+        WriteAll(journal, header + "writer\t1\n" + valid);
+        EXPECT_FALSE(CDaqCopyJournal::RecoverSave(project.string()).found);
+        EXPECT_EQ(ReadAll(file), "the save's copy");
+        EXPECT_TRUE(fs::exists(journal));
+    }
+    {
+        SCOPED_TRACE("a writer that is gone, the project file never written");
+        prepare();
+        WriteAll(journal, header + gone + valid);
+        const fs::path deadTemporaries[] = {work / ".x.daq.999999999.4.tmp", dir / ".p.orv.999999999.5.tmp",
+                                            dir / "..p.orv.save.999999999.6.tmp", work / ".y.daq.999999999.7.tmp"};
+        for (const fs::path& t : deadTemporaries)
+            WriteAll(t, "half");
+        const fs::path running = work / (".x.daq." + std::to_string(::getpid()) + ".8.tmp");
+        WriteAll(running, "being written");
+        const CDaqCopyJournal::SRecovery done = CDaqCopyJournal::RecoverSave(project.string());
+        EXPECT_TRUE(done.found);
+        EXPECT_EQ(done.failures, "");
+        EXPECT_FALSE(done.saved);
+        EXPECT_EQ(done.restored, 1);
+        EXPECT_EQ(ReadAll(file), "the user's bytes");
+        EXPECT_FALSE(fs::exists(kept));
+        EXPECT_FALSE(fs::exists(journal));
+        for (const fs::path& t : deadTemporaries)
+            EXPECT_FALSE(fs::exists(t)) << t;
+        EXPECT_TRUE(fs::exists(running)) << "another writer's";
+        EXPECT_EQ(ReadAll(victim), "the user's own lines\n");
+        EXPECT_TRUE(fs::is_symlink(linkKept));
+        fs::remove(running);
+    }
+    {
+        SCOPED_TRACE("a writer that is gone, the project file in place");
+        prepare();
+        WriteAll(project, "the saved project");
+        WriteAll(journal, header + gone + valid);
+        const CDaqCopyJournal::SRecovery done = CDaqCopyJournal::RecoverSave(project.string());
+        EXPECT_EQ(done.failures, "");
+        EXPECT_TRUE(done.saved);
+        EXPECT_EQ(ReadAll(file), "the save's copy");
+        EXPECT_FALSE(fs::exists(kept));
+        EXPECT_FALSE(fs::exists(journal));
+    }
 }

@@ -456,9 +456,10 @@ TEST(ModelDataText, HybridModelExportReadsBack)
     CHSEAModelData* model = AddHybridModel(project);
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model->GetEtaMatrix(0), nullptr);
-    container.GetSourceSubsystems().Clear();
-    container.GetSourceSubsystems().Add("Dash-C");
-    container.GetSourceSubsystems().Add("Fr Side Member-R");
+    CZuSubsystemTable sources;
+    sources.Add("Dash-C");
+    sources.Add("Fr Side Member-R");
+    container.SetSourceSubsystems(sources);
     ASSERT_EQ(ExportHSEAModelText(container, path.string(), StatusBarBoxes()), 1) << Shown(prompts);
 
     const std::string text = ReadAll(path);
@@ -492,7 +493,7 @@ TEST(ModelDataText, HybridModelExportReadsBack)
             for (int j = 0; j < eta->GetColSubsystemCount(); ++j)
                 EXPECT_EQ(etaAgain->DataValue(b, i, j), eta->DataValue(b, i, j));
     EXPECT_EQ(container.CheckModelCompatibility(again, 1, StatusBarBoxes()), 1);
-    container.GetSourceSubsystems().Clear();
+    container.SetSourceSubsystems(CZuSubsystemTable());
     container.ReadSourceSubsystems(path.string());
     EXPECT_EQ(container.GetSourceSubsystems().GetCount(), 2);
     EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
@@ -780,7 +781,7 @@ TEST(ModelProject, DataFileIsReadOnceForTheDataAndItsSections)
     CTALVOProject container;
     CModelProject* project = MakeModel(container);
     ASSERT_NE(project, nullptr);
-    container.GetSourceSubsystems().Clear();
+    container.SetSourceSubsystems(CZuSubsystemTable());
     const fs::path gone = AppTestTempDir() / "read-once.dmd";
     ASSERT_FALSE(fs::exists(gone));
     auto text = std::make_shared<const std::string>(ReadAll(kSamples / "sample-model.dmd"));

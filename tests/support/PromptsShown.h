@@ -3,11 +3,17 @@
 #include "platform/win/PromptService.h"
 
 #include <string>
+#include <vector>
+
+inline std::string Shown(const std::vector<PromptRecord>& records)
+{
+    std::string out;
+    for (const PromptRecord& r : records)
+        out += std::to_string(r.stringId) + ": " + r.text + "\n";
+    return out;
+}
 
 inline std::string Shown(const CScriptedPrompts& prompts)
 {
-    std::string out;
-    for (const PromptRecord& r : prompts.Records())
-        out += std::to_string(r.stringId) + ": " + r.text + "\n";
-    return out;
+    return Shown(prompts.Records());
 }

@@ -13,7 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "acquisition/ui/DlgQMXConnection.h"
 #include "app/DAQExperiment.h"
@@ -89,6 +94,49 @@ inline bool CopyBuiltSample(const std::filesystem::path& folder)
     std::filesystem::copy(built, folder,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     return true;
+}
+
+// Every file and folder below root whose name begins with a dot.
+inline std::vector<std::string> HiddenBelow(const std::filesystem::path& root)
+{
+    std::vector<std::string> hidden;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().filename().string().front() == '.')
+            hidden.push_back(it->path().string());
+    return hidden;
+}
+
+// A folder taken while this process wrote into it, made into what a kill of the writer leaves:
+// the writer's id in the names of its temporary files and in the journals it kept is that of a
+// process that is gone (larger than any process id the system gives).
+inline void AsAKillLeavesIt(const std::filesystem::path& root)
+{
+    namespace fs = std::filesystem;
+    const std::string own = "." + std::to_string(::getpid()) + ".";
+    const std::string gone = ".999999999.";
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (!entry.is_symlink())
+            entries.push_back(entry.path());
+    for (const fs::path& path : entries) {
+        const std::string name = path.filename().string();
+        if (name.empty() || name[0] != '.')
+            continue;
+        if (const size_t at = name.find(own); at != std::string::npos && name.find(".tmp", at) != std::string::npos) {
+            fs::rename(path, path.parent_path() / (name.substr(0, at) + gone + name.substr(at + own.size())));
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string writer = "\nwriter\t" + std::to_string(::getpid()) + "\n";
+        if (const size_t at = text.find(writer); at != std::string::npos) {
+            text.replace(at, writer.size(), "\nwriter\t999999999\n");
+            in.close();
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        }
+    }
 }
 
 // Runs a menu command the way a click does: only through its enabled action.

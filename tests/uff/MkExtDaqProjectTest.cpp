@@ -801,7 +801,7 @@ TEST(MkExtDaqProject, FilesOfNothingToImportSayWhy)
     CMkExtDaqProject builder(f.container, f.uf);
     EXPECT_EQ(builder.ImportUFData(&f.boxes), 0);
     ASSERT_EQ(f.prompts.Count(), 1u);
-    EXPECT_EQ(f.prompts.Last().stringId, IDS_NO_TARGET_SUBSYSTEM);
+    EXPECT_EQ(f.prompts.Last().stringId, IDS_UF_NO_TARGET_SUBSYSTEM);
     EXPECT_EQ(f.ui.dialogsShown, 0);
 }
 

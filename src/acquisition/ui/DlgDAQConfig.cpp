@@ -160,6 +160,15 @@ bool CDlgDAQConfig::OnInitDialog()
         if (text == wanted)
             m_freq->setCurrentIndex(m_freq->count() - 1);
     }
+    if (!m_bConfigOnly) {
+        // OK takes the frequency the list shows.
+        if (m_freq->currentIndex() >= 0 && m_nFreqRangeMode != 1)
+            m_fMaxFreq = static_cast<float>(m_freq->currentData().toDouble());
+        // The units may still sample for an earlier project's lower range: the dialog opens with
+        // the sampling this range needs, as choosing the range gives it, and OK applies it.
+        if (m_fMaxFreq > 0.0f && 2.56f * m_fMaxFreq > m_fSamplingFreq)
+            m_fSamplingFreq = SamplingFreqFor(m_fMaxFreq);
+    }
     if (m_fSamplingFreq > 0.0f)
         m_fBandLimit = static_cast<float>(BandLimitFor(m_fSamplingFreq));
 
@@ -177,11 +186,19 @@ bool CDlgDAQConfig::OnInitDialog()
         }
     }
     if (m_bConfigOnly) {
-        // Only the pulse settings come back from an edit: the rest is shown as the project has it.
+        // Only the pulse settings come back from an edit: the rest is shown as the project has it,
+        // greyed as fields that take no change, the range included when no band list is given.
+        if (m_freq->count() == 0 && m_fMaxFreq > 0.0f)
+            m_freq->addItem(Number(m_fMaxFreq), double(m_fMaxFreq));
+        // Without the units that name it, the pulse channel is shown by its number.
+        if (m_channel->findData(m_nRpmChannel) < 0 && m_nRpmChannel >= 0)
+            m_channel->addItem(QString::number(m_nRpmChannel + 1), m_nRpmChannel);
         m_freq->setEnabled(false);
         m_channel->setEnabled(false);
-        for (QLineEdit* shown : {m_samplingEdit, m_bandLimitEdit, m_levelEdit})
+        for (QLineEdit* shown : {m_samplingEdit, m_bandLimitEdit, m_levelEdit}) {
             shown->setReadOnly(true);
+            shown->setEnabled(false);
+        }
     }
     return CZuDialog::OnInitDialog();
 }

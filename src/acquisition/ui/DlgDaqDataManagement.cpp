@@ -8,6 +8,7 @@
 #include "experiments/DAQConfig.h"
 #include "experiments/ExpInfo.h"
 #include "platform/base/Format.h"
+#include "platform/elements/StoredState.h"
 #include "platform/elements/MElementList.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/win/ObjectLifetime.h"
@@ -447,9 +448,11 @@ void CDlgDaqDataManagement::OnCalcOptions()
         }
     }
     sheet.AddPage(&octave);
-    // The pages write into the data set's options on OK; the document then has changes to save.
-    if (sheet.DoModal() == IDOK)
-        project->SetModified();
+    // The pages write into the data set's options on OK; the document has changes to save when
+    // they came out other than they were.
+    const CStoredState before(*set);
+    if (sheet.DoModal() == IDOK && before.Differs())
+        set->NotifyChanged();
     // The pages live on this stack; they leave the sheet before it goes.
     for (CZuPropertyPage* page : std::initializer_list<CZuPropertyPage*>{&octave, &orders, &band, &localPoints, &calc})
         if (sheet.GetPageIndex(page) >= 0)

@@ -134,6 +134,7 @@ void CDlgDaqPicture::OnAdd()
     if (!m_folder.IsValid())
         return;
     FileChooserOptions options;
+    options.title = "Add Pictures";
     options.filter = kFilter;
     CMultiFileDialog chooser(options);
     if (chooser.DoModal() != IDOK)

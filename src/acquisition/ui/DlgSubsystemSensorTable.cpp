@@ -5,8 +5,10 @@
 #include "experiments/Sensor.h"
 #include "experiments/SensorBundle.h"
 #include "experiments/SensorGroup.h"
+#include "experiments/SensorProject.h"
 #include "platform/base/Format.h"
 #include "platform/ui/FlexGridEx.h"
+#include "platform/ui/WindowDataWatch.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/WaitCursor.h"
 #include "platform/ui/DialogButtons.h"
@@ -107,12 +109,29 @@ bool CDlgSubsystemSensorTable::OnInitDialog()
     }
     std::vector<std::string> missing;
     m_table->Build(m_data.subsystems, &missing);
+    WatchTable();
     for (const std::string& id : missing)
         AfxMessageBox(Format("Sensor not found.\n\nSensor ID: %s", id.c_str()), MB_OK | MB_ICONEXCLAMATION);
     m_nSelected = 0;
     FillList();
     FillGrid();
     return true;
+}
+
+void CDlgSubsystemSensorTable::WatchTable()
+{
+    // The table shows and checks the sensor list's sensors and bundles themselves: when one of
+    // them is deleted (in the sensor window, by an import, with the project), the table closes.
+    CWindowDataWatch* watch = CWindowDataWatch::Of(this);
+    watch->Clear();
+    CWindowDataWatch::Watch(this, m_table->GetSensorProject());
+    for (int i = 0; i < m_table->GetCount(); ++i) {
+        const CSSData& ss = m_table->Get(i);
+        for (const CLPData& lp : ss.lps)
+            CWindowDataWatch::Watch(this, lp.sensor);
+        for (const CBundleData& b : ss.bundles)
+            CWindowDataWatch::Watch(this, b.bundle);
+    }
 }
 
 std::unique_ptr<CSensorGroup> CDlgSubsystemSensorTable::LookupSubsystem(const std::string& name) const
@@ -199,6 +218,7 @@ void CDlgSubsystemSensorTable::OnSelectBundle()
     if (dialog.DoModal() != IDOK)
         return;
     m_table->SetBundles(m_nSelected, dialog.GetSelected());
+    WatchTable();
     m_combo->clear();
     m_comboLp = -1;
     FillList();
@@ -225,8 +245,10 @@ void CDlgSubsystemSensorTable::OnChannelChosen(int entry)
 {
     if (!m_table || m_comboLp < 0 || entry < 0 || entry >= m_combo->count())
         return;
-    if (m_table->ChooseChannel(m_nSelected, m_comboLp, m_combo->itemData(entry).toInt()))
+    if (m_table->ChooseChannel(m_nSelected, m_comboLp, m_combo->itemData(entry).toInt())) {
+        WatchTable();
         FillGrid();
+    }
 }
 
 void CDlgSubsystemSensorTable::OnOK()

@@ -85,6 +85,8 @@ private:
     void FillList();
     void FillGrid();
     void Finish(int code);
+    // Watches the sensors and bundles the table holds now, in place of those it held before.
+    void WatchTable();
 
     QComboBox* m_combo;
     QTableWidget* m_list;

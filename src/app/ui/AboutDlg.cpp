@@ -50,9 +50,7 @@ void CAboutDlg::SetTexts()
     ver.Read();
     const std::string description = ver.GetFileDescription();
     // The words around the description and the numbers are in the language loaded.
-    const std::string version =
-        ver.IsRead() ? FormatString(IDS_ABOUT_VERSION_NUMBER, ver.Part(0), ver.Part(1), ver.Part(2), ver.Part(3))
-                     : std::string();
+    const std::string version = ver.IsRead() ? ShownVersionText(ver.GetVersionText()) : std::string();
     setWindowTitle(QString::fromStdString(FormatString(IDS_ABOUT_CAPTION, description.c_str())));
     m_version->setText(QString::fromStdString(FormatString(IDS_ABOUT_VERSION, description.c_str(), version.c_str())));
 }

@@ -59,8 +59,9 @@ CDlgNewProject::CDlgNewProject(QWidget* parent) : CZuDialog(parent, 4037)
 
 void CDlgNewProject::OnBrowse()
 {
+    // The chooser starts at the folder typed so far; without one, where the program's choosers start.
     std::string folder;
-    if (BrowseForFolder(folder, LoadString(IDS_BROWSE_TITLE))) {
+    if (BrowseForFolder(folder, LoadString(IDS_BROWSE_TITLE), m_folderEdit->text().trimmed().toStdString())) {
         m_folderEdit->setText(QString::fromStdString(folder));
         m_folder = folder;
     }

@@ -1,6 +1,7 @@
 #include "app/ui/DlgProjectHistory.h"
 
 #include "app/ProjectHistory.h"
+#include "app/VerRes.h"
 #include "platform/base/Format.h"
 
 #include <QHeaderView>
@@ -53,7 +54,7 @@ bool CDlgProjectHistory::OnInitDialog()
             auto [entry, parentItem] = pending.back();
             pending.pop_back();
             const QStringList columns = {QString::fromStdString(RowLabel(*entry)),
-                                         QString::fromStdString(entry->GetAppVersion()),
+                                         QString::fromStdString(ShownVersionText(entry->GetAppVersion())),
                                          QString::fromStdString(FormatTime(entry->GetCreationTime())),
                                          QString::fromStdString(FormatTime(entry->GetModifiedTime())),
                                          QString::fromStdString(entry->GetPathName())};

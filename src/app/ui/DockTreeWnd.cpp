@@ -14,6 +14,7 @@
 #include "app/ui/DlgInputPowerData.h"
 #include "platform/ui/ProjectTreeModel.h"
 #include "platform/elements/MElement.h"
+#include "platform/elements/ShownElementName.h"
 #include "platform/elements/MElementList.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinTypes.h"
@@ -22,6 +23,7 @@
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "platform/win/StringIds.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStyle>
@@ -137,9 +139,9 @@ void CDockTreeWnd::InsertTree(int index, CMElement* project, const std::string& 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_tabTrees.insert(m_tabTrees.begin() + index,
-                      STabTree{page, project, QStringLiteral("ProjectTree%1").arg(200 + GetTreeCount())});
+                      STabTree{page, project, QStringLiteral("ProjectTree%1").arg(200 + GetTreeCount()), label});
     // The tab shows the project's kind with the tree's own icon of it.
-    m_tabs->insertTab(index, page, ElementIcon(project, true), QString::fromStdString(label));
+    m_tabs->insertTab(index, page, ElementIcon(project, true), ShownLabel(label, project));
     if (m_tabs->currentIndex() == index)
         EnsureTree(index);
     UpdateTabButtons();
@@ -207,10 +209,29 @@ void CDockTreeWnd::RefreshItems()
         }
 }
 
+QString CDockTreeWnd::ShownLabel(const std::string& label, const CMElement* project) const
+{
+    const std::string name = project ? project->GetName() : std::string();
+    if (name.empty() || label.compare(0, name.size(), name) != 0)
+        return QString::fromStdString(label);
+    return QString::fromStdString(ShownElementName(name) + label.substr(name.size()));
+}
+
+void CDockTreeWnd::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        for (int i = 0; i < GetTreeCount(); ++i) {
+            const STabTree& entry = m_tabTrees[static_cast<size_t>(i)];
+            m_tabs->setTabText(i, ShownLabel(entry.label, entry.project));
+        }
+    QDockWidget::changeEvent(event);
+}
+
 void CDockTreeWnd::SetTreeLabel(int index, const std::string& label)
 {
     if (index >= 0 && index < GetTreeCount()) {
-        m_tabs->setTabText(index, QString::fromStdString(label));
+        m_tabTrees[static_cast<size_t>(index)].label = label;
+        m_tabs->setTabText(index, ShownLabel(label, m_tabTrees[static_cast<size_t>(index)].project));
         if (CMTreeCtrlEx* tree = m_tabTrees[static_cast<size_t>(index)].tree)
             tree->Model()->ElementChanged(tree->Model()->RootAt(0));
     }

@@ -87,7 +87,13 @@ signals:
     // The selection the commands act on changed (another element or another tab).
     void SelectionChanged();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // A tab's label as shown: the name the program gives a project in the language loaded, the
+    // rest of the label (a name the user gave, the ID that tells two of one name apart) as it is.
+    QString ShownLabel(const std::string& label, const CMElement* project) const;
     // The tree that shows the project holding element (looked for at projectIndex first); null when none does.
     CMTreeCtrlEx* TreeShowing(int projectIndex, const CMElement* element) const;
     // Opens the input-power dialog once (over project 0, the model project) and reuses it.
@@ -105,6 +111,7 @@ private:
         QWidget* page;
         CMElement* project;
         QString name;
+        std::string label; // as given; shown through ShownLabel
         CMTreeCtrlEx* tree = nullptr;
     };
     // The tree of tab index, made now if it was not yet.

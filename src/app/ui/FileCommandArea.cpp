@@ -46,7 +46,7 @@ bool Always(const CCommandState&)
 bool OpenProject(ICommandContext& frame, const CCommandState&)
 {
     FileChooserOptions options;
-    options.title = LoadString(IDS_OPEN_FILE);
+    options.title = "Open Project";
     options.filter = CMainFrame::kProjectFilter;
     options.defaultExt = "orv";
     std::string path;
@@ -76,6 +76,7 @@ void DumpSelectedElement(ICommandContext& frame, const CCommandState& s, bool wi
     if (!writer)
         return;
     FileChooserOptions options;
+    options.title = "Dump Data";
     options.filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
     options.defaultExt = "txt";
     std::string path;

@@ -201,13 +201,29 @@ CDaqProject* CFrameCommandHandler::NewDaqProject()
     if (!doc)
         return nullptr;
     CTALVOProject& container = doc->GetTALVOProject();
+    // A project that is taken back again leaves the document as it found it, unmarked when it was.
+    const int wasModified = doc->IsModified() ? 1 : 0;
+    const auto takeBack = [doc, wasModified](CDaqProject* project) {
+        doc->RemoveProject(project);
+        doc->SetModifiedFlag(wasModified);
+    };
     // Measured data from universal files make their own project, which goes on to the import of
     // the files; the planning wizard opened on it stays for the planning steps and later imports.
+    // Without a target the import is left for later and the project is kept for the planning; an
+    // import that brings no data set in (a Cancel) leaves no empty project behind.
     CMkExtDaqProject builder(container);
     const int source = builder.SelectDAQSystem();
     if (source == 1) {
-        builder.ImportUFData(&*CStatusBarFallback(nullptr));
-        return builder.GetProject();
+        CDaqProject* project = builder.GetProject();
+        const bool importLater = container.GetTargetSubsystem().empty();
+        if (!builder.ImportUFData(&*CStatusBarFallback(nullptr)) && project && !importLater &&
+            !project->FindOne(RUNTIME_CLASS(CDAQExperiment))) {
+            takeBack(project);
+            return nullptr;
+        }
+        if (project)
+            doc->SetModifiedFlag(1);
+        return project;
     }
     if (source != 0)
         return nullptr;
@@ -221,7 +237,7 @@ CDaqProject* CFrameCommandHandler::NewDaqProject()
     // A set-up left half-way leaves no project behind.
     if (!NewDaqSettings(*project) || !RunDaqCalcOptions(*project, false) ||
         !EditEngineRotationSetup(project, true, Parent())) {
-        doc->RemoveProject(project);
+        takeBack(project);
         return nullptr;
     }
     doc->SetModifiedFlag(1);
@@ -297,8 +313,7 @@ bool CFrameCommandHandler::RunDaqCalcOptions(CDaqProject& project, bool withReca
     for (CMElement* set : retargeted)
         if (sets.Index(set) < 0)
             sets.Add(set);
-    if (!sets.IsEmpty())
-        changed();
+    // The recalculation marks the project by what it changes: nothing, when every data set fails.
     project.Recalculate(sets, &*CStatusBarFallback(nullptr));
     return true;
 }

@@ -819,6 +819,7 @@ bool CMainFrame::SaveDocumentAs()
     if (!m_doc)
         return false;
     FileChooserOptions options;
+    options.title = "Save Project As";
     options.filter = kProjectFilter;
     options.defaultExt = "orv";
     options.initialName = m_doc->GetPathName();

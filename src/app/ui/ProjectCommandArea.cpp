@@ -122,7 +122,8 @@ void RegisterProjectCommands(CCommandRegistry& r)
         r.Add(e);
     }
     for (const auto& [id, text, pos] : {std::tuple{int(C::ID_RENAME_PROJECT), "Re&name Project...", 102},
-                                        std::tuple{int(C::ID_RENAME_PROJECT_AT), "Rena&me Project...", -1}}) {
+                                        // (M) is Measurement by Subsystem's in the tree's menu.
+                                        std::tuple{int(C::ID_RENAME_PROJECT_AT), "Re&name Project...", -1}}) {
         CCommandEntry e =
             MenuEntry(id, text, pos < 0 ? "" : "Project", pos, pos < 0 ? LaterProjectSelected : AnalysisOrDaqSelected);
         if (pos < 0) {

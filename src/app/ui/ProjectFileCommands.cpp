@@ -95,6 +95,7 @@ bool CProjectFileCommands::ChooseModelDataFile(std::string& path)
     FileChooserOptions options;
     options.filter = LoadString(IDS_MODEL_DATA_FILTER);
     options.title = LoadString(IDS_MODEL_OPEN_TITLE);
+    options.initialFolder = FolderOfFile(path);
     options.allowMultiple = true;
     std::vector<std::string> paths;
     if (!PromptOpenFiles(options, paths) || paths.empty())
@@ -106,6 +107,7 @@ bool CProjectFileCommands::ChooseModelDataFile(std::string& path)
 bool CProjectFileCommands::ChooseDumpFile(std::string& path)
 {
     FileChooserOptions options;
+    options.title = "Dump Data";
     options.filter = "Text Files(*.txt)|*.txt|All Files(*.*)|*.*||";
     options.defaultExt = "txt";
     return PromptSaveFile(options, path);

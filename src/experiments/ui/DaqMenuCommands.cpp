@@ -52,6 +52,7 @@ bool ExchangeBlixChannels(const CCommandState& s, bool exporting)
     CTALVODoc& doc = *s.Doc();
     CTALVOProject& container = doc.GetTALVOProject();
     FileChooserOptions options;
+    options.title = exporting ? "Export Acquisition Unit Channels" : "Import Acquisition Unit Channels";
     options.filter = exporting ? kTextFilter : kChannelFileFilter;
     options.defaultExt = exporting ? "txt" : "xlsx";
     options.overwritePrompt = exporting;

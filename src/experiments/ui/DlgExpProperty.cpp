@@ -544,13 +544,19 @@ void CDlgExpProperty::OnOK()
             CExpInfo* info = data ? data->GetExpInfo() : nullptr;
             if (!info)
                 continue;
+            bool texts = false;
             for (int n = 1; n <= 8; ++n) {
                 const std::string text = TextEdit(n)->text().toStdString();
                 if (info->GetText(n) != text) {
                     info->SetText(n, text);
-                    changed = true;
+                    texts = true;
                 }
             }
+            // The texts are stored with the data set: its project is changed, whichever window
+            // opened the dialog.
+            if (texts)
+                e->NotifyChanged();
+            changed = changed || texts;
         }
         if (changed && m_opener)
             m_opener->SendMessage(WM_ZU_SET_MODIFIED, 1, 0);

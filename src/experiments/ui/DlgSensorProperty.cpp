@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/base/Format.h"
 #include "platform/win/PromptService.h"
@@ -21,9 +21,18 @@
 namespace {
 int g_sensorCounter = 0;
 
-QString Number(float value)
+// A sensitivity or limit as its field shows it: six digits, unless those are no longer a value
+// the dialog takes (a value at the edge of the range rounded outward); then every digit the float
+// needs, so the dialog takes back what it shows.
+QString ValueText(float value, int unitChoice, bool limit)
 {
-    return QString::fromStdString(Format("%g", static_cast<double>(value)));
+    const std::string shortText = Format("%g", static_cast<double>(value));
+    if (CSensorProject::CheckDialogValue(std::strtod(shortText.c_str(), nullptr), unitChoice, limit) == 0)
+        return QString::fromStdString(shortText);
+    const std::string fullText = Format("%.9g", static_cast<double>(value));
+    if (CSensorProject::CheckDialogValue(std::strtod(fullText.c_str(), nullptr), unitChoice, limit) == 0)
+        return QString::fromStdString(fullText);
+    return QString::fromStdString(shortText);
 }
 } // namespace
 
@@ -107,8 +116,8 @@ bool CDlgSensorProperty::DoDataExchange(bool save)
         m_manufacturer->setText(QString::fromStdString(m_values.manufacturer));
         m_model->setText(QString::fromStdString(m_values.model));
         m_serial->setText(QString::fromStdString(m_values.serialNumber));
-        m_sensitivity->setText(Number(m_values.sensitivity));
-        m_limit->setText(Number(m_values.limit));
+        m_sensitivity->setText(ValueText(m_values.sensitivity, m_values.unitChoice, false));
+        m_limit->setText(ValueText(m_values.limit, m_values.unitChoice, true));
         m_unit->setCurrentIndex(m_values.unitChoice);
         return true;
     }
@@ -158,20 +167,24 @@ bool CDlgSensorProperty::CheckEntries()
         AfxMessageBox(IDS_SENSOR_UNIT_NONE, MB_OK | MB_ICONEXCLAMATION);
         return refuse(m_unit);
     }
+    // Checked as the sensor keeps them, after the unit's conversion: a limit per G that is a float
+    // may be none once it is per m/s2. The range named is the one of the unit chosen, with bounds
+    // that are taken when typed as printed.
+    const int unit = m_unit->currentIndex();
     const struct
     {
         QLineEdit* edit;
-        uint32_t (*check)(double);
+        bool limit;
         uint32_t message;
-    } values[] = {{m_sensitivity, &CSensorProject::CheckSensitivity, IDS_SENSOR_SENSITIVITY_RANGE},
-                  {m_limit, &CSensorProject::CheckListLimit, IDS_SENSOR_LIMIT_RANGE}};
+    } values[] = {{m_sensitivity, false, IDS_SENSOR_SENSITIVITY_RANGE}, {m_limit, true, IDS_SENSOR_LIMIT_RANGE}};
     for (const auto& v : values) {
         bool number = false;
         // Read as the values are taken on OK.
         const double value = v.edit->text().toDouble(&number);
-        if (number && std::isfinite(value) && v.check(value) == 0)
+        if (number && std::isfinite(value) && CSensorProject::CheckDialogValue(value, unit, v.limit) == 0)
             continue;
-        AfxFormatMessageBox(v.message, MB_OK | MB_ICONEXCLAMATION, double(FLT_MIN), double(FLT_MAX));
+        const auto [low, high] = CSensorProject::DialogValueRange(unit, v.limit);
+        AfxFormatMessageBox(v.message, MB_OK | MB_ICONEXCLAMATION, low, high);
         return refuse(v.edit);
     }
     return true;

@@ -5,6 +5,7 @@
 #include "experiments/DAQConfig.h"
 #include "experiments/DaqProjectAccess.h"
 #include "experiments/ExpProject.h"
+#include "platform/elements/StoredState.h"
 #include "platform/elements/MElement.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/win/PromptService.h"
@@ -18,6 +19,7 @@
 #include "calculation/ui/PSheetAnaOptions.h"
 
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -84,6 +86,9 @@ bool RunExpAnalysisOptions(CExpProject& project, QWidget* parent)
         sheet.AddPage(&orders);
     sheet.AddPage(&octave);
 
+    // The options belong to the DAQ project's data sets: the project is changed only when they come
+    // out other than they were.
+    const auto before = daqProject ? std::make_unique<CStoredState>(*daqProject) : nullptr;
     const bool ok = sheet.DoModal() == IDOK;
     if (ok) {
         if (CCalcOptions* target = daq ? daq->GetCalcOptions() : nullptr)
@@ -91,7 +96,7 @@ bool RunExpAnalysisOptions(CExpProject& project, QWidget* parent)
         for (CCalcOptions* options : collected)
             if (options != edited)
                 CopyEditedValues(*edited, *options);
-        if (daq)
+        if (daq && (!before || before->Differs()))
             daq->SetModified();
     }
     // The pages live on this stack; they leave the sheet before it goes.

@@ -591,10 +591,8 @@ int CExpDoc::OnComplete()
         // on (an automation client, a recalculation), not only once the window is closed.
         if (DoFileSave())
             for (CMElement* experiment : m_project->GetExperimentList())
-                if (IDAQDataSet* set = AsDAQDataSet(experiment)) {
+                if (IDAQDataSet* set = AsDAQDataSet(experiment))
                     set->SetUseFlag(1);
-                    m_savedRunSets.insert(experiment);
-                }
     }
     return 1;
 }
@@ -610,6 +608,8 @@ int CExpDoc::DoFileSave()
     io.SetFeedback(&*messages);
     if (io.SaveAll(m_project.get())) {
         SetModifiedFlag(false);
+        for (CMElement* experiment : m_project->GetExperimentList())
+            m_savedRunSets.insert(experiment);
         return 1;
     }
     if (io.GetErrorList().empty())
@@ -684,20 +684,40 @@ bool CExpDoc::SaveModified()
 
 void CExpDoc::OnCloseDocument()
 {
-    if (g_applicationClosing || m_savedFlag != 0 || !m_project)
+    if (m_savedFlag != 0 || !m_project)
         return;
+    auto* daq = dynamic_cast<CDaqProject*>(m_project->GetDAQProject());
     std::vector<CExpInfo> infos;
-    CMElementList experiments;
+    std::vector<CMElement*> parents;
+    CMElementList kept;
     for (CMElement* e : m_project->GetExperimentList()) {
-        if (IDAQDataSet* set = AsDAQDataSet(e))
-            set->SetUseFlag(1);
         IDaqExperimentData* data = AsDaqExperimentData(e);
         if (data && data->GetExpInfo())
             infos.push_back(*data->GetExpInfo());
-        if (e->GetParent() && experiments.Index(e->GetParent()) < 0)
-            experiments.Add(e->GetParent());
+        if (e->GetParent() && std::find(parents.begin(), parents.end(), e->GetParent()) == parents.end())
+            parents.push_back(e->GetParent());
+        const bool made = std::find(m_made.dataSets.begin(), m_made.dataSets.end(), e) != m_made.dataSets.end();
+        if (!made || m_savedRunSets.count(e))
+            kept.Add(e);
     }
-    auto* daq = dynamic_cast<CDaqProject*>(m_project->GetDAQProject());
+    // A data set that no run was stored into names a measurement file that is not there: it
+    // leaves the project with the window. The window lets go of it first, so that its going is
+    // not taken for the project's own deletion of its data.
+    if (daq && kept.GetSize() < m_project->GetExperimentCount()) {
+        m_project->SetExperiments(kept);
+        daq->TakeBackMeasuredData(m_made, [this](const CMElement* set) { return m_savedRunSets.count(set) != 0; });
+    }
+    m_made = MeasuredDataMade();
+    if (g_applicationClosing)
+        return;
+    for (int i = 0; i < kept.GetSize(); ++i)
+        if (IDAQDataSet* set = AsDAQDataSet(kept[i]))
+            set->SetUseFlag(1);
+    // The experiments that are still there (one made for the window alone went with its data).
+    CMElementList experiments;
+    for (CMElement* parent : parents)
+        if (!daq || daq->GetChildIndex(parent) >= 0)
+            experiments.Add(parent);
     if (AfxMessageBox(IDS_CARRY_ON, MB_YESNO | MB_ICONQUESTION) == IDYES) {
         IDAQSystemDocument* next = GetTALVOApp().OpenDAQSystemView(0);
         std::vector<CExpInfo*> list;

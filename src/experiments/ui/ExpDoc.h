@@ -135,8 +135,9 @@ public:
     bool SaveModified();
     // Whether the window holds such work, which closing it asks about.
     bool HasUnstoredWork() const { return m_project && m_modified; }
-    // Closing: a measurement document asks whether to carry on measuring (unless the application
-    // is closing); then the document goes.
+    // Closing: the data sets made for the window that no run was stored into leave the project
+    // (a record without its measurement file is no measurement); then a measurement document asks
+    // whether to carry on measuring (unless the application is closing), and the document goes.
     void OnCloseDocument();
     static void SetApplicationClosing(bool closing);
     static bool IsApplicationClosing();
@@ -159,6 +160,7 @@ public:
 
     // ---- IDAQSystemDocument ----
     void SetMeasuredData(CDaqProject* project, const CMElementList& dataSets) override;
+    void SetMeasuredDataMade(const MeasuredDataMade& made) override { m_made = made; }
     void SetReadData(std::unique_ptr<CExpProject> project, std::vector<std::unique_ptr<CObject>> keep) override;
     void SetTitle(const std::string& title) override;
     void SendInitialUpdate() override;
@@ -207,8 +209,11 @@ private:
     bool m_modified = false;
     bool m_runActive = false;
     bool m_storeOk = false;
-    // The data sets whose run this window has saved: their files are their own to write again.
+    // The data sets whose measurement files this window has written: their files are their own
+    // to write again, and they stay in the project when the window closes.
     std::set<const CMElement*> m_savedRunSets;
+    // What the DAQ project made for this window; closing gives back what no run was stored into.
+    MeasuredDataMade m_made;
     // While the samples of a run that lost a unit are stored: a channel that cannot be read is
     // kept as a record without samples (missing) instead of failing the run, and listed here.
     bool m_keepUnreadable = false;

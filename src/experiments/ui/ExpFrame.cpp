@@ -11,6 +11,7 @@
 #include "platform/base/Format.h"
 #include "platform/ui/ZuControlBar.h"
 #include "platform/elements/MElement.h"
+#include "platform/elements/ShownElementName.h"
 #include "platform/win/CommandGuard.h"
 #include "platform/win/Messages.h"
 
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -61,8 +63,8 @@ CExpFrame::CExpFrame(CExpDoc* doc, const std::string& programFolder, QWidget* pa
     setAttribute(Qt::WA_DeleteOnClose);
     m_doc->setParent(this);
     m_doc->SetFrame(this);
-    setWindowTitle(QString::fromStdString(m_doc->GetTitle()));
-    connect(m_doc, &CExpDoc::TitleChanged, this, &QWidget::setWindowTitle);
+    ShowTitle();
+    connect(m_doc, &CExpDoc::TitleChanged, this, &CExpFrame::ShowTitle);
     connect(m_doc, &CExpDoc::CloseRequested, this, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->close();
@@ -337,6 +339,18 @@ bool CExpFrame::QueryClose()
     m_doc->EndRun();
     // What the window holds that is stored nowhere else is not lost without a question.
     return m_doc->SaveModified();
+}
+
+void CExpFrame::ShowTitle()
+{
+    setWindowTitle(QString::fromStdString(ShownElementName(m_doc->GetTitle())));
+}
+
+void CExpFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ShowTitle();
+    QMainWindow::changeEvent(event);
 }
 
 void CExpFrame::closeEvent(QCloseEvent* event)

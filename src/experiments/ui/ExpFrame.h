@@ -85,6 +85,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QAction* AddAction(QToolBar* bar, int id, const char* text);
@@ -94,6 +95,9 @@ private:
     // The selected element is a channel record of an excitation's data set (1) or of the RPM
     // signal data (2); 0 otherwise.
     int SelectedChannelKind() const;
+    // The document's title as the window shows it: a measurement file's path as it is, the name
+    // the program gives a new measurement in the language loaded.
+    void ShowTitle();
 
     CExpDoc* m_doc;
     CExpTreeView* m_treeView = nullptr;

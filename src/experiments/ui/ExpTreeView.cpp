@@ -482,6 +482,7 @@ void CExpTreeView::OnProperties()
 void CExpTreeView::OnDump(bool withParameter)
 {
     FileChooserOptions options;
+    options.title = "Dump Data";
     options.filter = kDumpFilter;
     options.defaultExt = "txt";
     options.overwritePrompt = true;

@@ -99,7 +99,12 @@ bool CSensorDoc::OnCommand(int id)
 
 bool CSensorDoc::OnImport()
 {
-    if (!m_project || AfxMessageBox(IDS_IMPORT_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!m_project)
+        return false;
+    // The file replaces the sensors, bundles and groups: asked only when there are some to lose.
+    const bool anything =
+        !m_project->GetAllSensors().empty() || m_project->GetBundleCount() > 0 || m_project->GetGroupCount() > 0;
+    if (anything && AfxMessageBox(IDS_IMPORT_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     FileChooserOptions options;
     options.title = "Import Sensor List";

@@ -208,6 +208,7 @@ void CSensorListView::ImportFromWorkbook()
     if (ImportDialog())
         return;
     FileChooserOptions options;
+    options.title = "Import Sensors from a Workbook";
     options.filter = kWorkbookFilter;
     options.defaultExt = "xlsx";
     std::string path;

@@ -7,6 +7,7 @@
 #include "app/TALVOExp.h"
 #include "experiments/CalcOptions.h"
 #include "platform/elements/MElementList.h"
+#include "platform/elements/StoredState.h"
 #include "platform/win/StatusBarFallback.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/WaitCursor.h"
@@ -44,6 +45,9 @@ bool CUFDaqProjectCommands::EditLocalPoints(const CFrameSelection& selection, QW
     for (CMElement* e : used)
         if (auto* set = ElementCast<CDAQExperiment>(e))
             options.push_back(set->GetCalcOptions());
+    // The page writes the data sets' options as it is left: the project is changed by what they
+    // and the recalculation come out as, not by the OK.
+    const CStoredState before(*daq);
     CPSheetAnaOptions sheet(IDS_CALC_OPTIONS, parent);
     CPPageLocalPoint page;
     page.SetLocalPointOptions(&options);
@@ -57,6 +61,7 @@ bool CUFDaqProjectCommands::EditLocalPoints(const CFrameSelection& selection, QW
         CWaitCursor wait;
         daq->Recalculate(used, &*CStatusBarFallback(nullptr));
     }
-    selection.doc->SetModifiedFlag(1);
+    if (before.Differs())
+        daq->NotifyChanged();
     return true;
 }

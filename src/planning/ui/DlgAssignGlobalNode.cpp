@@ -230,6 +230,7 @@ void CDlgAssignGlobalNode::OnSave()
     if (!m_map)
         return;
     FileChooserOptions options;
+    options.title = "Save Node Table";
     options.defaultExt = "txt";
     options.initialName = CUFNodeMap::kTableFileName;
     options.filter = LoadString(IDS_MODEL_DATA_FILTER);
@@ -248,6 +249,7 @@ void CDlgAssignGlobalNode::OnOpen()
     if (!m_map || AfxMessageBox(IDS_REPLACE_TABLE, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     FileChooserOptions options;
+    options.title = "Open Node Table";
     options.defaultExt = "txt";
     options.initialName = CUFNodeMap::kTableFileName;
     options.filter = LoadString(IDS_MODEL_DATA_FILTER);

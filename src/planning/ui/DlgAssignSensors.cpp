@@ -206,6 +206,7 @@ std::string CDlgAssignSensors::FileTag() const
 void CDlgAssignSensors::OnSave()
 {
     FileChooserOptions options;
+    options.title = "Save Sensors of Local Points";
     options.filter = LoadString(IDS_MODEL_DATA_FILTER);
     options.defaultExt = "txt";
     options.initialName = "LocalPoints.txt";
@@ -224,6 +225,7 @@ void CDlgAssignSensors::OnSave()
 bool CDlgAssignSensors::LoadFile()
 {
     FileChooserOptions options;
+    options.title = "Load Sensors of Local Points";
     options.filter = LoadString(IDS_MODEL_DATA_FILTER);
     options.defaultExt = "txt";
     options.initialName = "LocalPoints.txt";

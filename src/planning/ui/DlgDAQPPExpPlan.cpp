@@ -74,8 +74,7 @@ CDlgDAQPPExpPlan* CDlgDAQPPExpPlan::ShowInstance(CExtUFDaqProject* project, QWid
         ProgramKey(),
         [&] {
             auto* made = new CDlgDAQPPExpPlan(project, parent);
-            // The editor works on the plans of the project it was opened on: it closes when that goes.
-            CWindowDataWatch::Watch(made, project);
+            made->WatchData();
             made->Create();
             return made;
         },
@@ -322,12 +321,22 @@ void CDlgDAQPPExpPlan::PlaceOwnSubsystem()
         AfxFormatMessageBox(IDS_CANNOT_BE_PLACED, MB_OK | MB_ICONEXCLAMATION, own.c_str());
 }
 
+void CDlgDAQPPExpPlan::WatchData()
+{
+    // The editor works on the plans of the project it was opened on and on the plan it was given:
+    // it closes when either goes, so it never stores into a plan that is no more.
+    CWindowDataWatch* watch = CWindowDataWatch::Of(this);
+    watch->Clear();
+    CWindowDataWatch::Watch(this, m_project, m_source);
+}
+
 void CDlgDAQPPExpPlan::SetPlan(CDAQPPExpPlan* plan)
 {
     EnsureInitialized();
     if (plan) {
         m_source = plan;
         *m_work = *plan;
+        WatchData();
     }
     if (m_mode == modeEdit || m_mode == modeView) {
         m_name = m_work->GetName();

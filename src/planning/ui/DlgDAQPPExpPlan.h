@@ -124,6 +124,8 @@ protected:
     void MarkChanged();
     void SelectTableRows(const std::vector<int>& channels);
     CDAQPPExpPlanList* GetPlanList() const;
+    // Watches what the editor works on, in place of what it watched before.
+    void WatchData();
 
     CExtUFDaqProject* m_project;
     std::unique_ptr<CDAQPPExpPlan> m_work;

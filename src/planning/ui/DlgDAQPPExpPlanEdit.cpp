@@ -2,7 +2,6 @@
 
 #include "planning/DAQPPExpPlan.h"
 #include "platform/ui/EmbeddedGridWnd.h"
-#include "platform/ui/WindowDataWatch.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
 
@@ -13,8 +12,7 @@ CDlgDAQPPExpPlanEdit* CDlgDAQPPExpPlanEdit::ShowInstance(CExtUFDaqProject* proje
 {
     return Instances().ShowFor(ProgramKey(), [&] {
         auto* editor = new CDlgDAQPPExpPlanEdit(project, parent);
-        // The editor works on the plans of the project it was opened on: it closes when that goes.
-        CWindowDataWatch::Watch(editor, project);
+        editor->WatchData();
         editor->Create();
         return editor;
     });

@@ -21,7 +21,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -188,13 +187,6 @@ void CDlgDAQPPExpPlanList::OnDelete()
     for (int i : plans)
         if (const CDAQPPExpPlan* plan = m_project->GetExpPlans().GetPlan(i))
             names.push_back(plan->GetName());
-    // An editor on a plan that goes would store into a plan that is no more: it goes too.
-    if (const CDlgDAQPPExpPlan* editor = CDlgDAQPPExpPlan::GetInstance(); editor && editor->GetSourcePlan()) {
-        const CDAQPPExpPlan* source = editor->GetSourcePlan();
-        if (std::any_of(plans.begin(), plans.end(),
-                        [&](int i) { return m_project->GetExpPlans().GetPlan(i) == source; }))
-            CDlgDAQPPExpPlan::DestroyInstance();
-    }
     for (const std::string& name : names)
         m_project->GetExpPlans().RemovePlan(name);
     MarkModified();
@@ -238,6 +230,7 @@ void CDlgDAQPPExpPlanList::OnExport()
         return;
     }
     FileChooserOptions options;
+    options.title = "Export Channel Plans";
     options.defaultExt = "xlsx";
     options.initialName = Format("%s.xlsx", m_project->GetExpPlans().GetPlan(plans.front())->GetName().c_str());
     options.filter = LoadString(IDS_WORKBOOK_FILTER);

@@ -26,8 +26,7 @@ CDlgExpPlanCableMap* CDlgExpPlanCableMap::ShowInstance(CTALVOProject* project, c
         return open;
     return Instances().ShowFor(ProgramKey(), [&] {
         auto* map = new CDlgExpPlanCableMap(project, groups, parent);
-        // The map works on the plans of the project it was opened on: it closes when that goes.
-        CWindowDataWatch::Watch(map, project);
+        map->WatchData();
         map->Create();
         return map;
     });
@@ -55,6 +54,16 @@ CDlgExpPlanCableMap::CDlgExpPlanCableMap(CTALVOProject* project, const std::vect
 }
 
 CDlgExpPlanCableMap::~CDlgExpPlanCableMap() = default;
+
+void CDlgExpPlanCableMap::WatchData()
+{
+    CDlgExpPlanMap::WatchData();
+    // The cables are the slots of the unit groups it was opened with: when one of them goes
+    // (deleted, or all replaced by Register Units or an import), what the map shows is no more.
+    const CQMXBlixListArray* groups = m_project ? &m_project->GetBlixLists() : nullptr;
+    for (size_t k = 0; groups && k < m_groups.size() && k < static_cast<size_t>(kMaxGroups); ++k)
+        CWindowDataWatch::Watch(this, groups->GetAt(m_groups[k]));
+}
 
 bool CDlgExpPlanCableMap::OnInitDialog()
 {

@@ -43,6 +43,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    void WatchData() override;
     std::string SlotHeading() const override { return "Cable"; }
     int SlotColumnWidth() const override { return 80; }
     void BuildSlotCell(int row, int col, int slot) override;

@@ -49,8 +49,7 @@ CDlgExpPlanMap* CDlgExpPlanMap::ShowInstance(CTALVOProject* project, QWidget* pa
 {
     return Instances().ShowFor(ProgramKey(), [&] {
         auto* editor = new CDlgExpPlanMap(project, parent);
-        // The editor works on the plans of the project it was opened on: it closes when that goes.
-        CWindowDataWatch::Watch(editor, project);
+        editor->WatchData();
         editor->Create();
         return editor;
     });
@@ -238,11 +237,22 @@ void CDlgExpPlanMap::SetMode(int mode)
     }
 }
 
+void CDlgExpPlanMap::WatchData()
+{
+    // The editor works on the plans of the project it was opened on and on the plan it was given:
+    // it closes when either goes (deleted in the list, replaced by an import, the project closed).
+    CWindowDataWatch* watch = CWindowDataWatch::Of(this);
+    watch->Clear();
+    CWindowDataWatch::Watch(this, m_project, m_stored);
+}
+
 void CDlgExpPlanMap::SetPlan(CQMXSensorMap* plan)
 {
     EnsureInitialized();
+    // The plan it was given before is no longer its own: a new plan stores into none.
+    m_stored = plan;
+    WatchData();
     if (plan) {
-        m_stored = plan;
         m_work->CopyFrom(*plan);
         // The working copy counts the units of the stored plan's group (all positions without one).
         m_work->RefreshFromUnitGroup(m_project ? m_project->GetBlixLists().FindGroup(plan->GetUnitGroupNumber())

@@ -111,6 +111,8 @@ protected:
     void UpdateGroupCaption();
     // Ends the window (modeless: destroyed later).
     void CloseWindow(int result);
+    // Watches what the window works on, in place of what it watched before.
+    virtual void WatchData();
 
     CTALVOProject* m_project;
     CQMXSensorMap* m_stored = nullptr;

@@ -43,6 +43,7 @@ void CDlgWizGlobalNode::OnStep(int id)
     bool show = true;
     if (id == 2001) {
         FileChooserOptions options;
+        options.title = "Open Node Table";
         options.defaultExt = "txt";
         options.initialName = CUFNodeMap::kTableFileName;
         options.filter = LoadString(IDS_MODEL_DATA_FILTER);

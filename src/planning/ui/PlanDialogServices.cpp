@@ -60,8 +60,7 @@ int UnitNumberOf(const std::string& name)
 
 void MarkProjectModified(CTALVOProject& project)
 {
-    if (IProjectContainerSite* site = project.GetSite())
-        site->OnContainerModified();
+    project.NotifyChanged();
 }
 
 bool GetQMXChannelInventory(CTALVOProject* project, CQmxBlixChMgr& inventory, QWidget* parent)

@@ -32,6 +32,7 @@ bool ExchangeWorkbook(const CFrameSelection& selection, bool exporting)
     CTALVODoc& doc = *selection.doc;
     CTALVOProject& container = doc.GetTALVOProject();
     FileChooserOptions options;
+    options.title = exporting ? "Export Experiment Plans" : "Import Experiment Plans";
     options.filter = CPlanningCommands::kWorkbookFilter;
     options.defaultExt = "xlsx";
     std::string path;
@@ -47,9 +48,9 @@ bool ExchangeWorkbook(const CFrameSelection& selection, bool exporting)
     }
     if (ok && !exporting) {
         doc.SetModifiedFlag(1);
-        // The plans and unit groups an open editor or cable map worked on are gone; an open
-        // list shows the plans that were read.
-        CDlgExpPlanCableMap::DestroyInstance();
+        // The plans and unit groups that were replaced took their editor and cable map with
+        // them; a new plan's editor holds neither, but its working copy is laid out on the unit
+        // groups and channel count that were replaced. An open list shows the plans that were read.
         CDlgExpPlanMap::DestroyInstance();
         if (CDlgExpPlanList* list = CDlgExpPlanList::GetInstance())
             list->Refill();

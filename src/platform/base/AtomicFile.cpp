@@ -69,6 +69,18 @@ bool IsRunning(long pid)
 
 std::atomic<unsigned> g_writeCounter{0};
 
+std::function<int(CAtomicFile::Moment, const std::string&)>& TestHook()
+{
+    static std::function<int(CAtomicFile::Moment, const std::string&)> hook;
+    return hook;
+}
+
+// The error number a test makes this step fail with; 0 outside tests.
+int TestFault(CAtomicFile::Moment moment, const std::string& target)
+{
+    return TestHook() ? TestHook()(moment, target) : 0;
+}
+
 // A fresh name of this process's for a file beside the target (already resolved).
 std::string NextWriterPath(const std::string& target)
 {
@@ -124,21 +136,57 @@ std::string CAtomicFile::ResolveTarget(const std::string& path)
     return ec ? path : resolved.string();
 }
 
-int CAtomicFile::RemoveStaleTemporaries(const std::string& targetPath)
+namespace {
+// Removes the regular files beside the target named as a writer's files, of the writers gone says.
+int RemoveWritersFiles(const std::string& targetPath, const std::function<bool(long writer)>& gone)
 {
-    const std::string target = ResolveTarget(targetPath);
+    const std::string target = CAtomicFile::ResolveTarget(targetPath);
     const std::string name = NameOf(target);
     std::error_code ec;
     int removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FolderOf(target), ec)) {
-        // A file is its writer's until that process is gone: this process's own are in use, and
-        // so are those of a save running in another process at the same time. A writer makes
-        // regular files only: a link of that name is the user's, whatever it leads to, and its own
-        // status (not its target's) says so.
+        // A writer makes regular files only: a link of that name is the user's, whatever it leads
+        // to, and its own status (not its target's) says so.
         const long writer = WriterProcessOf(entry.path().filename().string(), name);
-        if (writer && !IsRunning(writer) && entry.symlink_status(ec).type() == std::filesystem::file_type::regular &&
+        if (writer && gone(writer) && entry.symlink_status(ec).type() == std::filesystem::file_type::regular &&
             std::filesystem::remove(entry.path(), ec))
             ++removed;
+    }
+    return removed;
+}
+} // namespace
+
+int CAtomicFile::RemoveStaleTemporaries(const std::string& targetPath)
+{
+    // A file is its writer's until that process is gone: this process's own are in use, and so are
+    // those of a save running in another process at the same time.
+    return RemoveWritersFiles(targetPath, [](long writer) { return !IsRunning(writer); });
+}
+
+int CAtomicFile::RemoveTemporariesOf(const std::string& targetPath, long writer)
+{
+    return writer > 0 ? RemoveWritersFiles(targetPath, [writer](long of) { return of == writer; }) : 0;
+}
+
+int CAtomicFile::RemoveTemporariesIn(const std::string& folder, long writer)
+{
+    if (writer <= 0)
+        return 0;
+    std::error_code ec;
+    int removed = 0;
+    const std::string id = "." + std::to_string(writer) + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        // The target's name is whatever stands between the leading '.' and the writer's id; the
+        // name read back that way must give the same writer.
+        const std::string name = entry.path().filename().string();
+        for (size_t at = name.find(id, 1); at != std::string::npos; at = name.find(id, at + 1)) {
+            if (WriterProcessOf(name, name.substr(1, at - 1)) != writer)
+                continue;
+            if (entry.symlink_status(ec).type() == std::filesystem::file_type::regular &&
+                std::filesystem::remove(entry.path(), ec))
+                ++removed;
+            break;
+        }
     }
     return removed;
 }
@@ -233,6 +281,11 @@ bool CAtomicFile::Write(const void* data, size_t size)
 {
     if (!m_file || m_failed)
         return false;
+    if (const int fault = TestFault(Moment::Write, m_target)) {
+        m_failed = true;
+        m_error = FormatReason("Write error: %s", SystemReason(fault).c_str());
+        return false;
+    }
     if (size && std::fwrite(data, 1, size, m_file) != size) {
         m_failed = true;
         m_error = FormatReason("Write error: %s", SystemReason(errno).c_str());
@@ -300,8 +353,9 @@ bool CAtomicFile::Commit()
     // Something else may have been put at the path while the file was written.
     if (ok && !MayReplace(m_target, m_error))
         ok = false;
-    if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        const int error = errno;
+    const int fault = ok ? TestFault(Moment::Rename, m_target) : 0;
+    if (ok && (fault != 0 || ::rename(m_temp.c_str(), m_target.c_str()) != 0)) {
+        const int error = fault != 0 ? fault : errno;
         ok = false;
         struct stat st
         {};
@@ -338,6 +392,11 @@ void CAtomicFile::Discard()
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+}
+
+void CAtomicFile::SetTestHook(std::function<int(Moment, const std::string& target)> hook)
+{
+    TestHook() = std::move(hook);
 }
 
 bool CAtomicFile::WriteFile(const std::string& path, const std::string& data, std::string* error)

@@ -4,6 +4,7 @@
 // flushed. Until Commit succeeds the previous file stays as it was. The temporary file is named
 // ".<name>.<pid>.<n>.tmp" after the target and the id of the writing process.
 #include <cstdio>
+#include <functional>
 #include <string>
 
 class CAtomicFile
@@ -48,6 +49,12 @@ public:
     // same file at the same time, stay, and so does a file of another naming however alike. A
     // symbolic link of their naming is never removed, whatever it points to: writers make files.
     static int RemoveStaleTemporaries(const std::string& targetPath);
+    // Removes the temporary and side files beside the target of one writer whose work another
+    // has taken over (a recovery that judged the writer gone); the number removed. Links stay.
+    static int RemoveTemporariesOf(const std::string& targetPath, long writer);
+    // The same for every target in folder: the files there that one writer made beside whatever it
+    // wrote.
+    static int RemoveTemporariesIn(const std::string& folder, long writer);
     // A fresh path beside the target for a writer that builds its file under a name of its own
     // before handing it to the atomic file (a library that writes only to a path): named as the
     // temporary files are, with this process's id, so that what a writer killed part way left is
@@ -63,6 +70,17 @@ public:
 
     // Whole-file convenience: writes data to path atomically.
     static bool WriteFile(const std::string& path, const std::string& data, std::string* error = nullptr);
+
+    // The moments of a write at which a test looks at the disk as a kill there would leave it, or
+    // makes the write fail as the system would (a full disk): each Write of the temporary file, and
+    // the rename over the target once the temporary file is whole. The hook gets the moment and the
+    // (resolved) target; an error number other than 0 fails that step with it.
+    enum class Moment
+    {
+        Write,
+        Rename
+    };
+    static void SetTestHook(std::function<int(Moment, const std::string& target)> hook);
 
 private:
     std::string m_target;

@@ -162,6 +162,12 @@ IElementTreeObserver* CMElement::FindTreeObserver() const
     return root->GetTreeObserver();
 }
 
+void CMElement::NotifyChanged()
+{
+    if (IElementTreeObserver* observer = FindTreeObserver())
+        observer->OnElementChanged(this);
+}
+
 void CMElement::TellAdded(CMElement* child) const
 {
     if (IElementTreeObserver* observer = FindTreeObserver())

@@ -103,6 +103,10 @@ public:
     // an element held below it, except while a CSilentTree
     // lives. Reading a tree from an archive tells nothing.
     virtual IElementTreeObserver* GetTreeObserver() const { return nullptr; }
+    // Tells the observer of the tree that holds this element (when there is one and the tree is
+    // not silent) that the element's own stored values changed: whoever changes them calls it once
+    // the change is made, and only when a value became another one.
+    void NotifyChanged();
     // The observer of the tree that holds this element (asked of its root); null when there is none
     // or the tree is silent.
     IElementTreeObserver* FindTreeObserver() const;

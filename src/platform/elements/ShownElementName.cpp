@@ -32,6 +32,8 @@ constexpr OwnName kOwnNames[] = {
     {0, "RPM Signal Data", false},
     {0, "Measurement", false},
     {0, "DAQ System", false},
+    // The model project, as a new project names it.
+    {0, "Model", false},
     {0, "3D Model", false},
     {0, "Global CLFs", false},
     {0, "Common Global CLFs", false},

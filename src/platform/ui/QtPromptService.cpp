@@ -119,6 +119,10 @@ int MessageBoxAnswer(const PromptRecord& request)
 
 QString StartPath(const FileChooserOptions& o)
 {
+    // Without a folder the chooser would show the list of drives: it starts in the working folder,
+    // where a name without a folder is saved, as the program's other files are.
+    if (o.initialFolder.empty() && (o.initialName.empty() || !QFileInfo(Q(o.initialName)).isAbsolute()))
+        return o.initialName.empty() ? QDir::currentPath() : QDir::current().filePath(Q(o.initialName));
     if (o.initialName.empty())
         return Q(o.initialFolder);
     QFileInfo info(Q(o.initialName));
@@ -175,7 +179,7 @@ PromptAnswer FileAnswer(const PromptRecord& request)
     if (request.kind == PromptKind::Folder) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setDirectory(Q(o.initialFolder));
+        dialog.setDirectory(o.initialFolder.empty() ? QDir::currentPath() : Q(o.initialFolder));
     } else {
         dialog.setNameFilters(filters);
         if (o.filterIndex >= 1 && o.filterIndex <= filters.size())

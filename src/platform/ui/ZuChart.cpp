@@ -444,6 +444,7 @@ bool CZuChart::SaveAs(const std::string& path)
 bool CZuChart::ExportWithPrompt(int filterIndex)
 {
     FileChooserOptions options;
+    options.title = "Save Chart";
     options.filter = kExportFilter;
     options.filterIndex = filterIndex;
     options.defaultExt = filterIndex == 2 ? "pdf" : "png";

@@ -76,13 +76,30 @@ PromptAnswer AskUser(const PromptRecord& request)
     return GetPromptService().Ask(request);
 }
 
+std::function<std::string()>& StartFolderSource()
+{
+    static std::function<std::string()> source;
+    return source;
+}
+
+// A chooser given neither a folder nor a name with one starts in the program's start folder.
+std::string StartFolderOf(const FileChooserOptions& options)
+{
+    if (!options.initialFolder.empty() || !FolderOfFile(options.initialName).empty() || !StartFolderSource())
+        return options.initialFolder;
+    return StartFolderSource()();
+}
+
 PromptAnswer AskFile(PromptKind kind, const FileChooserOptions& options)
 {
     PromptRecord request;
     request.kind = kind;
-    request.text = options.title;
     request.file = options;
+    // Titles written in English are read in the language loaded, as the filters are.
+    request.file.title = TranslateText(options.title);
+    request.text = request.file.title;
     request.file.filter = TranslateFileFilter(options.filter);
+    request.file.initialFolder = StartFolderOf(options);
     return AskUser(request);
 }
 
@@ -262,13 +279,26 @@ bool PromptSaveFile(const FileChooserOptions& options, std::string& path, int* f
     return true;
 }
 
+void SetChooserStartFolder(std::function<std::string()> folder)
+{
+    StartFolderSource() = std::move(folder);
+}
+
+std::string FolderOfFile(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 bool PromptFolder(const std::string& title, const std::string& initialFolder, std::string& folder)
 {
     PromptRecord request;
     request.kind = PromptKind::Folder;
-    request.text = title;
-    request.file.title = title;
-    request.file.initialFolder = initialFolder;
+    request.text = TranslateText(title);
+    request.file.title = request.text;
+    request.file.initialFolder = initialFolder.empty() && StartFolderSource() ? StartFolderSource()() : initialFolder;
     PromptAnswer answer = AskUser(request);
     if (answer.result != IDOK || answer.paths.empty() || answer.paths.front().empty())
         return false;

@@ -28,11 +28,12 @@ enum class PromptKind
 // several patterns joined by ';').
 struct FileChooserOptions
 {
-    std::string title; // empty: the chooser's own title
+    std::string title; // in English or in the language loaded; shown in the language loaded
     std::string filter;
     std::string defaultExt;      // without the dot; appended to a saved name that has no extension
     std::string initialName;     // file name or full path shown first
-    std::string initialFolder;   // empty: the chooser's current folder
+    std::string initialFolder;   // empty: the folder of initialName when it has one, else the start folder
+                                 // the program gives (SetChooserStartFolder)
     int filterIndex = 1;         // 1-based, the filter shown first
     bool allowMultiple = false;  // open only
     bool overwritePrompt = true; // save only
@@ -114,6 +115,14 @@ bool PromptOpenFile(const FileChooserOptions& options, std::string& path);
 bool PromptOpenFiles(const FileChooserOptions& options, std::vector<std::string>& paths);
 bool PromptSaveFile(const FileChooserOptions& options, std::string& path, int* filterIndex = nullptr);
 bool PromptFolder(const std::string& title, const std::string& initialFolder, std::string& folder);
+
+// Where a file chooser starts when its caller names no folder: the program gives the folder of the
+// open project (empty: none), so that no chooser opens on the list of drives. Tests and the
+// non-interactive start leave it unset.
+void SetChooserStartFolder(std::function<std::string()> folder);
+// The folder of a file, for a chooser that starts beside a file just chosen; empty for an empty
+// path or a name without a folder.
+std::string FolderOfFile(const std::string& path);
 
 // The non-interactive service, which also keeps the last prompts it answered (for diagnosis of
 // headless runs; it writes each message to standard error as well).

@@ -454,8 +454,8 @@
     X(IDS_BUNDLE_SENSOR_HEADING, 7350)     /* "Sensor %d" */                                                                                                                                  \
     X(IDS_SLOT_HEADING, 7351)              /* "Slot %d" */                                                                                                                                    \
     X(IDS_ABOUT_CAPTION, 7352)             /* "About %s" */                                                                                                                                   \
-    X(IDS_ABOUT_VERSION, 7353)             /* "%s\nVersion. %s" */                                                                                                                            \
-    X(IDS_ABOUT_VERSION_NUMBER, 7354)      /* "%d.%d.%d build(%d)" */                                                                                                                         \
+    X(IDS_ABOUT_VERSION, 7353)             /* "%s\nVersion %s" */                                                                                                                             \
+    X(IDS_ABOUT_VERSION_NUMBER, 7354)      /* "%d.%d.%d (build %d)" */                                                                                                                        \
     X(IDS_AT_MOST_UNIT_GROUPS, 7355)       /* "At most %d unit groups can be chosen." */                                                                                                      \
     X(IDS_PROJECT_FILE_UNREADABLE, 7360)   /* "The project file %s could not be read: %s" */                                                                                                  \
     X(IDS_PROJECT_FILE_UNWRITABLE, 7361)   /* "The project file %s could not be written: %s" */                                                                                               \
@@ -540,7 +540,12 @@
     X(IDS_EXPORT_TEXT_KEPT,                                                                                                                                                                   \
       7561) /* "The workbook is made from a text the export writes beside it, %s, ... nothing was exported." */                                                                               \
     X(IDS_DAQ_FILE_NO_FOLDER,                                                                                                                                                                 \
-      7562) /* "The measurement file %s could not be written: the data in this window ... no place to write them. ..." */
+      7562) /* "The measurement file %s could not be written: the data in this window ... no place to write them. ..." */                                                                     \
+    X(IDS_UF_NO_TARGET_SUBSYSTEM,                                                                                                                                                             \
+      7563) /* "No target subsystem is set, so the universal files cannot be imported yet: ... step 5 ..." */                                                                                 \
+    X(IDS_SAVE_RESUMED_UNDONE, 7580) /* "Saving the project as %s was interrupted before ... taken back ..." */                                                                               \
+    X(IDS_SAVE_RESUMED_DONE, 7581)   /* "Saving the project as %s was interrupted after ... finished ..." */                                                                                  \
+    X(IDS_SAVE_RESUMED_FAILED, 7582) /* "Saving the project as %s was interrupted, and these files ...:\n%s" */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)

@@ -208,6 +208,9 @@ void CDlgImportUFDaqData::OnAddFiles()
     options.title = "Open Universal File";
     options.filter = LoadString(IDS_UF_FILTER);
     options.allowMultiple = true;
+    // More files of a run lie beside the ones chosen already.
+    if (!m_settings.files->empty())
+        options.initialFolder = FolderOf(m_settings.files->back());
     std::vector<std::string> paths;
     if (!PromptOpenFiles(options, paths))
         return;

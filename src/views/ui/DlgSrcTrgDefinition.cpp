@@ -231,7 +231,7 @@ void CDlgSrcTrgDefinition::OnOK()
     }
     if (m_pDefinition) {
         m_pDefinition->SetTargetSubsystem(m_strTarget);
-        m_pDefinition->GetSourceSubsystems() = m_sources;
+        m_pDefinition->SetSourceSubsystems(m_sources);
     }
     DestroyInstance();
 }

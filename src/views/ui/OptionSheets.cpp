@@ -5,6 +5,8 @@
 #include "app/TALVOProject.h"
 #include "calculation/ui/PPageCalcIEOptions.h"
 #include "experiments/CalcOptions.h"
+#include "models/HSEAOptions.h"
+#include "platform/elements/StoredState.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/ZuRegOptions.h"
@@ -21,7 +23,13 @@ bool RunOptionsSheet(CTALVOProject& project, QWidget* parent)
         sheet.setWindowModality(Qt::ApplicationModal);
     if (sheet.DoModal() != IDOK)
         return false;
+    // The options and the channel count are stored in the project file: an OK that changes
+    // neither leaves the project as it was.
+    const CStoredState options(project.GetHSEAOptions());
+    const int channels = project.GetSystemChannelCount();
     sheet.SaveOptions();
+    if (options.Differs() || channels != project.GetSystemChannelCount())
+        project.NotifyChanged();
     return true;
 }
 
@@ -56,7 +64,12 @@ bool RunAnalysisOptionsSheet(CAnalysisProject& project, int rpmPageMode, QWidget
         ot.SetReadOnly(true);
         sheet.AddPage(&ot);
     }
+    // The pages write into the project as they are left; the project is changed when it stores
+    // other values than before the sheet, which a Cancel leaves as they were.
+    const CStoredState before(project);
     const bool ok = sheet.DoModal() == IDOK;
+    if (before.Differs())
+        project.NotifyChanged();
     // The pages live on this stack; they leave the sheet before it goes.
     sheet.RemovePage(&ot);
     sheet.RemovePage(&daq);

@@ -82,6 +82,7 @@ intptr_t CResultCommandsUi::OnSPLBySingleInput(uint32_t message, const CZuSubsys
         return 0;
     }
     FileChooserOptions options;
+    options.title = "Save SPL Report";
     options.filter = kReportFilter;
     options.defaultExt = "txt";
     std::string path;

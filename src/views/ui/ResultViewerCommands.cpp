@@ -69,6 +69,7 @@ bool CResultViewerCommands::CompareTargetEnergy(CBaseProject* project, CMElement
 bool CResultViewerCommands::WriteOrderReport(CAnalysisProject& project, CZuOTPcFunc* contributions)
 {
     FileChooserOptions options;
+    options.title = "Save Power Contribution Report";
     options.filter = kReportFilter;
     options.defaultExt = "txt";
     std::string path;

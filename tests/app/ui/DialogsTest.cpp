@@ -2,6 +2,7 @@
 #include "app/ProjectHistory.h"
 #include "app/TALVOApp.h"
 #include "app/ui/AboutDlg.h"
+#include "common/ModuleInfo.h"
 #include "acquisition/ui/DlgCalender.h"
 #include "app/ui/DlgNewProject.h"
 #include "platform/ui/DlgProgress.h"
@@ -180,6 +181,7 @@ TEST(ProjectHistory, ForgedCountIsRefused)
 
 TEST(ProjectHistory, CurrentFormatRoundTripAndDialogRows)
 {
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
     CProjectHistory history("ORVEX", kHistoryAppORVEX);
     history.SetPathName("/p/new.orv");
     history.SetAppVersion("1.0.0 build(0)");
@@ -206,7 +208,9 @@ TEST(ProjectHistory, CurrentFormatRoundTripAndDialogRows)
     ASSERT_EQ(dlg.Tree()->topLevelItemCount(), 1);
     QTreeWidgetItem* top = dlg.Tree()->topLevelItem(0);
     EXPECT_EQ(top->text(0), QStringLiteral("new.orv"));
-    EXPECT_EQ(top->text(1), QStringLiteral("1.0.0 build(0)"));
+    // Kept as the bus says it, shown as Help > About shows a version.
+    EXPECT_EQ(back->GetAppVersion(), "1.0.0 build(0)");
+    EXPECT_EQ(top->text(1), QStringLiteral("1.0.0 (build 0)"));
     ASSERT_EQ(top->childCount(), 1);
     EXPECT_EQ(top->child(0)->text(0), QStringLiteral("car.orv [Body]"));
     EXPECT_EQ(CDlgProjectHistory::FormatTime(0).size(), std::string("1970/01/01 [00:00:00]").size());
@@ -218,8 +222,8 @@ TEST(AboutDlg, ShowsTheVersionInformation)
     CAboutDlg dlg;
     dlg.EnsureInitialized();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("About ORVEX"));
-    EXPECT_TRUE(dlg.VersionLabel()->text().startsWith(QStringLiteral("ORVEX\nVersion. ")));
-    EXPECT_TRUE(dlg.VersionLabel()->text().contains(QStringLiteral(" build(")));
+    EXPECT_EQ(dlg.VersionLabel()->text().toStdString(),
+              "ORVEX\nVersion " + GetProgramVersionText() + " (build " + std::to_string(GetProgramBuildNumber()) + ")");
     EXPECT_FALSE(dlg.CopyrightLabel()->text().isEmpty());
 }
 

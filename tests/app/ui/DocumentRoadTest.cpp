@@ -8,6 +8,7 @@
 #include "app/ProjectReadAhead.h"
 #include "app/TALVOApp.h"
 #include "app/VerRes.h"
+#include "common/ModuleInfo.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/DlgProjectHistory.h"
 #include "app/ui/MainFrame.h"
@@ -320,18 +321,20 @@ TEST_F(DocumentRoad, TheHistoryRecordsTheVersionAboutShows)
     CDlgProjectHistory history(reread.GetProjectHistory());
     history.EnsureInitialized();
     ASSERT_EQ(history.Tree()->topLevelItemCount(), 1);
-    const QString stored = history.Tree()->topLevelItem(0)->text(1);
+    const QString listed = history.Tree()->topLevelItem(0)->text(1);
 
     CAboutDlg about;
     about.EnsureInitialized();
     const QString shown = about.VersionLabel()->text();
-    const QString prefix = QStringLiteral("ORVEX\nVersion. ");
+    const QString prefix = QStringLiteral("ORVEX\nVersion ");
     ASSERT_TRUE(shown.startsWith(prefix)) << shown.toStdString();
-    EXPECT_EQ(stored, shown.mid(prefix.size()));
+    EXPECT_EQ(listed, shown.mid(prefix.size()));
+    EXPECT_TRUE(listed.endsWith(QStringLiteral(" (build %1)").arg(GetProgramBuildNumber()))) << listed.toStdString();
     CVerRes bus; // what the application object's Version answers
     ASSERT_TRUE(bus.Read());
-    EXPECT_EQ(stored.toStdString(), bus.GetVersionText());
+    // The file keeps the version as the bus gives it; both windows show that version.
     EXPECT_EQ(reread.GetProjectHistory()->GetAppVersion(), bus.GetVersionText());
+    EXPECT_EQ(listed.toStdString(), ShownVersionText(bus.GetVersionText()));
     reread.OnCloseDocument();
 }
 

@@ -1461,3 +1461,111 @@ TEST_F(JapaneseWindows, FileChoosersNameTheirFiltersInTheLanguageChosen)
         }
     }
 }
+
+// ---- The measurement road's windows: the question before the units are initialised, the new
+// measurement's window, the project window's tabs and a data set's context menu ----
+#include "acquisition/ui/DlgConfirmInitHardware.h"
+#include "experiments/ExpInfo.h"
+
+namespace {
+// The mnemonic of a menu text: the letter after its '&' ("Open (&O)": 'O'); 0 without one.
+QChar MnemonicOf(const QString& text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toUpper();
+        ++i;
+    }
+    return QChar();
+}
+} // namespace
+
+// In Japanese the windows of the measurement road write their own words in Japanese and keep the
+// names stored in the project: the question before the units are initialised, the window of a new
+// measurement (titled with the name the program gives it), the model project's tab, and a data
+// set's context menu, whose items each have a key of their own. Back in English they read English.
+TEST_F(JapaneseWindows, TheMeasurementRoadsWindowsAreJapaneseAndTheMenuKeysDiffer)
+{
+    // Project > Acquisition initialisation's question.
+    {
+        CDlgConfirmInitHardware question(frame.get());
+        question.EnsureInitialized();
+        ShowAndSaveShot(question, QStringLiteral("InitialiseUnits-jpn"));
+        QStringList left;
+        for (const QString& text : ShownTexts(question))
+            if (EnglishLeft(text, stored))
+                left << text;
+        EXPECT_TRUE(left.isEmpty()) << "still English:\n" << left.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(UntranslatedTexts(question).isEmpty())
+            << UntranslatedTexts(question).join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The window a new measurement opens in, as Measurement by Subsystem's OK opens it.
+    auto* measurement = dynamic_cast<CExpDoc*>(frame->OpenDAQSystemView(0));
+    ASSERT_TRUE(measurement && measurement->GetFrame());
+    CExpInfo info;
+    info.SetName(0, sample::kExcited);
+    info.SetName(1, sample::kResponse);
+    info.SetLabel("Run-up");
+    ASSERT_EQ(Container().GetDaqProject(0)->OpenDAQSystemDoc(measurement, {&info}), 1);
+    CExpFrame* window = measurement->GetFrame();
+    window->resize(900, 560);
+    QApplication::processEvents();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("DAQシステム"));
+    QStringList left;
+    for (const QString& text : TextsWithCells(*window))
+        if (EnglishLeft(text, stored))
+            left << text;
+    EXPECT_TRUE(left.isEmpty()) << "still English:\n" << left.join(QLatin1Char('\n')).toStdString();
+    SaveShot(*window, QStringLiteral("new-measurement-jpn"));
+
+    // The project window's tabs: the model project by the name the program gives it.
+    QTabWidget* tabs = frame->TreeWindow()->Tabs();
+    ASSERT_GT(tabs->count(), 0);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("モデル"));
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_FALSE(EnglishLeft(tabs->tabText(i), stored)) << tabs->tabText(i).toStdString();
+    SaveShot(*frame->TreeWindow(), QStringLiteral("project-tabs-jpn"));
+
+    // A data set's context menu in the project window: in the language loaded, a key per item.
+    const auto checkMenu = [&](bool japanese) {
+        Select(DataSet());
+        std::unique_ptr<QMenu> menu(frame->CreateTreeContextMenu(frame.get()));
+        ASSERT_NE(menu, nullptr);
+        std::map<QChar, QStringList> keys;
+        QStringList wrong;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (japanese ? LooksEnglish(a->text()) : JapaneseIn(a->text()))
+                wrong << a->text();
+            if (const QChar key = MnemonicOf(a->text()); !key.isNull())
+                keys[key] << a->text();
+        }
+        EXPECT_GT(keys.size(), 3u);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+        QStringList all;
+        for (QAction* a : menu->actions())
+            all << a->text();
+        for (const auto& [key, items] : keys)
+            EXPECT_EQ(items.size(), 1) << "(" << QString(key).toStdString() << ") is the key of "
+                                       << items.join(QStringLiteral(", ")).toStdString() << " in\n"
+                                       << all.join(QLatin1Char('\n')).toStdString();
+        menu->popup(frame->mapToGlobal(QPoint(40, 40)));
+        QApplication::processEvents();
+        SaveShot(*menu, japanese ? QStringLiteral("data-set-menu-jpn") : QStringLiteral("data-set-menu"));
+        menu->hide();
+    };
+    checkMenu(true);
+
+    // Back in English.
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
+    QApplication::processEvents();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("DAQ System"));
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Model"));
+    checkMenu(false);
+    CScriptedPrompts prompts; // the window's questions take their default answers
+    window->close();
+}

@@ -41,6 +41,7 @@
 #include "acquisition/ui/DlgDaqDataCheck.h"
 #include "acquisition/ui/DlgRealTimeMonitor.h"
 #include "acquisition/ui/FormProgress.h"
+#include "platform/base/AtomicFile.h"
 #include "app/AnalysisProject.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
@@ -155,7 +156,7 @@ protected:
         WriteProfileString("QMX", "IP", "10.0.0.1");
         {
             CScriptedPrompts prompts;
-            prompts.Answer(IDYES).ChooseFile((built / sample::kSensorFile).string());
+            prompts.ChooseFile((built / sample::kSensorFile).string());
             ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
             ASSERT_NE(CSensorFrame::GetInstance(), nullptr);
             ASSERT_TRUE(CSensorFrame::GetInstance()->OnCommand(ID_SENSOR_IMPORT));
@@ -850,18 +851,7 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
     }
 }
 
-namespace {
-// Every file and folder below root whose name begins with a dot.
-std::vector<std::string> HiddenBelow(const fs::path& root)
-{
-    std::vector<std::string> hidden;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
-        if (it->path().filename().string().front() == '.')
-            hidden.push_back(it->path().string());
-    return hidden;
-}
-} // namespace
+using road::HiddenBelow;
 
 // On a copy of the sample, ACC-1 recalibrated from 10 to 20 and Sensors > Copy into Measured Data,
 // Yes. The disk is taken at three moments of the copy as a kill there leaves it: with the previous
@@ -872,6 +862,10 @@ std::vector<std::string> HiddenBelow(const fs::path& root)
 // project's channel records and both records of the measurement file say 10, and the maps are the
 // sample's own), the last two are finished (all say 20, and the maps are those of the completed copy:
 // local point 1's levels halved). The user is told which, and nothing the copy kept is left. The
+// disk is also taken before every rename that puts a file the copy wrote in place (the journal's
+// versions, the new measurement file, its rewrite, the project file), as a kill leaves it: each
+// is taken back while the project file is the old one and finished once it is the new one, and
+// what the killed writer was writing is gone after the open as well. The
 // completed copy itself writes into the measurement file the maps of its recalculation.
 TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProjectIsOpened)
 {
@@ -886,13 +880,32 @@ TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProject
     ASSERT_FALSE(before.orderPoints[0].empty());
 
     ASSERT_NO_FATAL_FAILURE(Recalibrate(sample::kSensorIds[0], "20"));
-    const char* const steps[] = {"kept", "written", "saved", "cleaned"};
+    struct Step
+    {
+        std::string name;
+        bool finished; // the project file was saved
+        bool journal;  // the copy's journal was on the disk
+    };
+    std::vector<Step> steps = {
+        {"kept", false, true}, {"written", false, true}, {"saved", true, true}, {"cleaned", true, true}};
     CDaqCopyJournal::SetStepHook([&](const std::string& step) {
         const fs::path taken = root / step;
         if (!fs::exists(taken))
             fs::copy(folder, taken, fs::copy_options::recursive);
         if (step == "written" && !fs::exists(root / "alone"))
             fs::copy(folder, root / "alone", fs::copy_options::recursive);
+    });
+    const std::string projectFile = (folder / name).string();
+    bool projectSaved = false;
+    CAtomicFile::SetTestHook([&](CAtomicFile::Moment moment, const std::string& file) {
+        if (moment != CAtomicFile::Moment::Rename)
+            return 0;
+        const std::string step = "rename" + std::to_string(steps.size()) + "-" + fs::path(file).filename().string();
+        fs::copy(folder, root / step, fs::copy_options::recursive);
+        steps.push_back({step, projectSaved, fs::exists(CDaqCopyJournal::PathOf(projectFile))});
+        if (file == projectFile)
+            projectSaved = true;
+        return 0;
     });
     {
         CSensorFrame* sensors = CSensorFrame::GetInstance();
@@ -903,8 +916,11 @@ TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProject
         EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_DONE)) << Shown(prompts);
     }
     CDaqCopyJournal::SetStepHook({});
-    for (const char* step : steps)
-        ASSERT_TRUE(fs::exists(root / step / name)) << step;
+    CAtomicFile::SetTestHook({});
+    ASSERT_TRUE(projectSaved);
+    ASSERT_GT(steps.size(), 8u) << "the four steps and the renames";
+    for (const Step& step : steps)
+        ASSERT_TRUE(fs::exists(root / step.name / name)) << step.name;
     EXPECT_EQ(HiddenBelow(folder), std::vector<std::string>()) << "the completed copy leaves nothing behind";
     const SubsystemNumbers after = NumbersOf(*dataSet, sample::kExcited);
     ASSERT_EQ(after.points[0].size(), before.points[0].size());
@@ -926,14 +942,20 @@ TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProject
         EXPECT_EQ(held.orders, after.orders);
     }
 
-    for (const char* step : steps) {
-        SCOPED_TRACE(step);
-        const bool finished = std::string(step) == "saved" || std::string(step) == "cleaned";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const bool finished = step.finished;
+        road::AsAKillLeavesIt(root / step.name);
         std::vector<PromptRecord> said;
-        ASSERT_NO_FATAL_FAILURE(OpenProject((root / step / name).string(), &said));
-        ASSERT_EQ(said.size(), 1u);
-        EXPECT_EQ(said.front().stringId,
-                  static_cast<uint32_t>(finished ? IDS_PUSH_RESUMED_DONE : IDS_PUSH_RESUMED_UNDONE));
+        ASSERT_NO_FATAL_FAILURE(OpenProject((root / step.name / name).string(), &said));
+        if (!step.journal) {
+            // Killed before the copy named anything: nothing was replaced, and nothing is said.
+            EXPECT_EQ(said.size(), 0u) << Shown(said);
+        } else {
+            ASSERT_EQ(said.size(), 1u) << Shown(said);
+            EXPECT_EQ(said.front().stringId,
+                      static_cast<uint32_t>(finished ? IDS_PUSH_RESUMED_DONE : IDS_PUSH_RESUMED_UNDONE));
+        }
         const float agreed = finished ? 20.0f : 10.0f;
         CSensor* sensor = frame->GetDocument()->GetTALVOProject().GetSensorProject()->FindSensor(sample::kSensorIds[0]);
         ASSERT_NE(sensor, nullptr);
@@ -946,7 +968,7 @@ TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProject
         EXPECT_EQ(now.points[0], expected.points[0]);
         EXPECT_EQ(now.orders, expected.orders);
         EXPECT_EQ(now.orderPoints[0], expected.orderPoints[0]);
-        EXPECT_EQ(HiddenBelow(root / step), std::vector<std::string>());
+        EXPECT_EQ(HiddenBelow(root / step.name), std::vector<std::string>());
     }
 
     // The new measurement file beside the old project without what the copy kept: the file was

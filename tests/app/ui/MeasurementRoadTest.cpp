@@ -180,7 +180,7 @@ TEST(MeasurementRoad, NewProjectChannelsRunUpSavedAndOpenedAgain)
     // View > Sensors, then the sensor window's import: the catalogue the channels name.
     {
         CScriptedPrompts prompts;
-        prompts.Answer(IDYES).ChooseFile((built / sample::kSensorFile).string());
+        prompts.ChooseFile((built / sample::kSensorFile).string());
         ASSERT_TRUE(Click(frame, ID_SENSOR_VIEW));
         CSensorFrame* sensors = CSensorFrame::GetInstance();
         ASSERT_NE(sensors, nullptr);
@@ -538,7 +538,7 @@ struct CMeasuredRoad
     {
         {
             CScriptedPrompts prompts;
-            prompts.Answer(IDYES).ChooseFile((built / sample::kSensorFile).string());
+            prompts.ChooseFile((built / sample::kSensorFile).string());
             ASSERT_TRUE(Click(frame, ID_SENSOR_VIEW));
             CSensorFrame* sensors = CSensorFrame::GetInstance();
             ASSERT_NE(sensors, nullptr);

@@ -6,7 +6,10 @@
 // place (File > Open, File > New, or the bus's OpenProjectFile), or the thing it acts on is deleted,
 // removed or replaced. Then the user works the window: every list is chosen from and every button
 // pressed that the window still offers. The program lives, the window is gone, and the project
-// open by then is exactly as it was before (the address sanitizer build runs this too).
+// open by then is exactly as it was before (the address sanitizer build runs this too). Windows on
+// data that are no tree elements are walked the same way: the plan editors and the viewer whose
+// plan is deleted in its list or replaced by an import, the cable map whose unit groups are
+// registered anew or imported.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,6 +52,14 @@
 #include "models/ASEAModelData.h"
 #include "models/HSEAModelData.h"
 #include "models/HSEAResultData.h"
+#include "planning/DAQPPExpPlanList.h"
+#include "planning/QMXSensorMapList.h"
+#include "planning/ui/DlgDAQPPExpPlanList.h"
+#include "planning/ui/DlgExpPlanList.h"
+#include "planning/ui/DlgRegSlotGroup.h"
+#include "planning/ui/DlgWizDAQPPMenu.h"
+#include "planning/ui/DlgWizExpPlan.h"
+#include "planning/ui/PlanningCommands.h"
 #include "platform/elements/ElementType.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
@@ -80,6 +92,11 @@ enum class Way
     Deleted,   // the element it acts on deleted in the project window (Delete Result)
     Removed,   // the project it acts on removed (Remove Project)
     Replaced,  // the hybrid model replaced, as a new import of it does
+    // Data that are no tree elements:
+    PlanDeleted,        // the plan deleted in Experiment Plans
+    PlansImported,      // Import Experiment Plans, which replaces every plan and unit group
+    UnitsRegistered,    // Register Acquisition Units, OK, which replaces every unit group
+    ChannelPlanDeleted, // the channel plan deleted in the channel-plan list
 };
 
 const char* Name(Way way)
@@ -101,6 +118,14 @@ const char* Name(Way way)
         return "the project removed";
     case Way::Replaced:
         return "the hybrid model replaced";
+    case Way::PlanDeleted:
+        return "the plan deleted in Experiment Plans";
+    case Way::PlansImported:
+        return "Import Experiment Plans";
+    case Way::UnitsRegistered:
+        return "Register Acquisition Units, OK";
+    case Way::ChannelPlanDeleted:
+        return "the channel plan deleted in its list";
     }
     return "";
 }
@@ -122,6 +147,7 @@ struct COpened
     QPointer<QWidget> window;
     CMElement* element = nullptr;    // deleted by Way::Deleted
     CBaseProject* project = nullptr; // removed by Way::Removed
+    std::string plan;                // deleted by Way::PlanDeleted and Way::ChannelPlanDeleted
 };
 
 struct CRow;
@@ -148,11 +174,12 @@ public:
         prompts.responder = [this](const PromptRecord& prompt) {
             PromptAnswer answer;
             if (prompt.kind != PromptKind::MessageBox) {
-                answer.paths = {other.string()};
+                answer.paths = {chosen.empty() ? other.string() : chosen};
                 return answer;
             }
             answer.result = prompt.stringId == IDS_DELETE_ELEMENT         ? IDYES
                             : prompt.stringId == IDS_REMOVE_PROJECT_NAMED ? IDOK
+                            : prompt.stringId == IDS_DELETE_SELECTED      ? IDOK
                                                                           : IDNO;
             return answer;
         };
@@ -279,6 +306,28 @@ public:
         });
     }
 
+    // The row of a plan list that shows the name.
+    static int RowNamed(const QTableWidget* list, const std::string& name)
+    {
+        for (int r = 0; list && r < list->rowCount(); ++r)
+            if (list->item(r, 0) && list->item(r, 0)->text().toStdString() == name)
+                return r;
+        return -1;
+    }
+    // The plan of that name chosen in the open list (Experiment Plans, or the channel plans),
+    // then one of its buttons clicked; what the click opened.
+    template <class TList>
+    QWidget* InList(const std::string& plan, int button)
+    {
+        TList* list = TList::GetInstance();
+        const int row = list ? RowNamed(list->ListCtrl(), plan) : -1;
+        EXPECT_GE(row, 0) << "the list shows " << plan;
+        if (row < 0)
+            return nullptr;
+        list->SelectRows({row});
+        return Opening([list, button] { list->Button(button)->click(); });
+    }
+
     static GdbusResult Call(const char* member, const QStringList& args = {})
     {
         return GdbusCall(QStringLiteral("ORVEX.Application"), QStringLiteral("/Application"),
@@ -338,6 +387,31 @@ public:
                       nullptr);
             frame->GetDocument()->SetModifiedFlag(1);
             break;
+        case Way::PlanDeleted:
+            // Planning > Experiment Plans brings the list forward for managing; Delete, OK.
+            EXPECT_TRUE(road::Click(*frame, CPlanningCommands::ID_PLAN_LIST));
+            InList<CDlgExpPlanList>(opened.plan, 3031);
+            EXPECT_LT(Container().GetSensorMapList()->IndexOf(opened.plan), 0);
+            break;
+        case Way::PlansImported:
+            // The sample's own plan workbook: the same plans and unit groups, read anew.
+            chosen = (root / sample::kPlanWorkbook).string();
+            EXPECT_TRUE(road::Click(*frame, CPlanningCommands::ID_IMPORT_PLANS));
+            chosen.clear();
+            EXPECT_GE(Container().GetSensorMapList()->IndexOf(sample::kPlanName), 0);
+            break;
+        case Way::UnitsRegistered:
+            dialogs->PressOK();
+            EXPECT_TRUE(road::Click(*frame, CPlanningCommands::ID_REGISTER_UNITS));
+            EXPECT_EQ(dialogs->Pending(), 0u);
+            break;
+        case Way::ChannelPlanDeleted: {
+            InList<CDlgDAQPPExpPlanList>(opened.plan, CDlgDAQPPExpPlanList::IDC_DELETE);
+            auto* uf = dynamic_cast<CExtUFDaqProject*>(opened.project);
+            ASSERT_NE(uf, nullptr);
+            EXPECT_LT(uf->GetExpPlans().IndexOf(opened.plan), 0);
+            break;
+        }
         }
     }
 
@@ -373,6 +447,7 @@ public:
 
     QTemporaryDir dir;
     fs::path root, sample, other;
+    std::string chosen; // what a file chooser is answered with, when not the other project
     int made = 0;
     std::unique_ptr<CMainFrame> frame;
     ServedOnBus served{QStringLiteral("modeless-window-road")};
@@ -534,6 +609,75 @@ std::vector<CRow> Rows()
                         return opened;
                     },
                     kProjectGoes});
+    // The plan editor on the sample's plan, from Experiment Plans' Edit.
+    rows.push_back({"Experiment Plan editor",
+                    [](ModelessWindowRoad& r) {
+                        COpened opened;
+                        opened.plan = sample::kPlanName;
+                        r.ByCommand(CPlanningCommands::ID_PLAN_LIST);
+                        opened.window = r.InList<CDlgExpPlanList>(opened.plan, 2002);
+                        return opened;
+                    },
+                    And({Way::PlanDeleted, Way::PlansImported})});
+    // The same plan looked at to be put to use, from Choose Experiment Plan's View.
+    rows.push_back({"Experiment Plan viewer",
+                    [](ModelessWindowRoad& r) {
+                        COpened opened;
+                        opened.plan = sample::kPlanName;
+                        r.Select(r.Daq());
+                        r.ByCommand(CPlanningCommands::ID_CHOOSE_PLAN);
+                        opened.window = r.InList<CDlgExpPlanList>(opened.plan, 2005);
+                        return opened;
+                    },
+                    {Way::FileClose, Way::PlanDeleted, Way::PlansImported}});
+    // The cable map over the sample's unit group, from Experiment Plans' Cable Map.
+    rows.push_back({"Cable Map",
+                    [](ModelessWindowRoad& r) {
+                        COpened opened;
+                        r.ByCommand(CPlanningCommands::ID_PLAN_LIST);
+                        CDlgExpPlanList* list = CDlgExpPlanList::GetInstance();
+                        EXPECT_NE(list, nullptr);
+                        if (!list)
+                            return opened;
+                        r.dialogs->Then([](CZuDialog& d) {
+                            auto& groups = dynamic_cast<CDlgRegSlotGroup&>(d);
+                            groups.SetTicked(0, true);
+                            return groups.PressOK();
+                        });
+                        opened.window = r.Opening([list] { list->Button(2009)->click(); });
+                        return opened;
+                    },
+                    And({Way::UnitsRegistered, Way::PlansImported})});
+    // The channel-plan editor on a plan of a project made for universal files, opened from the
+    // plan list of the planning wizard's plan step.
+    rows.push_back({"Channel Plan editor",
+                    [](ModelessWindowRoad& r) {
+                        COpened opened;
+                        auto* uf = dynamic_cast<CExtUFDaqProject*>(
+                            r.Container().AddExtDaqProject(std::make_unique<CExtUFDaqProject>()));
+                        EXPECT_NE(uf, nullptr);
+                        if (!uf)
+                            return opened;
+                        opened.project = uf;
+                        opened.plan = "Sweep";
+                        uf->GetExpPlans().AddPlan(std::max(8, uf->GetPlanMaxChannel()), opened.plan);
+                        r.frame->GetDocument()->AddProjectsToViews();
+                        r.frame->GetDocument()->SetModifiedFlag(0);
+                        r.Select(uf);
+                        r.ByCommand(ID_PLANNING_WIZARD);
+                        CDlgWizDAQPPMenu* wizard = CDlgWizDAQPPMenu::GetInstance();
+                        EXPECT_NE(wizard, nullptr);
+                        if (!wizard)
+                            return opened;
+                        r.dialogs->Then([](CZuDialog& d) {
+                            dynamic_cast<CDlgWizExpPlan&>(d).OnStep(2003);
+                            return IDOK;
+                        });
+                        wizard->OnStep(2004);
+                        opened.window = r.InList<CDlgDAQPPExpPlanList>(opened.plan, CDlgDAQPPExpPlanList::IDC_EDIT);
+                        return opened;
+                    },
+                    {Way::FileClose, Way::ChannelPlanDeleted, Way::Removed}});
     rows.push_back({"planning wizard",
                     [](ModelessWindowRoad& r) {
                         COpened opened;

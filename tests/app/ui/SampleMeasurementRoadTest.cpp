@@ -32,11 +32,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "SampleProject.h"
 #include "acquisition/DAQIO.h"
+#include "acquisition/DaqCopyJournal.h"
 #include "acquisition/ui/DlgDaqPicture.h"
 #include "acquisition/ui/DlgDaqDataManagement.h"
 #include "app/DAQExperiment.h"
@@ -59,6 +62,7 @@
 #include "experiments/ui/ExpTreeView.h"
 #include "experiments/ui/SensorCommands.h"
 #include "experiments/ui/SensorFrame.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Format.h"
 #include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/StringIds.h"
@@ -558,6 +562,22 @@ protected:
         road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
     }
 
+    // File > Open of a project file, every message box answered OK; what those said is added to
+    // said.
+    void OpenSaying(const fs::path& path, std::vector<PromptRecord>& said)
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(path.string());
+        prompts.responder = [](const PromptRecord&) -> std::optional<PromptAnswer> { return PromptAnswer{}; };
+        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
+        ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
+        ASSERT_EQ(frame->GetDocument()->GetPathName(), path.string()) << road::Shown(prompts);
+        for (const PromptRecord& r : prompts.Records())
+            if (r.kind == PromptKind::MessageBox)
+                said.push_back(r);
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
+    }
+
     // Project > Calculation Options and Recalculation... with the given time window chosen on
     // its first page, OK; what the program said last.
     uint32_t RecalculateWithWindow(int window, std::string& said)
@@ -1042,4 +1062,282 @@ TEST_F(SampleSaveAsRoad, ASecondProjectInTheFolderNeverChangesTheFirstsFilesBehi
     ExpectSameMaps(MapsOf(*daq), sample);
     EXPECT_EQ(Bytes(measurementPath), measurement);
     EXPECT_EQ(Bytes(picture), pictureBytes);
+}
+
+// Save As of the sample (with a picture of the roof) into a folder T that holds a different file
+// of the measurement file's name, "Replace it?" answered Yes, and then, before anything is
+// written, the save meets a failure it could not see when it asked: the file turned read-only, a
+// pipe at the picture's place, a full disk while the measurement file or the picture is written;
+// the file of that name is the user's own, or a link to the user's file in another folder. The
+// save says it did not save; the user's bytes are back at their name and behind the link (which
+// stays a link), and the folders hold what they held after the failure, with nothing hidden left.
+TEST_F(SampleSaveAsRoad, ASaveAsThatFailsAfterReplaceItGivesBackTheUsersFileThroughALinkTooAndHidesNothing)
+{
+    const std::string project = frame->GetDocument()->GetPathName();
+    const std::string name = CDAQIO::GetDaqFileName(dataSet);
+    AddRoofPicture(root, 1000);
+    const std::string pictureName = std::string(sample::kExcited) + "~1.png";
+    const std::string mine(35, 'm');
+    enum class Fault
+    {
+        ReadOnly,
+        PipeAtPicture,
+        FullDiskMeasurement,
+        FullDiskPicture
+    };
+    struct Case
+    {
+        const char* what;
+        bool link; // the file of the measurement file's name links to the user's file elsewhere
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"read-only after the question", false, Fault::ReadOnly},
+        {"a pipe at the picture's place after the question", false, Fault::PipeAtPicture},
+        {"a full disk while the measurement file is written", false, Fault::FullDiskMeasurement},
+        {"a full disk while the picture is written", false, Fault::FullDiskPicture},
+        {"a link to a file elsewhere, then a pipe at the picture's place", true, Fault::PipeAtPicture},
+        {"a link to a file elsewhere, then a full disk while it is written", true, Fault::FullDiskMeasurement},
+        {"a link to a file elsewhere, then a full disk at the picture", true, Fault::FullDiskPicture},
+        {"a link to a file elsewhere turned read-only", true, Fault::ReadOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir target, other;
+        const fs::path folder(target.path().toStdString());
+        const fs::path elsewhere = fs::path(other.path().toStdString()) / "mine.daq";
+        const fs::path there = folder / "DAQ" / name;
+        const fs::path pictures = folder / "DAQ" / LoadString(IDS_FOLDER_NAME);
+        fs::create_directories(pictures);
+        std::ofstream(c.link ? elsewhere : there, std::ios::binary) << mine;
+        if (c.link)
+            fs::create_symlink(elsewhere, there);
+        const fs::path written = c.link ? elsewhere : there;
+        std::map<std::string, std::string> afterFault, elsewhereAfterFault;
+        CScriptedPrompts prompts;
+        prompts.responder = [&](const PromptRecord& asked) -> std::optional<PromptAnswer> {
+            PromptAnswer answer;
+            answer.result = IDOK;
+            if (asked.stringId != IDS_REPLACE_MEASUREMENT_FILE)
+                return answer;
+            switch (c.fault) {
+            case Fault::ReadOnly:
+                fs::permissions(written, fs::perms::owner_read | fs::perms::group_read);
+                break;
+            case Fault::PipeAtPicture:
+                ::mkfifo((pictures / pictureName).c_str(), 0600);
+                break;
+            case Fault::FullDiskMeasurement:
+            case Fault::FullDiskPicture: {
+                const fs::path full = c.fault == Fault::FullDiskPicture ? pictures / pictureName : written;
+                CAtomicFile::SetTestHook([full](CAtomicFile::Moment moment, const std::string& file) {
+                    return moment == CAtomicFile::Moment::Write && fs::path(file) == full ? ENOSPC : 0;
+                });
+                break;
+            }
+            }
+            // What the user sees there: the save's own hidden files of the moment are not theirs.
+            const auto shown = [](std::map<std::string, std::string> listing) {
+                std::erase_if(listing, [](const auto& entry) {
+                    for (const fs::path& part : fs::path(entry.first))
+                        if (part != ".." && part.string().front() == '.')
+                            return true;
+                    return false;
+                });
+                return listing;
+            };
+            afterFault = shown(Listing(folder));
+            elsewhereAfterFault = shown(Listing(elsewhere.parent_path()));
+            answer.result = IDYES;
+            return answer;
+        };
+        ASSERT_NO_FATAL_FAILURE(WindowSaveAs(folder / "copy.orv", prompts));
+        CAtomicFile::SetTestHook({});
+        ASSERT_EQ(prompts.Count(), 3u) << road::Shown(prompts);
+        EXPECT_EQ(prompts.Records()[1].stringId, static_cast<uint32_t>(IDS_REPLACE_MEASUREMENT_FILE));
+        EXPECT_EQ(prompts.Last().style & MB_ICONSTOP, static_cast<unsigned>(MB_ICONSTOP)) << prompts.Last().text;
+        EXPECT_EQ(frame->GetDocument()->GetPathName(), project);
+
+        EXPECT_EQ(Bytes(written), mine) << "the user's bytes";
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(there)), c.link);
+        EXPECT_EQ(Listing(folder), afterFault) << "nothing made, nothing kept aside";
+        EXPECT_EQ(Listing(elsewhere.parent_path()), elsewhereAfterFault);
+        EXPECT_EQ(road::HiddenBelow(folder), std::vector<std::string>());
+        EXPECT_EQ(road::HiddenBelow(elsewhere.parent_path()), std::vector<std::string>());
+        EXPECT_EQ(road::HiddenBelow(root), std::vector<std::string>()) << "no note left beside the sample";
+    }
+}
+
+// Save As of the sample (with a picture of the roof) over an existing project T/copy.orv, whose
+// folder holds a different file of the measurement file's name (the user's own, or a link to the
+// user's file in another folder), "Replace it?" answered Yes. The disk is taken as a kill leaves
+// it at every write of the save: as each file's writing starts and before each rename that puts a
+// written file in place. Each is then opened as a user would after the kill, File > Open of the
+// sample and then of T/copy.orv: a save killed before its project file was in place is taken back
+// (T/copy.orv and the user's bytes, behind the link too, as they were), one killed after it is
+// finished (the new project file and the sample's measurement file); the first open that finds it
+// says which, and after both nothing hidden is left anywhere. A Save As into T of a folder taken
+// before the project file was written puts that right too, and says so, before it saves.
+TEST_F(SampleSaveAsRoad, ASaveAsKilledAtAnyWriteIsFinishedOrTakenBackWhenEitherProjectIsOpened)
+{
+    const std::string name = CDAQIO::GetDaqFileName(dataSet);
+    const std::string measurement = Bytes(CDAQIO::GetDaqFilePath(dataSet));
+    AddRoofPicture(root, 1000);
+    const std::string mine(35, 'm');
+    ASSERT_EQ(road::HiddenBelow(root), std::vector<std::string>());
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "through a link" : "the user's own file");
+        // T and the folder the link leads into lie in the sample's folder: each moment's copy of
+        // it holds all three, and the relative link of the copy leads into the copy.
+        const fs::path t = root / (link ? "TL" : "T");
+        const fs::path other = root / (link ? "otherL" : "other");
+        fs::create_directories(t / "DAQ");
+        fs::create_directories(other);
+        const fs::path there = t / "DAQ" / name;
+        const fs::path written = link ? other / "mine.daq" : there;
+        std::ofstream(written, std::ios::binary) << mine;
+        if (link)
+            fs::create_symlink(fs::path("..") / ".." / other.filename() / "mine.daq", there);
+        const fs::path copy = t / "copy.orv";
+        fs::copy_file(root / "sample.orv", copy);
+        const std::string oldProject = Bytes(copy);
+        const fs::path relWritten = fs::relative(written, root);
+
+        struct Moment
+        {
+            fs::path taken;
+            std::string what;
+            bool saved;   // the project file was in place
+            bool journal; // the save's journal was on the disk
+            bool noted;   // and the note beside the sample
+        };
+        std::vector<Moment> moments;
+        QTemporaryDir takenDir;
+        const fs::path takenRoot(takenDir.path().toStdString());
+        std::set<std::string> started;
+        bool projectInPlace = false;
+        CAtomicFile::SetTestHook([&](CAtomicFile::Moment moment, const std::string& file) {
+            const bool rename = moment == CAtomicFile::Moment::Rename;
+            if (!rename && !started.insert(file).second)
+                return 0;
+            Moment m;
+            m.what = std::string(rename ? "rename of " : "writing of ") + file;
+            m.saved = projectInPlace;
+            m.journal = fs::exists(CDaqCopyJournal::PathOf(copy.string(), CDaqCopyJournal::Kind::Save));
+            m.noted = fs::exists(CDaqCopyJournal::NotePathOf((root / "sample.orv").string()));
+            m.taken = takenRoot / std::to_string(moments.size());
+            fs::create_directories(m.taken);
+            // The sample's own measurement files play no part: only what the save writes is taken.
+            for (const auto& entry : fs::directory_iterator(root))
+                if (entry.path().filename() != "DAQ")
+                    fs::copy(entry.path(), m.taken / entry.path().filename(),
+                             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            moments.push_back(m);
+            if (rename && fs::path(file) == copy)
+                projectInPlace = true;
+            return 0;
+        });
+        {
+            CScriptedPrompts prompts;
+            ASSERT_NO_FATAL_FAILURE(WindowSaveAs(copy, prompts, {IDYES}));
+            CAtomicFile::SetTestHook({});
+            ASSERT_EQ(prompts.Count(), 2u) << road::Shown(prompts);
+        }
+        ASSERT_EQ(frame->GetDocument()->GetPathName(), copy.string());
+        EXPECT_EQ(Bytes(written), measurement);
+        EXPECT_EQ(road::HiddenBelow(root), std::vector<std::string>()) << "the save leaves nothing behind";
+        ASSERT_TRUE(projectInPlace);
+        const std::string newProject = Bytes(copy);
+        const auto count = [&](bool journal, bool saved) {
+            return std::count_if(moments.begin(), moments.end(),
+                                 [&](const Moment& m) { return m.journal == journal && m.saved == saved; });
+        };
+        EXPECT_GE(count(true, false), 4) << "the measurement file, the picture and the project file written";
+        EXPECT_GE(count(true, true), 1) << "the journal's note that the project file was saved";
+        EXPECT_GE(count(false, false), 1) << "the journal's first writing";
+
+        // Killed as the project file was to be put in place, and then a Save As into T from a
+        // project opened elsewhere (the sample without its note): the save puts T right and says so
+        // before it looks at T's files, and then asks about the user's file, which is back.
+        const auto beforeProject = std::find_if(
+            moments.begin(), moments.end(), [&](const Moment& m) { return m.what == "rename of " + copy.string(); });
+        ASSERT_NE(beforeProject, moments.end());
+        ASSERT_TRUE(beforeProject->journal);
+        ASSERT_FALSE(beforeProject->saved);
+        {
+            SCOPED_TRACE("the next save into that folder");
+            const fs::path again = takenRoot / "again";
+            fs::copy(beforeProject->taken, again, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            fs::copy(root / "DAQ", again / "DAQ", fs::copy_options::recursive);
+            road::AsAKillLeavesIt(again);
+            fs::remove(CDaqCopyJournal::NotePathOf((again / "sample.orv").string()));
+            std::vector<PromptRecord> said;
+            ASSERT_NO_FATAL_FAILURE(OpenSaying(again / "sample.orv", said));
+            EXPECT_EQ(said.size(), 0u) << road::Shown(said);
+            CScriptedPrompts prompts;
+            ASSERT_NO_FATAL_FAILURE(WindowSaveAs(again / t.filename() / "other.orv", prompts, {IDOK, IDNO}));
+            ASSERT_EQ(prompts.Count(), 3u) << road::Shown(prompts);
+            EXPECT_EQ(prompts.Records()[1].stringId, static_cast<uint32_t>(IDS_SAVE_RESUMED_UNDONE));
+            EXPECT_EQ(prompts.Records()[2].stringId, static_cast<uint32_t>(IDS_REPLACE_MEASUREMENT_FILE));
+            EXPECT_EQ(Bytes(again / relWritten), mine);
+            EXPECT_EQ(Bytes(again / t.filename() / "copy.orv"), oldProject);
+            EXPECT_EQ(road::HiddenBelow(again), std::vector<std::string>());
+        }
+
+        for (const Moment& m : moments) {
+            SCOPED_TRACE(m.what);
+            road::AsAKillLeavesIt(m.taken);
+            const fs::path project = m.taken / t.filename() / "copy.orv";
+            std::vector<PromptRecord> said;
+            ASSERT_NO_FATAL_FAILURE(OpenSaying(m.taken / "sample.orv", said));
+            EXPECT_EQ(said.size(), m.noted ? 1u : 0u) << "the sample finds the save through its note\n"
+                                                      << road::Shown(said);
+            ASSERT_NO_FATAL_FAILURE(OpenSaying(project, said));
+            if (m.journal) {
+                ASSERT_EQ(said.size(), 1u) << road::Shown(said);
+                EXPECT_EQ(said.front().stringId,
+                          static_cast<uint32_t>(m.saved ? IDS_SAVE_RESUMED_DONE : IDS_SAVE_RESUMED_UNDONE));
+                EXPECT_NE(said.front().text.find(project.string()), std::string::npos) << said.front().text;
+            } else {
+                EXPECT_EQ(said.size(), 0u) << road::Shown(said);
+            }
+            EXPECT_EQ(Bytes(m.taken / relWritten), m.saved ? measurement : mine);
+            EXPECT_EQ(Bytes(project), m.saved ? newProject : oldProject);
+            EXPECT_EQ(fs::is_symlink(fs::symlink_status(m.taken / t.filename() / "DAQ" / name)), link);
+            EXPECT_EQ(road::HiddenBelow(m.taken), std::vector<std::string>());
+        }
+        // Back to the sample for the next round.
+        std::vector<PromptRecord> said;
+        ASSERT_NO_FATAL_FAILURE(OpenSaying(root / "sample.orv", said));
+    }
+}
+
+// A project file named in capitals is a project file: after Save As TWIN.ORV into the sample's
+// folder (which the program opens and saves), Copy into Measured Data in the sample, reopened,
+// refuses before it asks, naming TWIN.ORV, and the shared measurement file keeps its bytes.
+TEST_F(SampleSaveAsRoad, AProjectFileNamedInCapitalsSharesTheFolderAsAnyOther)
+{
+    const std::string measurementPath = CDAQIO::GetDaqFilePath(dataSet);
+    const std::string measurement = Bytes(measurementPath);
+    {
+        CScriptedPrompts prompts;
+        ASSERT_NO_FATAL_FAILURE(WindowSaveAs(root / "TWIN.ORV", prompts));
+        ASSERT_EQ(frame->GetDocument()->GetPathName(), (root / "TWIN.ORV").string()) << road::Shown(prompts);
+    }
+    std::vector<PromptRecord> said;
+    ASSERT_NO_FATAL_FAILURE(OpenSaying(root / "sample.orv", said));
+    ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
+    CSensorFrame* sensors = CSensorFrame::GetInstance();
+    ASSERT_NE(sensors, nullptr);
+    sensors->UpdateCommandUI();
+    QAction* copy = sensors->Action(ID_SENSOR_PUSH);
+    ASSERT_TRUE(copy && copy->isEnabled());
+    CScriptedPrompts prompts;
+    prompts.Answer(IDOK);
+    copy->trigger();
+    ASSERT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
+    EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_SHARED));
+    EXPECT_NE(prompts.Last().text.find("TWIN.ORV"), std::string::npos) << prompts.Last().text;
+    EXPECT_EQ(Bytes(measurementPath), measurement);
+    sensors->close();
 }

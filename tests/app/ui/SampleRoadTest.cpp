@@ -884,7 +884,7 @@ TEST_F(SampleRoad, TheSampleSensorsAreTakenAsTheyStandAndARefusedValueIsNamed)
     ASSERT_NE(sensors, nullptr);
     {
         CScriptedPrompts prompts;
-        prompts.Answer(IDYES).ChooseFile((root / sample::kSensorFile).string());
+        prompts.ChooseFile((root / sample::kSensorFile).string());
         sensors->UpdateCommandUI();
         ASSERT_TRUE(sensors->Action(ID_SENSOR_IMPORT)->isEnabled());
         sensors->Action(ID_SENSOR_IMPORT)->trigger();
@@ -934,8 +934,10 @@ TEST_F(SampleRoad, TheSampleSensorsAreTakenAsTheyStandAndARefusedValueIsNamed)
         EXPECT_EQ(sensor->GetSensorInfo(), before);
     }
 
-    const std::string range = Format("%g to %g", double(FLT_MIN), double(FLT_MAX));
-    const std::string japaneseRange = Format("%g から %g", double(FLT_MIN), double(FLT_MAX));
+    // The range of the unit per m/s², with bounds that are taken as printed: the smallest normal
+    // float rounded up, the largest rounded down.
+    const std::string range = "1.1755e-38 to 3.40282e+38";
+    const std::string japaneseRange = "1.1755e-38 から 3.40282e+38";
     struct Entry
     {
         const char* field;
@@ -1037,7 +1039,7 @@ TEST_F(SampleRoad, ASensorWithoutALimitIsAddedAndKeptThroughItsDialogs)
     };
     {
         CScriptedPrompts prompts;
-        prompts.Answer(IDYES).ChooseFile(list.string());
+        prompts.ChooseFile(list.string());
         sensors->UpdateCommandUI();
         sensors->Action(ID_SENSOR_IMPORT)->trigger();
         EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
@@ -1102,5 +1104,118 @@ TEST_F(SampleRoad, ASensorWithoutALimitIsAddedAndKeptThroughItsDialogs)
         ASSERT_NE(item, nullptr) << id;
         EXPECT_EQ(item->treeWidget()->headerItem()->text(limitColumn), QStringLiteral("Limit"));
         EXPECT_EQ(item->text(limitColumn), QStringLiteral("0")) << id;
+    }
+}
+
+// ---- Where the file choosers start ----
+#include "planning/ui/PlanningCommands.h"
+
+namespace {
+// The folder a chooser showed first: its folder, or that of the file it named.
+std::string StartFolder(const PromptRecord& chooser)
+{
+    return chooser.file.initialFolder.empty() ? FolderOfFile(chooser.file.initialName) : chooser.file.initialFolder;
+}
+} // namespace
+
+// The README's new project from the sample files, from the sample project that the program opens:
+// the vehicle model file is asked for in the open project's folder, the model data file beside the
+// vehicle model file just chosen. With the project made, each file chooser a user meets starts
+// beside the file it is about, or else in the project's folder, never on the list of drives, and
+// says in its title what it is for.
+TEST_F(SampleRoad, FileChoosersStartBesideTheFileJustChosenOrInTheProjectFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSample());
+    const fs::path projectFolder = root / "chooser" / "ChooserCar"; // New Project makes the folder
+    const fs::path models = root / "models";
+    fs::create_directories(models);
+    for (const char* name : {"sample-model.ntf", "sample-model.dat", "sample-model.dmd"})
+        fs::copy_file(root / name, models / name);
+    {
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs
+            .Then([&](CZuDialog& d) {
+                auto& dlg = dynamic_cast<CDlgNewProject&>(d);
+                dlg.FolderEdit()->setText(QString::fromStdString(projectFolder.parent_path().string()));
+                dlg.NameEdit()->setText(QStringLiteral("ChooserCar"));
+                return dlg.PressOK();
+            })
+            .Then(road::ModelFromAFile())
+            .Then([](CZuDialog& d) {
+                auto& info = dynamic_cast<CModelInformationDlg&>(d);
+                info.BrowseButton()->click();
+                return info.PressOK();
+            });
+        prompts.Answer(IDYES)
+            .ChooseFile((models / "sample-model.ntf").string())
+            .ChooseFiles({(models / "sample-model.dmd").string()});
+        ASSERT_TRUE(Click(ID_FILE_NEW));
+        ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
+        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+        const std::vector<PromptRecord> shown = prompts.Records();
+        ASSERT_EQ(shown.size(), 3u) << Shown(prompts);
+        EXPECT_EQ(StartFolder(shown[1]), root.string()) << "the vehicle model file";
+        EXPECT_EQ(StartFolder(shown[2]), models.string()) << "the model data file, after the vehicle model file";
+        for (const PromptRecord& chooser : {shown[1], shown[2]})
+            EXPECT_FALSE(chooser.file.title.empty());
+    }
+    CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
+    ASSERT_NE(container.GetModelProject(), nullptr);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open; // opens the chooser
+        fs::path folder;
+        const char* title;
+    };
+    // A command run from its menu item; a cancelled chooser may end it with false.
+    const auto command = [&](int id) {
+        return [this, id] {
+            frame->UpdateCommandUI();
+            ASSERT_TRUE(frame->IsCommandEnabled(id)) << id;
+            frame->OnCommand(id);
+        };
+    };
+    const Case cases[] = {
+        {"File > Open Project", command(ID_FILE_OPEN), projectFolder, "Open Project"},
+        {"File > Save Project As", command(ID_SAVE_PROJECT_AS), projectFolder, "Save Project As"},
+        {"Project > Acquisition Unit Channels", command(CFrameCommands::ID_BLIX_CHANNEL_EXCHANGE), projectFolder,
+         "Import Acquisition Unit Channels"},
+        {"Planning > Import Experiment Plans", command(CPlanningCommands::ID_IMPORT_PLANS), projectFolder,
+         "Import Experiment Plans"},
+        {"File > Import Analysis Project", command(ID_IMPORT_ANALYSIS_PROJECT), projectFolder,
+         "Import Analysis Project"},
+        // Model data lie beside the vehicle model they belong to.
+        {"File > Import Model Data",
+         [&] {
+             Select(container.GetModelProject());
+             CScriptedDialogs dialogs;
+             dialogs.Then(road::ModelFromAFile());
+             EXPECT_TRUE(Click(ID_IMPORT_MODEL_DATA));
+         },
+         models, nullptr},
+        {"Sensors window, Import Sensor List",
+         [&] {
+             ASSERT_TRUE(Click(ID_SENSOR_VIEW));
+             ASSERT_NE(CSensorFrame::GetInstance(), nullptr);
+             ASSERT_TRUE(CSensorFrame::GetInstance()->OnCommand(ID_SENSOR_IMPORT));
+         },
+         projectFolder, "Import Sensor List"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedPrompts prompts;
+        prompts.Cancel();
+        c.open();
+        ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+        const PromptRecord& chooser = prompts.Last();
+        EXPECT_NE(chooser.kind, PromptKind::MessageBox);
+        EXPECT_EQ(StartFolder(chooser), c.folder.string());
+        if (c.title)
+            EXPECT_EQ(chooser.file.title, c.title);
+        else
+            EXPECT_FALSE(chooser.file.title.empty());
     }
 }

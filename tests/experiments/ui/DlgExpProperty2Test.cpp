@@ -10,6 +10,7 @@
 #include "app/DaqProject.h"
 #include "app/TALVOApp.h"
 #include "app/TALVOProject.h"
+#include "experiments/Sensor.h"
 #include "experiments/SensorBundle.h"
 #include "experiments/SensorGroup.h"
 #include "experiments/SensorProject.h"
@@ -23,8 +24,10 @@
 #include "platform/win/StringTable.h"
 #include "support/WidgetShot.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -248,6 +251,57 @@ TEST(DlgExpProperty2, ChannelSearchChecksAndTheDialogOverConnectedUnits)
     EXPECT_EQ(CDlgExpProperty2::GetInstance(&s), dialog);
     delete dialog;
     EXPECT_EQ(CDlgExpProperty2::GetInstance(&s), nullptr);
+}
+
+// The sensor table shows the sensor list's own sensors and bundles: when one of them is deleted
+// while the table is open (as the sensor window deletes them), the table is gone at once and no
+// button of it reaches what went; the dialog beneath goes on.
+TEST(DlgExpProperty2, TheSensorTableClosesWhenASensorOrBundleItShowsIsDeleted)
+{
+    for (const bool bundle : {false, true}) {
+        SCOPED_TRACE(bundle ? "the bundle deleted" : "the sensor deleted");
+        CSubsystemSetup s;
+        ASSERT_TRUE(CSimUnits::ConnectProgramUnit());
+        SProgramUnitsDisconnect disconnect;
+        auto data = std::make_unique<CDlgExpProperty2::CDlgData>(CExpDAQAccess().Inventory());
+        data->target->daqProject = s.daq;
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.PressCancel(); // do not initialise the units
+        GetTALVOApp().SetDAQSystemViewOpener({});
+        std::unique_ptr<CDlgExpProperty2> dialog(CDlgExpProperty2::CreateInstance(&s, nullptr, std::move(data)));
+        ASSERT_NE(dialog, nullptr);
+        prompts.Answer(IDOK); // the report of the third subsystem
+        dialog->Create();
+        const QPointer<CDlgSubsystemSensorTable> table = dialog->OnSensorTable();
+        ASSERT_FALSE(table.isNull());
+        ASSERT_TRUE(table->isVisible());
+        // The reference's channels: S3 and S4 on bundle B.
+        CSensorProject& sensors = *s.container.GetSensorProject();
+        if (bundle) {
+            int at = -1;
+            for (int i = 0; i < sensors.GetBundleCount(); ++i)
+                if (sensors.GetBundle(i)->GetID() == "00002-B")
+                    at = i;
+            ASSERT_GE(at, 0);
+            sensors.DeleteBundle(at);
+        } else {
+            CSensor* s3 = sensors.FindSensor("S3");
+            ASSERT_NE(s3, nullptr);
+            s3->GetParent()->DeleteChild(s3);
+        }
+        ASSERT_FALSE(table.isNull());
+        EXPECT_FALSE(table->isVisible());
+        for (const QPointer<QAbstractButton> b : table->findChildren<QAbstractButton*>())
+            if (b && b->isVisible() && b->isEnabled())
+                b->click();
+        const size_t boxes = prompts.Records().size();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(table.isNull());
+        EXPECT_EQ(CDlgSubsystemSensorTable::GetInstance(dialog.get()), nullptr);
+        EXPECT_EQ(prompts.Records().size(), boxes);
+        EXPECT_TRUE(dialog->isVisible());
+    }
 }
 
 // Without a target subsystem there is no reference: no empty row stands for it, and OK says why

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "app/DaqProject.h"
@@ -693,4 +694,47 @@ TEST(SensorWindow, ImportChooserIsTitledAndShowsTheCatalogueFiles)
     EXPECT_EQ(japaneseTitle, QString::fromUtf8("センサーリストのインポート"));
     EXPECT_TRUE(listed.contains("sample-sensors.dat")) << listed.join(", ").toStdString();
     EXPECT_NE(c.project.FindSensor("Z9"), nullptr);
+}
+
+// Import Sensor List replaces the sensors, bundles and groups: it asks first only when there is
+// something to replace, and a catalogue without any takes the file at once.
+TEST(SensorWindow, ImportAsksOnlyWhenThereIsAListToReplace)
+{
+    QTemporaryDir dir;
+    CSensorProject list;
+    list.AddSensor(Info("Z9", SENSOR_DATATYPE_FORCE));
+    const std::string dat = dir.filePath("list.dat").toStdString();
+    ASSERT_TRUE(WriteSensorListFile(list, dat, "List"));
+    struct Case
+    {
+        const char* name;
+        std::function<void(CSensorProject&)> fill;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing", [](CSensorProject&) {}, false},
+        {"a bundle alone", [](CSensorProject& p) { p.AddBundle("B1"); }, true},
+        {"a group alone", [](CSensorProject& p) { p.InsertGroup(0); }, true},
+        {"a sensor", [](CSensorProject& p) { p.AddSensor(Info("A1", SENSOR_DATATYPE_ACCELERATION)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSensorProject project;
+        c.fill(project);
+        CTALVODoc projectDoc;
+        CSensorFrame frame(&project, &projectDoc);
+        CScriptedPrompts prompts;
+        if (c.asks)
+            prompts.Answer(IDYES);
+        prompts.ChooseFile(dat);
+        ASSERT_TRUE(frame.GetDocument()->OnCommand(ID_SENSOR_IMPORT));
+        ASSERT_EQ(prompts.Count(), c.asks ? 2u : 1u);
+        EXPECT_EQ(prompts.Unexpected(), 0u);
+        const PromptRecord first = prompts.Records().front();
+        if (c.asks)
+            EXPECT_EQ(first.stringId, IDS_IMPORT_QUESTION);
+        else
+            EXPECT_EQ(first.kind, PromptKind::OpenFile);
+        EXPECT_NE(project.FindSensor("Z9"), nullptr);
+    }
 }

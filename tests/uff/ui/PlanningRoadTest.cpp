@@ -128,7 +128,7 @@ TEST(PlanningRoad, WizardUnitsPlansCablesAndTheWorkbookBackUnchanged)
         ASSERT_TRUE(Click(frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
         EXPECT_EQ(dialogs.Unexpected(), 0u);
         ASSERT_EQ(prompts.Count(), 1u);
-        EXPECT_EQ(prompts.Last().stringId, IDS_NO_TARGET_SUBSYSTEM);
+        EXPECT_EQ(prompts.Last().stringId, IDS_UF_NO_TARGET_SUBSYSTEM);
     }
     ASSERT_EQ(container.GetProjectCount(), before + 1);
     auto* uf = dynamic_cast<CExtUFDaqProject*>(container.GetProject(before));

@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -68,6 +71,8 @@
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/ui/QtPromptService.h"
+#include "platform/ui/UiTextTranslator.h"
+#include "platform/win/CommandIds.h"
 #include "platform/win/Messages.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
@@ -982,4 +987,86 @@ TEST(UFImportRoad, ASecondFileOfTheSameTimeBringsItsOwnNumbers)
         wizard->OnStep(2006);
     frame.MdiArea()->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The road to the import on a project without a target, in English and in Japanese: New DAQ
+// Project with universal files makes the project and opens its planning wizard, and the warning
+// names what to do in the words of the menus and of the wizard as they read. Done so (the target
+// chosen under the menu it names, then the wizard's step), the import dialog opens.
+TEST(UFImportRoad, WithoutATargetTheWarningNamesTheRoadToTheImport)
+{
+    road::StartProgram();
+    CUiTextTranslator::Install();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CMainFrame frame;
+    road::ShowFrame(frame);
+    road::NewProjectFromSample(frame, dir.filePath(QStringLiteral("car")), QStringLiteral("TargetlessCar"));
+    ASSERT_NE(frame.GetDocument(), nullptr);
+    CTALVOProject& container = frame.GetDocument()->GetTALVOProject();
+    // A menu text as the message names it: without its mnemonic and the ellipsis of a dialog.
+    const auto plain = [](QString text) {
+        text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+        text.remove(QLatin1Char('&'));
+        if (text.endsWith(QStringLiteral("...")))
+            text.chop(3);
+        return text.trimmed();
+    };
+    const auto menuTitle = [&frame](const char* objectName) {
+        for (QAction* a : frame.menuBar()->actions())
+            if (a->menu() && a->menu()->objectName() == QLatin1String(objectName))
+                return a->text();
+        return QString();
+    };
+    for (const uint32_t language : {LANG_ENGLISH, LANG_JAPANESE}) {
+        SCOPED_TRACE(language == LANG_JAPANESE ? "Japanese" : "English");
+        ASSERT_TRUE(GetTALVOApp().SetLanguage(language));
+        QApplication::processEvents();
+        container.SetTargetSubsystem("");
+        const int before = container.GetProjectCount();
+        std::string told;
+        {
+            CScriptedPrompts prompts;
+            prompts.Answer(IDOK);
+            CScriptedDialogs dialogs;
+            dialogs.Then(road::ChooseDaqSystem(1));
+            ASSERT_TRUE(Click(frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+            EXPECT_EQ(dialogs.Unexpected(), 0u);
+            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+            EXPECT_EQ(prompts.Last().stringId, IDS_UF_NO_TARGET_SUBSYSTEM);
+            told = prompts.Last().text;
+        }
+        ASSERT_EQ(container.GetProjectCount(), before + 1);
+        CDlgWizDAQPPMenu* wizard = CDlgWizDAQPPMenu::GetInstance();
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_NE(wizard->StepButton(2005), nullptr);
+        const QString message = QString::fromStdString(told);
+        for (const QString& named :
+             {menuTitle("ViewMenu"), frame.Action(ID_SRC_TRG_DEFINITION)->text(), menuTitle("PlanningMenu"),
+              frame.Action(CommandId::ID_PLANNING_WIZARD)->text(), wizard->StepButton(2005)->text()}) {
+            ASSERT_FALSE(plain(named).isEmpty());
+            EXPECT_TRUE(message.contains(plain(named))) << plain(named).toStdString() << " not named in\n" << told;
+        }
+
+        // As it says: the target, then the wizard opened on the new project, its step 5.
+        container.SetTargetSubsystem("Front Cabin-R");
+        road::Select(frame, before, container.GetProject(before));
+        ASSERT_TRUE(Click(frame, CommandId::ID_PLANNING_WIZARD));
+        ASSERT_EQ(CDlgWizDAQPPMenu::GetInstance(), wizard);
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        bool imported = false;
+        dialogs.Then([&](CZuDialog& d) {
+            imported = dynamic_cast<CDlgImportUFDaqData*>(&d) != nullptr;
+            return d.PressCancel();
+        });
+        wizard->StepButton(2005)->click();
+        EXPECT_TRUE(imported) << "the import dialog opens";
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        wizard->OnStep(2006);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A project holds one DAQ project: the next language starts anew.
+        frame.GetDocument()->RemoveProject(container.GetProject(before));
+    }
+    ASSERT_TRUE(GetTALVOApp().SetLanguage(LANG_ENGLISH));
 }

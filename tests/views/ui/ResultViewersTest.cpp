@@ -462,9 +462,10 @@ TEST_F(SampleFixture, SplComparisonsBySingleInputPower)
 TEST_F(SampleFixture, TargetEnergyComparisonOfTheMeasuredPair)
 {
     CTALVOProject& container = doc.GetTALVOProject();
-    container.GetSourceSubsystems().Clear();
     // The sample measures the roof: it is the target here, fed by the cabin.
-    container.GetSourceSubsystems().Add(sample::kResponse);
+    CZuSubsystemTable sources;
+    sources.Add(sample::kResponse);
+    container.SetSourceSubsystems(sources);
     container.SetTargetSubsystem(sample::kExcited);
     CDaqProject* daq = container.GetDaqProject(0);
     ASSERT_NE(daq, nullptr);

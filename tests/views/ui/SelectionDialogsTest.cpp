@@ -340,7 +340,7 @@ TEST(DlgSrcTrgDefinition, SourcesAddedInARowThenCheckedOnOK)
     const std::string targetBefore = container.GetTargetSubsystem();
     const CZuSubsystemTable sourcesBefore = container.GetSourceSubsystems();
     container.SetTargetSubsystem("");
-    container.GetSourceSubsystems().Clear();
+    container.SetSourceSubsystems(CZuSubsystemTable());
 
     CDlgSrcTrgDefinition* dlg = CDlgSrcTrgDefinition::CreateInstance(&container);
     ASSERT_NE(dlg, nullptr);
@@ -384,7 +384,7 @@ TEST(DlgSrcTrgDefinition, SourcesAddedInARowThenCheckedOnOK)
     EXPECT_EQ(container.GetSourceSubsystems().Names(), (std::vector<std::string>{"Roof", "Floor"}));
     QApplication::processEvents();
     container.SetTargetSubsystem(targetBefore);
-    container.GetSourceSubsystems() = sourcesBefore;
+    container.SetSourceSubsystems(sourcesBefore);
 }
 
 TEST(DlgImportedFileList, ListsTheDocumentsEntries)

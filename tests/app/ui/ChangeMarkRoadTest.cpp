@@ -1,0 +1,510 @@
+// Every change to what a project holds marks the document changed, whichever road made it, and
+// nothing else does: on a fresh copy of the sample (and on a new project made from the sample
+// model), each command of the table is walked through its menu item and dialogs as a user does.
+// After a change the title carries "*", File > Close Project asks, Yes saves, and the project
+// opened again shows the change. After a Cancel, an OK that changes nothing or a command that takes
+// back what it did, the title carries no "*" and File > Close Project asks nothing.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SampleProject.h"
+#include "acquisition/DAQIO.h"
+#include "acquisition/ui/DlgDaqDataManagement.h"
+#include "app/AnalysisProject.h"
+#include "app/DAQExperiment.h"
+#include "app/DaqProject.h"
+#include "app/FrameCommands.h"
+#include "app/ModelProject.h"
+#include "app/TALVODoc.h"
+#include "app/TALVOExp.h"
+#include "app/TALVOProject.h"
+#include "app/ui/MainFrame.h"
+#include "calculation/CalcIEOptions.h"
+#include "calculation/ui/PPageCalcIEOptions.h"
+#include "experiments/ExpInfo.h"
+#include "experiments/ui/DlgExpProperty.h"
+#include "models/HSEAOptions.h"
+#include "platform/archive/Archive.h"
+#include "platform/elements/MElement.h"
+#include "platform/ui/ZuPropertySheet.h"
+#include "platform/win/CommandIds.h"
+#include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
+#include "platform/win/WinTypes.h"
+#include "platform/win/ZuRegOptions.h"
+#include "support/RoadSteps.h"
+#include "views/ui/DlgSrcTrgDefinition.h"
+#include "views/ui/PPageDataView.h"
+#include "views/ui/PPageMeanMethod.h"
+
+namespace {
+namespace fs = std::filesystem;
+using C = CFrameCommands;
+
+constexpr int ID_DAQ_DATA_MANAGEMENT = CommandId::ID_DAQ_DATA_MANAGEMENT;
+constexpr const char* kRemovedSource = "Fr Side Member-L";
+
+// What the project file holds of an object, to tell after a reopening that it came back as it was.
+std::vector<uint8_t> StoredBytes(CObject& object)
+{
+    std::vector<uint8_t> bytes;
+    CMElement::CQuietStore quiet;
+    CArchive ar(&bytes, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+    return bytes;
+}
+
+// The same answer to every prompt that comes.
+PromptAnswer Reply(int result)
+{
+    PromptAnswer answer;
+    answer.result = result;
+    return answer;
+}
+
+// The sheet's page of class T made the active one; null when the sheet has none.
+template <class T>
+T* ActivatePage(CZuDialog& d)
+{
+    auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
+    for (int i = 0; sheet && i < sheet->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<T*>(sheet->GetPage(i)))
+            return sheet->SetActivePage(page) ? page : nullptr;
+    return nullptr;
+}
+
+class ChangeMarkRoad : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(road::StartProgram());
+        root = fs::path(dir.path().toStdString());
+        frame = std::make_unique<CMainFrame>();
+        road::ShowFrame(*frame);
+    }
+    void TearDown() override
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord&) { return Reply(IDNO); };
+        frame.reset();
+        CZuRegOptions options(GetOptionsKeyPath().c_str());
+        if (options.Open())
+            for (uint32_t id : kOptionsSet)
+                options.DeleteValue(LoadString(id).c_str());
+    }
+
+    // The user's option of the string id switched on (until the test ends).
+    static void SwitchOn(uint32_t id)
+    {
+        CZuRegOptions options(GetOptionsKeyPath().c_str());
+        ASSERT_TRUE(options.Open());
+        ASSERT_TRUE(options.SetDWORD(LoadString(id).c_str(), 1));
+    }
+    static constexpr uint32_t kOptionsSet[] = {IDS_OPT_ASK_RECALC, IDS_OPT_ALWAYS_NEW_DAQ_PROJECT};
+
+    bool Click(int id) { return road::Click(*frame, id); }
+    CTALVODoc& Doc() { return *frame->GetDocument(); }
+    CTALVOProject& Container() { return Doc().GetTALVOProject(); }
+    std::string Title() const { return frame->windowTitle().toStdString(); }
+    bool TitleMarked() const
+    {
+        const std::string title = Title();
+        return title.find("* - ") != std::string::npos;
+    }
+
+    // A fresh copy of the sample in a folder of its own, opened with File > Open.
+    void OpenFreshSample(const std::string& folder)
+    {
+        const fs::path at = root / folder;
+        ASSERT_TRUE(road::CopyBuiltSample(at));
+        project = at / "sample.orv";
+        ASSERT_NO_FATAL_FAILURE(OpenProject());
+    }
+    void OpenProject()
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(project.string());
+        ASSERT_TRUE(Click(ID_FILE_OPEN));
+        ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
+        ASSERT_FALSE(Doc().IsModified());
+        ASSERT_FALSE(TitleMarked()) << Title();
+    }
+
+    CAnalysisProject* AnalysisProject()
+    {
+        CMElementList list;
+        Container().GetAnalysisProjects(list);
+        return list.IsEmpty() ? nullptr : static_cast<CAnalysisProject*>(list[0]);
+    }
+    CDaqProject* DaqProject(int& index) { return road::FirstDaqProject(Container(), index); }
+    CDAQExperiment* FirstDataSet()
+    {
+        int index = -1;
+        CDaqProject* daq = DaqProject(index);
+        CTALVOExp* experiment = daq ? road::FirstChild<CTALVOExp>(*daq) : nullptr;
+        return experiment ? road::FirstChild<CDAQExperiment>(*experiment) : nullptr;
+    }
+    // The analysis project's tab selected, as the analysis commands want it.
+    void SelectAnalysisProject()
+    {
+        CAnalysisProject* analysis = AnalysisProject();
+        ASSERT_NE(analysis, nullptr);
+        road::Select(*frame, Doc().GetProjectIndex(analysis), analysis);
+    }
+
+    // File > Close Project after a change: it asks to save, Yes saves and closes.
+    void CloseSavingTheChange()
+    {
+        CScriptedPrompts prompts;
+        prompts.Answer(IDYES);
+        ASSERT_TRUE(Click(ID_FILE_CLOSE));
+        ASSERT_GE(prompts.Count(), 1u);
+        EXPECT_EQ(prompts.Records().front().stringId, IDS_SAVE_PROJECT_CHANGES) << road::Shown(prompts);
+        EXPECT_EQ(frame->GetDocument(), nullptr) << road::Shown(prompts);
+        EXPECT_EQ(prompts.Unexpected(), 0u) << road::Shown(prompts);
+    }
+    // File > Close Project with nothing changed: it closes without a question.
+    void CloseAskingNothing()
+    {
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(Click(ID_FILE_CLOSE));
+        EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+        EXPECT_EQ(frame->GetDocument(), nullptr);
+    }
+
+    // View > Target and Sources: the change made in the open dialog, then OK or Cancel.
+    void TargetAndSources(const std::function<void(CDlgSrcTrgDefinition&)>& change, bool ok)
+    {
+        ASSERT_TRUE(Click(ID_SRC_TRG_DEFINITION));
+        CDlgSrcTrgDefinition* dialog = CDlgSrcTrgDefinition::GetInstance();
+        ASSERT_NE(dialog, nullptr);
+        change(*dialog);
+        CScriptedPrompts prompts;
+        if (ok)
+            dialog->PressOK();
+        else
+            dialog->PressCancel();
+        EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(CDlgSrcTrgDefinition::GetInstance(), nullptr);
+    }
+    static void ChooseTarget(CDlgSrcTrgDefinition& dialog, const char* target)
+    {
+        dialog.TargetCombo()->setCurrentText(QString::fromUtf8(target));
+    }
+    static void DeleteSource(CDlgSrcTrgDefinition& dialog, const char* source)
+    {
+        const QList<QListWidgetItem*> items =
+            dialog.SourceList()->findItems(QString::fromUtf8(source), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        dialog.SourceList()->clearSelection();
+        items.front()->setSelected(true);
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord&) { return Reply(IDYES); };
+        dialog.OnDelete();
+        EXPECT_TRUE(dialog.SourceList()->findItems(QString::fromUtf8(source), Qt::MatchExactly).isEmpty());
+    }
+
+    // View > Analysis Options... on the analysis project's tab: the input-energy page's box turned
+    // over and its RPM margin set, then OK or Cancel.
+    void AnalysisOptions(bool ok, bool& symmetric)
+    {
+        ASSERT_NO_FATAL_FAILURE(SelectAnalysisProject());
+        CScriptedDialogs dialogs;
+        bool seen = false;
+        dialogs.Then([&](CZuDialog& d) {
+            auto* page = ActivatePage<CPPageCalcIEOptions>(d);
+            if (!page)
+                return d.PressCancel();
+            seen = true;
+            symmetric = !page->SymmetricBox()->isChecked();
+            page->SymmetricBox()->setChecked(symmetric);
+            page->MarginEdit()->setText(QStringLiteral("77"));
+            return ok ? d.PressOK() : d.PressCancel();
+        });
+        ASSERT_TRUE(Click(CommandId::ID_ANALYSIS_OPTIONS));
+        ASSERT_TRUE(seen);
+    }
+
+    // View > Options...: the choice made on one of its pages, then OK.
+    void Options(const std::function<void(CZuDialog&)>& choose)
+    {
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            choose(d);
+            return d.PressOK();
+        });
+        ASSERT_TRUE(Click(CommandId::ID_OPTIONS));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+    }
+
+    // Measured Data Management... on the first experiment, its first data set's Properties..., text
+    // 1 set, OK.
+    void DataSetText(const std::string& text)
+    {
+        CDAQExperiment* set = FirstDataSet();
+        ASSERT_NE(set, nullptr);
+        int index = -1;
+        DaqProject(index);
+        road::Select(*frame, index, set->GetParent());
+        ASSERT_TRUE(Click(ID_DAQ_DATA_MANAGEMENT));
+        CDlgDaqDataManagement* management = CDlgDaqDataManagement::GetInstance();
+        ASSERT_NE(management, nullptr);
+        management->ShowDataSet(set);
+        ASSERT_EQ(management->GetSelectedDataSet(), set);
+        ASSERT_TRUE(management->OnCommand(CDlgDaqDataManagement::ID_DATA_SET_PROPERTIES));
+        CDlgExpProperty* properties = CDlgExpProperty::GetInstance(set);
+        ASSERT_NE(properties, nullptr);
+        properties->TextEdit(1)->setText(QString::fromStdString(text));
+        properties->PressOK();
+        management->PressOK();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static std::string TextOf(CDAQExperiment* set, int n)
+    {
+        auto* data = dynamic_cast<IDaqExperimentData*>(set);
+        const CExpInfo* info = data ? data->GetExpInfo() : nullptr;
+        return info ? info->GetText(n) : std::string("(none)");
+    }
+
+    QTemporaryDir dir;
+    fs::path root;
+    fs::path project;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+// One change a user makes, and what the project opened again must show of it.
+struct SChange
+{
+    const char* name;
+    std::function<void(ChangeMarkRoad&)> make;
+    std::function<void(ChangeMarkRoad&)> shown;
+};
+
+// One road that changes nothing in the end.
+struct SNoChange
+{
+    const char* name;
+    std::function<void(ChangeMarkRoad&)> walk;
+};
+} // namespace
+
+TEST_F(ChangeMarkRoad, EveryChangeOfTheSampleMarksItAndComesBackAfterClosingWithYes)
+{
+    std::vector<uint8_t> updatedModel;
+    int meanMethod = -1;
+    bool symmetric = false;
+    const std::vector<SChange> changes = {
+        {"View > Target and Sources: Roof as the target",
+         [](ChangeMarkRoad& t) {
+             ASSERT_NE(t.Container().GetTargetSubsystem(), sample::kExcited);
+             t.TargetAndSources([](CDlgSrcTrgDefinition& d) { ChooseTarget(d, sample::kExcited); }, true);
+         },
+         [](ChangeMarkRoad& t) { EXPECT_EQ(t.Container().GetTargetSubsystem(), sample::kExcited); }},
+        {"View > Target and Sources: a source deleted",
+         [](ChangeMarkRoad& t) {
+             t.TargetAndSources([](CDlgSrcTrgDefinition& d) { DeleteSource(d, kRemovedSource); }, true);
+         },
+         [](ChangeMarkRoad& t) {
+             EXPECT_LT(t.Container().GetSourceSubsystems().GetIndex(kRemovedSource), 0);
+             EXPECT_GT(t.Container().GetSourceSubsystems().GetCount(), 0);
+         }},
+        {"View > Options: another mean method",
+         [&meanMethod](ChangeMarkRoad& t) {
+             t.Options([&](CZuDialog& d) {
+                 auto* page = ActivatePage<CPPageMeanMethod>(d);
+                 ASSERT_NE(page, nullptr);
+                 const int now = page->MethodGroup()->checkedId();
+                 for (QAbstractButton* b : page->MethodGroup()->buttons())
+                     if (page->MethodGroup()->id(b) != now) {
+                         b->setChecked(true);
+                         meanMethod = page->MethodGroup()->id(b);
+                         break;
+                     }
+                 ASSERT_GE(meanMethod, 0);
+             });
+             EXPECT_EQ(t.Container().GetHSEAOptions().m_nMeanMethod, meanMethod);
+         },
+         [&meanMethod](ChangeMarkRoad& t) { EXPECT_EQ(t.Container().GetHSEAOptions().m_nMeanMethod, meanMethod); }},
+        {"View > Analysis Options: input-energy box and RPM margin 77",
+         [&symmetric](ChangeMarkRoad& t) { t.AnalysisOptions(true, symmetric); },
+         [&symmetric](ChangeMarkRoad& t) {
+             CAnalysisProject* analysis = t.AnalysisProject();
+             ASSERT_NE(analysis, nullptr);
+             EXPECT_FLOAT_EQ(analysis->GetCalcIEOptions().GetRpmMargin(), 77.0f);
+             EXPECT_EQ(analysis->GetCalcIEOptions().GetUseSymmetric() != 0, symmetric);
+         }},
+        {"Project > Model Update Log",
+         [&updatedModel](ChangeMarkRoad& t) {
+             CScriptedPrompts prompts;
+             prompts.Answer(IDOK);
+             ASSERT_TRUE(t.Click(C::ID_MODEL_UPDATE));
+             ASSERT_EQ(prompts.Count(), 1u);
+             EXPECT_EQ(prompts.Last().stringId, IDS_CALCULATION_FINISHED) << road::Shown(prompts);
+             updatedModel = StoredBytes(*t.Container().GetModelProject());
+         },
+         [&updatedModel](ChangeMarkRoad& t) {
+             EXPECT_TRUE(StoredBytes(*t.Container().GetModelProject()) == updatedModel);
+         }},
+        {"Measured Data Management: data set Properties, Text 1",
+         [](ChangeMarkRoad& t) {
+             t.DataSetText("Driver alone, windows shut");
+             EXPECT_EQ(TextOf(t.FirstDataSet(), 1), "Driver alone, windows shut");
+         },
+         [](ChangeMarkRoad& t) { EXPECT_EQ(TextOf(t.FirstDataSet(), 1), "Driver alone, windows shut"); }},
+    };
+    int n = 0;
+    for (const SChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        ASSERT_NO_FATAL_FAILURE(OpenFreshSample("change" + std::to_string(++n)));
+        ASSERT_NO_FATAL_FAILURE(change.make(*this));
+        EXPECT_TRUE(Doc().IsModified());
+        EXPECT_TRUE(TitleMarked()) << Title();
+        ASSERT_NO_FATAL_FAILURE(CloseSavingTheChange());
+        ASSERT_NO_FATAL_FAILURE(OpenProject());
+        change.shown(*this);
+        ASSERT_NO_FATAL_FAILURE(CloseAskingNothing());
+    }
+}
+
+TEST_F(ChangeMarkRoad, CancelsAndCommandsThatChangeNothingMarkNothing)
+{
+    const std::vector<SNoChange> roads = {
+        {"View > Target and Sources: Roof chosen, a source deleted, Cancel",
+         [](ChangeMarkRoad& t) {
+             const std::string target = t.Container().GetTargetSubsystem();
+             t.TargetAndSources(
+                 [](CDlgSrcTrgDefinition& d) {
+                     ChooseTarget(d, sample::kExcited);
+                     DeleteSource(d, kRemovedSource);
+                 },
+                 false);
+             EXPECT_EQ(t.Container().GetTargetSubsystem(), target);
+         }},
+        {"View > Target and Sources: OK as it opened",
+         [](ChangeMarkRoad& t) { t.TargetAndSources([](CDlgSrcTrgDefinition&) {}, true); }},
+        {"View > Options: OK as it opened", [](ChangeMarkRoad& t) { t.Options([](CZuDialog&) {}); }},
+        // How values are shown (dB, weighting, cell widths) is the user's choice, kept with the
+        // user's settings and not in the project file: it changes nothing a save would keep.
+        {"View > Options: weighting filter None",
+         [](ChangeMarkRoad& t) {
+             t.Options([](CZuDialog& d) {
+                 auto* page = ActivatePage<CPPageDataView>(d);
+                 ASSERT_NE(page, nullptr);
+                 page->WeightingGroup()->button(0)->setChecked(true);
+             });
+             EXPECT_EQ(t.Container().GetHSEAOptions().WeightingFilter, 0);
+         }},
+        {"View > Analysis Options: changed, then Cancel",
+         [](ChangeMarkRoad& t) {
+             bool symmetric = false;
+             t.AnalysisOptions(false, symmetric);
+             EXPECT_NE(t.AnalysisProject()->GetCalcIEOptions().GetRpmMargin(), 77.0f);
+         }},
+        {"Project > New DAQ Project, measured here, Cancel in Acquisition Configuration",
+         [](ChangeMarkRoad& t) {
+             // A second DAQ project beside the sample's measured one.
+             ASSERT_NO_FATAL_FAILURE(SwitchOn(IDS_OPT_ALWAYS_NEW_DAQ_PROJECT));
+             const int projects = t.Container().GetProjectCount();
+             CScriptedDialogs dialogs;
+             dialogs.Then(road::ChooseDaqSystem(0))
+                 .Then([](CZuDialog& d) {
+                     // The simulated units connected, the connection dialog closed.
+                     dynamic_cast<CDlgQMXConnection&>(d).Button(2001)->click();
+                     return IDCANCEL;
+                 })
+                 .PressCancel();
+             CScriptedPrompts prompts;
+             prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+             ASSERT_TRUE(t.Click(C::ID_NEW_DAQ_PROJECT));
+             EXPECT_EQ(dialogs.Pending(), 0u);
+             EXPECT_EQ(t.Container().GetProjectCount(), projects);
+         }},
+        {"Project > New DAQ Project, universal files, the import cancelled",
+         [](ChangeMarkRoad& t) {
+             // A second DAQ project beside the sample's measured one.
+             ASSERT_NO_FATAL_FAILURE(SwitchOn(IDS_OPT_ALWAYS_NEW_DAQ_PROJECT));
+             const int projects = t.Container().GetProjectCount();
+             CScriptedDialogs dialogs;
+             dialogs.Then(road::ChooseDaqSystem(1));
+             // Every dialog and file chooser of the import after the choice is cancelled.
+             dialogs.PressCancel();
+             CScriptedPrompts prompts;
+             prompts.responder = [](const PromptRecord&) { return Reply(IDCANCEL); };
+             ASSERT_TRUE(t.Click(C::ID_NEW_DAQ_PROJECT));
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             EXPECT_EQ(t.Container().GetProjectCount(), projects) << road::Shown(prompts);
+         }},
+        {"Calculation Options and Recalculation, its only data set failing",
+         [](ChangeMarkRoad& t) {
+             CDAQExperiment* set = t.FirstDataSet();
+             ASSERT_NE(set, nullptr);
+             std::error_code ec;
+             ASSERT_TRUE(fs::remove(CDAQIO::GetDaqFilePath(set), ec)) << CDAQIO::GetDaqFilePath(set);
+             // Recalculating asks first, and Yes takes every data set in.
+             ASSERT_NO_FATAL_FAILURE(SwitchOn(IDS_OPT_ASK_RECALC));
+             int index = -1;
+             CDaqProject* daq = t.DaqProject(index);
+             road::Select(*t.frame, index, daq);
+             CScriptedDialogs dialogs;
+             dialogs.PressOK();
+             CScriptedPrompts prompts;
+             prompts.Answer(IDYES);
+             prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+             ASSERT_TRUE(t.Click(C::ID_DAQ_CALC_OPTIONS_RECALC));
+             ASSERT_GE(prompts.Count(), 2u);
+             EXPECT_EQ(prompts.Records().front().stringId, IDS_RECALC_AFTER_OPTIONS) << road::Shown(prompts);
+             EXPECT_EQ(prompts.Last().stringId, IDS_RECALC_ERRORS) << road::Shown(prompts);
+         }},
+    };
+    int n = 0;
+    for (const SNoChange& road : roads) {
+        SCOPED_TRACE(road.name);
+        ASSERT_NO_FATAL_FAILURE(OpenFreshSample("same" + std::to_string(++n)));
+        ASSERT_NO_FATAL_FAILURE(road.walk(*this));
+        EXPECT_FALSE(Doc().IsModified());
+        EXPECT_FALSE(TitleMarked()) << Title();
+        ASSERT_NO_FATAL_FAILURE(CloseAskingNothing());
+    }
+}
+
+TEST_F(ChangeMarkRoad, ANewProjectMarksItsTargetAndSourcesAndNotTheirCancel)
+{
+    ASSERT_NO_FATAL_FAILURE(road::NewProjectFromSample(*frame, QString::fromStdString(root.string()), "fresh"));
+    project = fs::path(Doc().GetPathName());
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_FALSE(TitleMarked()) << Title();
+
+    // Cancel first: nothing marked.
+    ASSERT_NO_FATAL_FAILURE(
+        TargetAndSources([](CDlgSrcTrgDefinition& d) { ChooseTarget(d, sample::kExcited); }, false));
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_FALSE(TitleMarked()) << Title();
+
+    // Then the roof as the target, fed by a source added with the picker.
+    ASSERT_NO_FATAL_FAILURE(road::SetTargetAndSource(*frame, sample::kExcited, kRemovedSource));
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_TRUE(TitleMarked()) << Title();
+    ASSERT_NO_FATAL_FAILURE(CloseSavingTheChange());
+    ASSERT_NO_FATAL_FAILURE(OpenProject());
+    EXPECT_EQ(Container().GetTargetSubsystem(), sample::kExcited);
+    EXPECT_GE(Container().GetSourceSubsystems().GetIndex(kRemovedSource), 0);
+    ASSERT_NO_FATAL_FAILURE(CloseAskingNothing());
+}
