@@ -730,7 +730,8 @@ TEST(SensorWindow, ImportAsksOnlyWhenThereIsAListToReplace)
         ASSERT_TRUE(frame.GetDocument()->OnCommand(ID_SENSOR_IMPORT));
         ASSERT_EQ(prompts.Count(), c.asks ? 2u : 1u);
         EXPECT_EQ(prompts.Unexpected(), 0u);
-        const PromptRecord& first = prompts.Records().front();
+        const std::vector<PromptRecord> records = prompts.Records();
+        const PromptRecord& first = records.front();
         if (c.asks)
             EXPECT_EQ(first.stringId, IDS_IMPORT_QUESTION);
         else
