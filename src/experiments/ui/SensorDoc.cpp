@@ -255,8 +255,7 @@ void CSensorDoc::SetModified(CSensor* hint, int code)
 
 CSensorDoc::CEdit::CEdit(CSensorDoc& doc)
     : m_doc(doc), m_before(doc.m_project ? std::make_unique<CStoredState>(*doc.m_project) : nullptr)
-{
-}
+{}
 
 CSensorDoc::CEdit::~CEdit() = default;
 

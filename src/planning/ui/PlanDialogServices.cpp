@@ -60,8 +60,7 @@ int UnitNumberOf(const std::string& name)
 
 CPlanChange::CPlanChange(CTALVOProject* project)
     : m_project(project), m_before(project ? std::make_unique<CStoredState>(*project) : nullptr)
-{
-}
+{}
 
 void CPlanChange::Mark() const
 {

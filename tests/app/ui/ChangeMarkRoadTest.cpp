@@ -496,8 +496,7 @@ TEST_F(ChangeMarkRoad, EveryChangeOfTheSampleMarksItAndComesBackAfterClosingWith
              ASSERT_NE(t.SamplePlan(), nullptr);
              EXPECT_EQ(t.SamplePlan()->GetComment(), "Third gear");
          }},
-        {"Experimental Database Check: a database chosen, OK",
-         [](ChangeMarkRoad& t) { t.DatabaseCheck(true); },
+        {"Experimental Database Check: a database chosen, OK", [](ChangeMarkRoad& t) { t.DatabaseCheck(true); },
          [](ChangeMarkRoad& t) {
              int index = -1;
              ASSERT_NE(t.DaqProject(index), nullptr);
