@@ -319,6 +319,15 @@ inline void NewProjectFromSample(CMainFrame& frame, const QString& folder, const
     EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
 }
 
+// The dialogs the scripted answers met, a line each: for a failure message.
+inline std::string DialogsShown(const CScriptedDialogs& dialogs)
+{
+    std::string text;
+    for (const CScriptedDialogs::Shown& d : dialogs.Records())
+        text += d.className + " " + std::to_string(d.templateId) + "\n";
+    return text;
+}
+
 // The window as a user sees it, kept as <build>/grabs/<name>.png; every visible control has a size.
 inline void GrabResult(QWidget& window, const char* name)
 {

@@ -7,6 +7,7 @@
 #include "app/TALVOProject.h"
 #include "platform/automation/PLOVAWrapper.h"
 #include "platform/base/Format.h"
+#include "platform/elements/StoredState.h"
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/ui/SXButton.h"
 #include "platform/win/PromptService.h"
@@ -199,14 +200,19 @@ void CDlgDaqDbCheck::OnOK()
         AfxFormatMessageBox(IDS_NO_FILE, MB_OK | MB_ICONEXCLAMATION, m_strPath.c_str());
         return;
     }
+    // The settings and the tables the check fills in place: a check run again on the same settings
+    // and database leaves the project as it was.
+    const CStoredState before(*m_project);
     m_project->SetExtraText(m_strPath);
     m_project->SetExtraValue(0, Number(m_strRpm));
     m_project->GetExtraList() = m_mapping;
     m_project->SetExtraValue(1, m_runUp && m_bSecond ? Number(m_strSecond) : 0.0);
-    m_project->SetModified();
     CExpDataChecker checker;
     CStatusBarFeedback progress;
     checker.SetFeedback(&progress);
-    AfxMessageBox(checker.Run(m_project) ? IDS_FINISHED : IDS_OPERATION_FAILED, MB_OK | MB_ICONINFORMATION);
+    const int checked = checker.Run(m_project);
+    if (before.Differs())
+        m_project->SetModified();
+    AfxMessageBox(checked ? IDS_FINISHED : IDS_OPERATION_FAILED, MB_OK | MB_ICONINFORMATION);
     EndDialog(IDOK);
 }

@@ -7,6 +7,7 @@
 #include "acquisition/ui/EnsureQMXConnection.h"
 #include "acquisition/ui/FormProgress.h"
 #include "acquisition/ui/PSheetDAQOptions.h"
+#include "app/DaqProject.h"
 #include "calculation/CalcProjectManager.h"
 #include "common/ProjectLookups.h"
 #include "experiments/Excitation.h"
@@ -23,6 +24,7 @@
 #include "experiments/ui/ExpDoc.h"
 #include "platform/elements/MElement.h"
 #include "platform/elements/MElementList.h"
+#include "platform/elements/StoredState.h"
 #include "platform/ui/DlgInputBox.h"
 #include "platform/ui/ProjectTreeModel.h"
 #include "platform/win/Messages.h"
@@ -36,6 +38,7 @@
 #include <QPushButton>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 constexpr const char* kDumpFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
@@ -360,13 +363,17 @@ void CExpTreeView::OnDataCheck()
 void CExpTreeView::OnDaqOptions()
 {
     CPSheetDAQOptions sheet(MessageTextOf(IDS_DAQ_OPTIONS), m_doc->GetProject(), &m_doc->GetExpOptions(), 0, window());
+    IDaqProjectAccess* daq = m_doc->GetProject()->GetDAQProject();
+    auto* daqProject = dynamic_cast<CDaqProject*>(daq);
+    const auto before = daqProject ? std::make_unique<CStoredState>(*daqProject) : nullptr;
     if (sheet.DoModal() != IDOK)
         return;
     sheet.m_page1.SaveToExpOptions();
     sheet.m_page2.SaveToExpOptions();
-    // The calculation pages wrote into the DAQ project's options: its document has changes to save.
-    if (sheet.m_pageCalc.IsInitialized() || sheet.m_pageBandAve.IsInitialized())
-        if (IDaqProjectAccess* daq = m_doc->GetProject()->GetDAQProject())
+    // The calculation pages write into the DAQ project's options: its document has changes to save
+    // when they came out other than they were.
+    if (daq && (sheet.m_pageCalc.IsInitialized() || sheet.m_pageBandAve.IsInitialized()))
+        if (!before || before->Differs())
             daq->SetModified();
     m_doc->UpdateAllViews(nullptr, 0, nullptr);
 }
@@ -463,7 +470,11 @@ void CExpTreeView::OnProperties()
         info.SerialNumber = dialog.m_values.serialNumber;
         info.ChannelInfo.Sensitivity = dialog.m_values.sensitivity;
         info.ChannelInfo.Limit = dialog.m_values.limit;
+        // An OK on the values as they were leaves the run as it was.
+        const CStoredState before(*data);
         data->ReplaceSensorInfo(info);
+        if (!before.Differs())
+            return;
         m_doc->SetModifiedFlag();
         m_doc->UpdateAllViews(nullptr, CExpDoc::kHintNone, data);
         return;

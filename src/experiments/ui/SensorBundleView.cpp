@@ -188,6 +188,7 @@ const CSensorBundleView::CommandTable& CSensorBundleView::Commands()
             if (AfxMessageBox(IDS_SORT_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
             // Byte-wise, as the IDs are compared everywhere else: "10" sorts before "2".
+            const CSensorDoc::CEdit edit(*v.m_doc);
             const int n = c.project->GetBundleCount();
             for (int i = 0; i < n - 1; ++i)
                 for (int j = i + 1; j < n; ++j) {
@@ -199,7 +200,7 @@ const CSensorBundleView::CommandTable& CSensorBundleView::Commands()
                     if (order > 0)
                         c.project->SwapBundles(i, j);
                 }
-            v.m_doc->SetModified();
+            edit.Mark();
         });
         return t;
     }();

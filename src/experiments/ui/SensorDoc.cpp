@@ -13,6 +13,7 @@
 #include "experiments/ui/SensorCommands.h"
 #include "platform/base/Format.h"
 #include "platform/elements/MElementList.h"
+#include "platform/elements/StoredState.h"
 #include "platform/elements/ZuStdData.h"
 #include "platform/ui/DlgFeedback.h"
 #include "platform/win/PromptService.h"
@@ -250,6 +251,18 @@ void CSensorDoc::SetModified(CSensor* hint, int code)
     if (m_projectDoc)
         m_projectDoc->SetModifiedFlag();
     UpdateAllViews(hint, code);
+}
+
+CSensorDoc::CEdit::CEdit(CSensorDoc& doc)
+    : m_doc(doc), m_before(doc.m_project ? std::make_unique<CStoredState>(*doc.m_project) : nullptr)
+{}
+
+CSensorDoc::CEdit::~CEdit() = default;
+
+void CSensorDoc::CEdit::Mark(CSensor* hint, int code) const
+{
+    if (m_before && m_before->Differs())
+        m_doc.SetModified(hint, code);
 }
 
 void CSensorDoc::UpdateAllViews(CSensor* hint, int code)

@@ -17,6 +17,7 @@ class CFeedback;
 class CMElementList;
 class CSensor;
 class CSensorProject;
+class CStoredState;
 class CTALVODoc;
 
 class CSensorDoc : public QObject
@@ -56,6 +57,22 @@ public:
     void RecordImportTitle(const std::string& title);
     // The catalogue changed: the project document is modified and every view updates.
     void SetModified(CSensor* hint = nullptr, int code = 1);
+    // What the sensor project stores, kept before an edit that may leave it as it was (a
+    // properties dialog's OK, a sort): Mark then does what SetModified does, only when the sensor
+    // project now stores other bytes, so an OK that changes nothing marks nothing.
+    class CEdit
+    {
+    public:
+        explicit CEdit(CSensorDoc& doc);
+        ~CEdit();
+        CEdit(const CEdit&) = delete;
+        CEdit& operator=(const CEdit&) = delete;
+        void Mark(CSensor* hint = nullptr, int code = 1) const;
+
+    private:
+        CSensorDoc& m_doc;
+        std::unique_ptr<CStoredState> m_before;
+    };
     // Views rebuild; with a sensor, the list shows it (code 0: without refreshing its tab).
     void UpdateAllViews(CSensor* hint = nullptr, int code = 0);
 

@@ -208,9 +208,10 @@ const CSensorGroupView::CommandTable& CSensorGroupView::Commands()
         add(ID_SENSOR_PROPERTY, 0, [](CSensorGroupView& v, const GroupCell& c) {
             if (!c.group)
                 return;
+            const CSensorDoc::CEdit edit(*v.m_doc);
             CDlgSensorGroup dlg(c.project, c.group, &v);
             if (dlg.DoModal() == IDOK)
-                v.m_doc->SetModified();
+                edit.Mark();
         });
         add(ID_SENSOR_DELETE_ROW, 0, [](CSensorGroupView& v, const GroupCell& c) {
             if (!c.group)

@@ -199,8 +199,9 @@ void CSensorListView::EditSensor(const std::string& id)
     dlg.m_unitEnabled = false;
     if (dlg.DoModal() != IDOK)
         return;
+    const CSensorDoc::CEdit edit(*m_doc);
     if (project->UpdateSensor(sensor, dlg.m_values, &*CStatusBarFallback(nullptr)))
-        m_doc->SetModified(sensor, 1);
+        edit.Mark(sensor, 1);
 }
 
 void CSensorListView::ImportFromWorkbook()

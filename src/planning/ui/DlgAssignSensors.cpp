@@ -141,12 +141,13 @@ void CDlgAssignSensors::OnChange()
     const int r = m_grid->GetRow();
     if (r < 1 || r > static_cast<int>(m_shown.size()))
         return;
+    const CPlanChange change(m_project);
     CDlgSelectSensors picker(m_project, this);
     picker.SetSubsystem(m_shown[static_cast<size_t>(r - 1)]);
     if (picker.DoModal() != IDOK)
         return;
     Fill();
-    MarkProjectModified(*m_project);
+    change.Mark();
 }
 
 void CDlgAssignSensors::OnCopy()
@@ -188,12 +189,13 @@ bool CDlgAssignSensors::ReadBody(const std::string& text)
 void CDlgAssignSensors::OnPaste()
 {
     std::string text;
+    const CPlanChange change(m_project);
     if (!GetClipboardText(text) || text.empty() || !ReadBody(text)) {
         AfxMessageBox(IDS_CLIPBOARD_NO_TEXT, MB_OK | MB_ICONEXCLAMATION);
         Fill();
         return;
     }
-    MarkProjectModified(*m_project);
+    change.Mark();
     AfxMessageBox(IDS_FINISHED, MB_OK | MB_ICONINFORMATION);
     Fill();
 }
@@ -242,9 +244,10 @@ bool CDlgAssignSensors::LoadFile()
         ours = std::fread(head, 1, 2, f) == 2 && head[0] == '#' && head[1] == '@';
         std::fclose(f);
     }
+    const CPlanChange change(m_project);
     const bool loaded = assignment && ours && assignment->ImportText(path, FileTag());
     if (loaded) {
-        MarkProjectModified(*m_project);
+        change.Mark();
         AfxMessageBox(IDS_FINISHED, MB_OK | MB_ICONINFORMATION);
     } else {
         AfxMessageBox(IDS_OPERATION_FAILED, MB_OK | MB_ICONEXCLAMATION);

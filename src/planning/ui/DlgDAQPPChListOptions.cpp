@@ -306,13 +306,13 @@ void CDlgDAQPPChListOptions::Apply(bool storeDefaults)
 {
     if (!m_project)
         return;
+    const CPlanChange change(m_project->GetOwner());
     m_project->SetRevSensMode(m_reverse->isChecked() ? 1 : 0, storeDefaults ? 1 : 0);
     CDAQPPExpPlanList& list = m_project->GetExpPlans();
     list.GetColumns() = ReadLayout();
     if (storeDefaults)
         list.SaveColumns();
-    if (CTALVOProject* container = m_project->GetOwner())
-        MarkProjectModified(*container);
+    change.Mark();
 }
 
 void CDlgDAQPPChListOptions::OnStoreDefaults()

@@ -614,6 +614,7 @@ void CDlgDAQPPExpPlan::Apply()
     if (!list)
         return;
     UpdateData(true);
+    const CPlanChange change(m_project->GetOwner());
     if (m_mode == modeNewOwn || m_mode == modeNew) {
         CDAQPPExpPlan* plan = list->AddPlan(m_project->GetPlanMaxChannel(), m_name);
         const std::string name = plan->GetName();
@@ -644,8 +645,7 @@ void CDlgDAQPPExpPlan::Apply()
             TellPlanList(planListChanged);
         }
     }
-    if (CTALVOProject* container = m_project->GetOwner())
-        MarkProjectModified(*container);
+    change.Mark();
 }
 
 void CDlgDAQPPExpPlan::OnClose()

@@ -147,12 +147,6 @@ std::vector<int> CDlgDAQPPExpPlanList::SelectedPlans() const
     return plans;
 }
 
-void CDlgDAQPPExpPlanList::MarkModified()
-{
-    if (CTALVOProject* owner = m_project ? m_project->GetOwner() : nullptr)
-        MarkProjectModified(*owner);
-}
-
 void CDlgDAQPPExpPlanList::OnNew()
 {
     if (m_project)
@@ -187,9 +181,10 @@ void CDlgDAQPPExpPlanList::OnDelete()
     for (int i : plans)
         if (const CDAQPPExpPlan* plan = m_project->GetExpPlans().GetPlan(i))
             names.push_back(plan->GetName());
+    const CPlanChange change(m_project->GetOwner());
     for (const std::string& name : names)
         m_project->GetExpPlans().RemovePlan(name);
-    MarkModified();
+    change.Mark();
     Refill();
 }
 
@@ -202,12 +197,13 @@ void CDlgDAQPPExpPlanList::Move(int step)
     const int other = row + step;
     if (other < 0 || other >= m_list->rowCount())
         return;
+    const CPlanChange change(m_project->GetOwner());
     if (!m_project->GetExpPlans().SwapPlans(row, other))
         return;
     FillRow(row, row);
     FillRow(other, other);
     SelectRows({other});
-    MarkModified();
+    change.Mark();
 }
 
 void CDlgDAQPPExpPlanList::OnUp()

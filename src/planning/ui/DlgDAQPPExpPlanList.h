@@ -62,7 +62,6 @@ protected:
 private:
     void FillRow(int row, int planIndex);
     void Move(int step);
-    void MarkModified();
 
     CExtUFDaqProject* m_project;
     QTableWidget* m_list;

@@ -44,9 +44,9 @@ bool CDlgDAQPPMaxCh::OnInitDialog()
 void CDlgDAQPPMaxCh::OnOK()
 {
     if (m_project) {
+        const CPlanChange change(m_project->GetOwner());
         m_project->SetPlanMaxChannel(m_count->value());
-        if (CTALVOProject* owner = m_project->GetOwner())
-            MarkProjectModified(*owner);
+        change.Mark();
         if (m_default->isChecked())
             CHSEARegOptions::SaveMaxChannel(static_cast<uint32_t>(m_count->value()));
     }

@@ -121,6 +121,7 @@ void CDlgExpPlanCableMap::OnOK()
         return;
     const std::vector<int> order = assign.GetOrder();
 
+    const CPlanChange change(m_project);
     CQMXBlixListArray& groups = m_project->GetBlixLists();
     auto group = std::make_unique<CQMXBlixList>(groups.GetMaxNumber() + 1);
     for (size_t i = 0; i < order.size(); ++i)
@@ -142,7 +143,7 @@ void CDlgExpPlanCableMap::OnOK()
                 plan->SetSubsystem(target, row.subsystem);
             }
     m_created = plan;
-    MarkProjectModified(*m_project);
+    change.Mark();
     if (CDlgExpPlanList* list = CDlgExpPlanList::GetInstance()) {
         list->Refill();
         CDlgExpPlanMap* editor = CDlgExpPlanMap::ShowInstance(m_project, list->parentWidget());

@@ -257,22 +257,24 @@ void CDlgExpPlanList::OnDelete()
     for (int i : selected)
         if (const CQMXSensorMap* plan = plans->GetPlan(i))
             names.push_back(plan->GetName());
+    const CPlanChange change(m_project);
     for (const std::string& name : names)
         plans->RemovePlan(name);
     Refill();
-    MarkProjectModified(*m_project);
+    change.Mark();
 }
 
 void CDlgExpPlanList::Move(int delta)
 {
     CQMXSensorMapList* plans = m_project->GetSensorMapList();
     const int i = FirstSelected();
+    const CPlanChange change(m_project);
     if (i < 0 || !plans->SwapPlans(i, i + delta))
         return;
     FillRow(i, i);
     FillRow(i + delta, i + delta);
     SelectRows({i + delta});
-    MarkProjectModified(*m_project);
+    change.Mark();
 }
 
 void CDlgExpPlanList::OnUp()
@@ -300,6 +302,7 @@ void CDlgExpPlanList::UsePlan(CTALVOProject& project, const CQMXSensorMap& plan)
     CBlixChDB* db = project.GetBlixChDB();
     if (!db)
         return;
+    const CPlanChange change(&project);
     CBlixChDB::CItemList* items = db->GetItemList();
     items->DeleteAll();
     const int channels = project.GetSystemChannelCount();
@@ -330,7 +333,7 @@ void CDlgExpPlanList::UsePlan(CTALVOProject& project, const CQMXSensorMap& plan)
             if (CSensorBundle* bundle = bundleOf(*items->GetAt(i)))
                 bundle->SetSensorAt(items->GetAt(i)->GetBlixCh(), items->GetAt(i)->GetSensor());
     }
-    MarkProjectModified(project);
+    change.Mark();
 }
 
 void CDlgExpPlanList::CloseWindow()

@@ -549,8 +549,6 @@ void CDlgExpPlanMap::OnPaste()
     io.ImportPlanText(file, *m_work);
     FillCells();
     AfxMessageBox(IDS_FINISHED, MB_OK | MB_ICONINFORMATION);
-    if (m_project)
-        MarkProjectModified(*m_project);
 }
 
 void CDlgExpPlanMap::OnStore()
@@ -559,6 +557,7 @@ void CDlgExpPlanMap::OnStore()
     CQMXSensorMapList* plans = m_project ? m_project->GetSensorMapList() : nullptr;
     if (!plans)
         return;
+    const CPlanChange change(m_project);
     if (m_mode == modeNew) {
         CQMXSensorMap* plan = plans->AddPlan(m_work->GetUnitGroupNumber(), m_name);
         const std::string name = plan->GetName();
@@ -581,7 +580,7 @@ void CDlgExpPlanMap::OnStore()
     if (m_mode != modeView)
         if (CDlgExpPlanList* list = CDlgExpPlanList::GetInstance())
             list->Refill();
-    MarkProjectModified(*m_project);
+    change.Mark();
     CloseWindow(IDOK);
 }
 

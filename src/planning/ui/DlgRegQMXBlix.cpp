@@ -277,13 +277,14 @@ void CDlgRegQMXBlix::OnOK()
     if (!StoreGrid())
         return;
     if (m_project) {
+        const CPlanChange change(m_project);
         CQMXBlixListArray& groups = m_project->GetBlixLists();
         groups.RemoveAll();
         for (auto& g : m_groups)
             groups.Add(std::make_unique<CQMXBlixList>(*g, g->GetNumber()));
         if (CQMXSensorMapList* plans = m_project->GetSensorMapList())
             plans->SetUnitGroups(groups.Pointers());
-        MarkProjectModified(*m_project);
+        change.Mark();
     }
     EndDialog(IDOK);
 }

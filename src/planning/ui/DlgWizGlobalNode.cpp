@@ -23,14 +23,14 @@ CDlgWizGlobalNode::CDlgWizGlobalNode(CExtUFDaqProject* project, QWidget* parent)
 int CDlgWizGlobalNode::RunNodeDialog(CExtUFDaqProject& project, QWidget* parent)
 {
     CTALVOProject* owner = project.GetOwner();
+    const CPlanChange change(owner);
     CDlgAssignGlobalNode dialog(&project.GetNodeMap(), owner ? owner->GetModelSubsystemTable() : nullptr,
                                 owner ? owner->GetTargetSubsystem() : std::string(),
                                 owner ? owner->GetSensorAssignment() : nullptr, parent);
     dialog.SetTableTitle(project.GetName());
     const int result = dialog.DoModal();
     // Opening numbers every local point, so even a cancelled dialog may have changed the map.
-    if (owner)
-        MarkProjectModified(*owner);
+    change.Mark();
     return result;
 }
 

@@ -58,9 +58,14 @@ int UnitNumberOf(const std::string& name)
     return std::atoi(name.c_str() + at);
 }
 
-void MarkProjectModified(CTALVOProject& project)
+CPlanChange::CPlanChange(CTALVOProject* project)
+    : m_project(project), m_before(project ? std::make_unique<CStoredState>(*project) : nullptr)
+{}
+
+void CPlanChange::Mark() const
 {
-    project.NotifyChanged();
+    if (m_project && m_before->Differs())
+        m_project->NotifyChanged();
 }
 
 bool GetQMXChannelInventory(CTALVOProject* project, CQmxBlixChMgr& inventory, QWidget* parent)

@@ -1,7 +1,10 @@
 #pragma once
 // What the planning windows share: the project's size in slots, the texts of unit groups, marking
 // the project changed, and the hardware inventory of the connected units.
+#include <memory>
 #include <string>
+
+#include "platform/elements/StoredState.h"
 
 class CMSFlexGrid;
 class CQmxBlixChMgr;
@@ -21,8 +24,20 @@ void LabelSlotRows(CMSFlexGrid& grid);
 // The number of a registered unit name: the text read as an integer, after the prefix of the
 // registered form ("B12" and "12" give 12, "12.5" 12); 0 when there is none.
 int UnitNumberOf(const std::string& name);
-// Tells the project's document that the project changed.
-void MarkProjectModified(CTALVOProject& project);
+// What the project stores, kept before a planning window commits what the user did (an OK, an
+// Apply, a paste, a delete, a file read): Mark then tells the project's document that the project
+// changed only when it now stores other bytes, so an OK that changes nothing marks nothing. A
+// window without a project (null) has nothing to mark.
+class CPlanChange
+{
+public:
+    explicit CPlanChange(CTALVOProject* project);
+    void Mark() const;
+
+private:
+    CTALVOProject* m_project;
+    std::unique_ptr<CStoredState> m_before;
+};
 // Copies the merged inventory of the connected units, connecting first when none is (the
 // connection dialog). False when no inventory can be had.
 bool GetQMXChannelInventory(CTALVOProject* project, CQmxBlixChMgr& inventory, QWidget* parent = nullptr);

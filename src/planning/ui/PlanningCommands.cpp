@@ -10,6 +10,7 @@
 #include "planning/ui/DlgExpPlanList.h"
 #include "planning/ui/DlgExpPlanMap.h"
 #include "planning/ui/DlgRegQMXBlix.h"
+#include "planning/ui/PlanDialogServices.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFeedback.h"
 #include "platform/win/WaitCursor.h"
@@ -39,6 +40,7 @@ bool ExchangeWorkbook(const CFrameSelection& selection, bool exporting)
     if (!(exporting ? PromptSaveFile(options, path) : PromptOpenFile(options, path)))
         return false;
     int ok = 0;
+    const CPlanChange change(&container);
     {
         CWaitCursor wait;
         CStatusBarFeedback statusBar;
@@ -47,7 +49,7 @@ bool ExchangeWorkbook(const CFrameSelection& selection, bool exporting)
         ok = exporting ? io.ExportToExcel(path) : io.ImportFromExcel(path);
     }
     if (ok && !exporting) {
-        doc.SetModifiedFlag(1);
+        change.Mark();
         // The plans and unit groups that were replaced took their editor and cable map with
         // them; a new plan's editor holds neither, but its working copy is laid out on the unit
         // groups and channel count that were replaced. An open list shows the plans that were read.

@@ -11,11 +11,15 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +28,7 @@
 #include "SampleProject.h"
 #include "acquisition/DAQIO.h"
 #include "acquisition/ui/DlgDaqDataManagement.h"
+#include "acquisition/ui/DlgDaqDbCheck.h"
 #include "app/AnalysisProject.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
@@ -36,8 +41,19 @@
 #include "calculation/CalcIEOptions.h"
 #include "calculation/ui/PPageCalcIEOptions.h"
 #include "experiments/ExpInfo.h"
+#include "experiments/Sensor.h"
+#include "experiments/SensorProject.h"
 #include "experiments/ui/DlgExpProperty.h"
+#include "experiments/ui/DlgSensorProperty.h"
+#include "experiments/ui/SensorCommands.h"
+#include "experiments/ui/SensorFrame.h"
+#include "experiments/ui/SensorListCtrl.h"
+#include "experiments/ui/SensorListView.h"
 #include "models/HSEAOptions.h"
+#include "planning/QMXSensorMap.h"
+#include "planning/QMXSensorMapList.h"
+#include "planning/ui/DlgExpPlanList.h"
+#include "planning/ui/DlgExpPlanMap.h"
 #include "platform/archive/Archive.h"
 #include "platform/elements/MElement.h"
 #include "platform/ui/ZuPropertySheet.h"
@@ -277,6 +293,106 @@ public:
         management->PressOK();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Planning > Experiment Plans..., the sample's plan chosen, Edit...: the change made in the
+    // editor, then its Set; the list closed after.
+    void EditSamplePlan(const std::function<void(CDlgExpPlanMap&)>& change)
+    {
+        ASSERT_TRUE(Click(CommandId::ID_PLAN_LIST));
+        CDlgExpPlanList* list = CDlgExpPlanList::GetInstance();
+        ASSERT_NE(list, nullptr);
+        int row = -1;
+        for (int r = 0; r < list->ListCtrl()->rowCount(); ++r)
+            if (list->ListCtrl()->item(r, 0) && list->ListCtrl()->item(r, 0)->text().toStdString() == sample::kPlanName)
+                row = r;
+        ASSERT_GE(row, 0) << "the list shows " << sample::kPlanName;
+        list->SelectRows({row});
+        list->Button(2002)->click();
+        CDlgExpPlanMap* editor = CDlgExpPlanMap::GetInstance();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->GetMode(), CDlgExpPlanMap::modeEdit);
+        change(*editor);
+        CScriptedPrompts prompts;
+        ASSERT_NE(editor->Button(3008), nullptr);
+        editor->Button(3008)->click();
+        EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+        list->PressCancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(CDlgExpPlanMap::GetInstance(), nullptr);
+    }
+    CQMXSensorMap* SamplePlan() { return Container().GetSensorMapList()->GetPlanByName(sample::kPlanName); }
+
+    // View > Sensors, the first sensor of the catalogue chosen, Properties...: the change made in
+    // its dialog, then OK.
+    void SensorProperties(const std::function<void(CDlgSensorProperty&)>& change)
+    {
+        ASSERT_TRUE(Click(CommandId::ID_SENSOR_VIEW));
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        ASSERT_NE(sensors, nullptr);
+        CSensorListView* view = sensors->ListView();
+        const CSensor* sensor = FirstSensor();
+        ASSERT_NE(sensor, nullptr);
+        QTreeWidgetItem* item = nullptr;
+        for (int tab = 0; !item && tab < view->Tabs()->count(); ++tab)
+            for (int r = 0; !item && r < view->List(tab)->topLevelItemCount(); ++r)
+                if (view->List(tab)->topLevelItem(r)->text(0).toStdString() == sensor->GetName()) {
+                    view->Tabs()->setCurrentIndex(tab);
+                    item = view->List(tab)->topLevelItem(r);
+                }
+        ASSERT_NE(item, nullptr) << sensor->GetName();
+        item->treeWidget()->clearSelection();
+        item->treeWidget()->setCurrentItem(item);
+        item->setSelected(true);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            change(dynamic_cast<CDlgSensorProperty&>(d));
+            return d.PressOK();
+        });
+        CScriptedPrompts prompts;
+        sensors->UpdateCommandUI();
+        ASSERT_TRUE(sensors->Action(ID_SENSOR_PROPERTY)->isEnabled());
+        sensors->Action(ID_SENSOR_PROPERTY)->trigger();
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+    }
+    // Experimental Database Check... on the DAQ project: with a database, the limits file chosen
+    // with Browse (every model subsystem in it) first; then OK, which checks and says it finished.
+    void DatabaseCheck(bool chooseDatabase)
+    {
+        int index = -1;
+        CDaqProject* daq = DaqProject(index);
+        ASSERT_NE(daq, nullptr);
+        road::Select(*frame, index, daq);
+        const fs::path database = root / "limits.txt";
+        if (chooseDatabase) {
+            std::ofstream limits(database);
+            const CZuSubsystemTable* model = Container().GetModelSubsystemTable();
+            ASSERT_NE(model, nullptr);
+            for (int i = 0; i < model->GetCount(); ++i)
+                limits << (*model)[i] << "\t1\t2\n";
+        }
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            if (chooseDatabase) {
+                prompts.ChooseFile(database.string());
+                dynamic_cast<CDlgDaqDbCheck&>(d).OnBrowse();
+            }
+            return d.PressOK();
+        });
+        Click(CommandId::ID_DATABASE_CHECK);
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        ASSERT_GE(prompts.Count(), 1u);
+        EXPECT_EQ(prompts.Last().stringId, IDS_FINISHED) << road::Shown(prompts);
+        EXPECT_EQ(daq->GetExtraText(), database.string());
+    }
+
+    CSensor* FirstSensor()
+    {
+        const std::vector<CSensor*> all = Container().GetSensorProject()->GetAllSensors();
+        return all.empty() ? nullptr : all.front();
+    }
+
     static std::string TextOf(CDAQExperiment* set, int n)
     {
         auto* data = dynamic_cast<IDaqExperimentData*>(set);
@@ -311,6 +427,7 @@ TEST_F(ChangeMarkRoad, EveryChangeOfTheSampleMarksItAndComesBackAfterClosingWith
     std::vector<uint8_t> updatedModel;
     int meanMethod = -1;
     bool symmetric = false;
+    float sensitivity = 0.0f;
     const std::vector<SChange> changes = {
         {"View > Target and Sources: Roof as the target",
          [](ChangeMarkRoad& t) {
@@ -369,6 +486,33 @@ TEST_F(ChangeMarkRoad, EveryChangeOfTheSampleMarksItAndComesBackAfterClosingWith
              EXPECT_EQ(TextOf(t.FirstDataSet(), 1), "Driver alone, windows shut");
          },
          [](ChangeMarkRoad& t) { EXPECT_EQ(TextOf(t.FirstDataSet(), 1), "Driver alone, windows shut"); }},
+        {"Planning > Experiment Plans: the plan's comment edited, Set",
+         [](ChangeMarkRoad& t) {
+             t.EditSamplePlan([](CDlgExpPlanMap& e) { e.CommentEdit()->setText(QStringLiteral("Third gear")); });
+             ASSERT_NE(t.SamplePlan(), nullptr);
+             EXPECT_EQ(t.SamplePlan()->GetComment(), "Third gear");
+         },
+         [](ChangeMarkRoad& t) {
+             ASSERT_NE(t.SamplePlan(), nullptr);
+             EXPECT_EQ(t.SamplePlan()->GetComment(), "Third gear");
+         }},
+        {"Experimental Database Check: a database chosen, OK", [](ChangeMarkRoad& t) { t.DatabaseCheck(true); },
+         [](ChangeMarkRoad& t) {
+             int index = -1;
+             ASSERT_NE(t.DaqProject(index), nullptr);
+             EXPECT_EQ(t.DaqProject(index)->GetExtraText(), (t.root / "limits.txt").string());
+         }},
+        {"Sensors: a sensor's sensitivity in Properties, OK",
+         [&sensitivity](ChangeMarkRoad& t) {
+             const float before = t.FirstSensor()->GetChannelInfo().Sensitivity;
+             t.SensorProperties([](CDlgSensorProperty& d) { d.SensitivityEdit()->setText(QStringLiteral("12.5")); });
+             sensitivity = t.FirstSensor()->GetChannelInfo().Sensitivity;
+             EXPECT_NE(sensitivity, before);
+         },
+         [&sensitivity](ChangeMarkRoad& t) {
+             ASSERT_NE(t.FirstSensor(), nullptr);
+             EXPECT_EQ(t.FirstSensor()->GetChannelInfo().Sensitivity, sensitivity);
+         }},
     };
     int n = 0;
     for (const SChange& change : changes) {
@@ -473,6 +617,20 @@ TEST_F(ChangeMarkRoad, CancelsAndCommandsThatChangeNothingMarkNothing)
              EXPECT_EQ(prompts.Records().front().stringId, IDS_RECALC_AFTER_OPTIONS) << road::Shown(prompts);
              EXPECT_EQ(prompts.Last().stringId, IDS_RECALC_ERRORS) << road::Shown(prompts);
          }},
+        {"Planning > Experiment Plans: the plan's editor, Set with no edit",
+         [](ChangeMarkRoad& t) { t.EditSamplePlan([](CDlgExpPlanMap&) {}); }},
+        // The check fills its tables in place: run again on what it holds, it leaves them as they were.
+        {"Experimental Database Check: checked and saved, then OK again as it opens",
+         [](ChangeMarkRoad& t) {
+             ASSERT_NO_FATAL_FAILURE(t.DatabaseCheck(true));
+             ASSERT_TRUE(t.Doc().IsModified());
+             CScriptedPrompts prompts;
+             ASSERT_TRUE(t.frame->SaveDocument()); // File > Save
+             ASSERT_FALSE(t.Doc().IsModified()) << road::Shown(prompts);
+             t.DatabaseCheck(false);
+         }},
+        {"Sensors: a sensor's Properties, OK as they opened",
+         [](ChangeMarkRoad& t) { t.SensorProperties([](CDlgSensorProperty&) {}); }},
     };
     int n = 0;
     for (const SNoChange& road : roads) {

@@ -1,5 +1,5 @@
 // The Qt application object for every test of this executable, and a session bus of its own on
-// which the bus starts the SOLMOX stand-in when asked for it.
+// which the bus starts the SOLMOX and PLOVA stand-ins when asked for them.
 #include "platform/ui/ApplicationIcon.h"
 #include "support/PrivateSessionBus.h"
 #include "wiring/WindowServices.h"
@@ -22,6 +22,7 @@ public:
         QString error;
         ASSERT_TRUE(m_bus->Start(&error)) << error.toStdString();
         ASSERT_TRUE(m_bus->AddService(QStringLiteral("SOLMOX.Application"), QStringLiteral(ORVEX_SOLMOX_STANDIN)));
+        ASSERT_TRUE(m_bus->AddService(QStringLiteral("PLOVA.Application"), QStringLiteral(ORVEX_PLOVA_STANDIN)));
         static int argc = 1;
         static char name[] = "orvex_app_ui_tests";
         static char* argv[] = {name, nullptr};

@@ -48,17 +48,10 @@
 namespace {
 namespace fs = std::filesystem;
 using road::Click;
+using road::DialogsShown;
 using road::Shown;
 
 constexpr int ID_DAQ_DATA_MANAGEMENT = 1091;
-
-std::string DialogsShown(const CScriptedDialogs& dialogs)
-{
-    std::string text;
-    for (const CScriptedDialogs::Shown& d : dialogs.Records())
-        text += d.className + " " + std::to_string(d.templateId) + "\n";
-    return text;
-}
 
 class UnmeasuredRecordRoad : public ::testing::Test
 {
