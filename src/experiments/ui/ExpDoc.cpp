@@ -713,10 +713,19 @@ void CExpDoc::OnCloseDocument()
     for (int i = 0; i < kept.GetSize(); ++i)
         if (IDAQDataSet* set = AsDAQDataSet(kept[i]))
             set->SetUseFlag(1);
-    // The experiments that are still there (one made for the window alone went with its data).
+    // The experiments that are still there (one made for the window alone went with its data):
+    // looked for among the DAQ project's children by address alone, since one that went is freed.
+    const auto stillThere = [daq](const CMElement* parent) {
+        if (!daq)
+            return true;
+        for (int i = 0; i < daq->GetChildCount(); ++i)
+            if (daq->GetChild(i) == parent)
+                return true;
+        return false;
+    };
     CMElementList experiments;
     for (CMElement* parent : parents)
-        if (!daq || daq->GetChildIndex(parent) >= 0)
+        if (stillThere(parent))
             experiments.Add(parent);
     if (AfxMessageBox(IDS_CARRY_ON, MB_YESNO | MB_ICONQUESTION) == IDYES) {
         IDAQSystemDocument* next = GetTALVOApp().OpenDAQSystemView(0);
