@@ -319,6 +319,22 @@ inline void NewProjectFromSample(CMainFrame& frame, const QString& folder, const
     EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
 }
 
+// The records below the DAQ project at daqIndex, as the project window lists them (its tab is
+// selected on the way).
+inline std::vector<std::string> RecordNames(CMainFrame& frame, int daqIndex, CMElement* daq)
+{
+    std::vector<std::string> names;
+    frame.TreeWindow()->SetActiveIndex(daqIndex);
+    CMTreeCtrlEx* tree = frame.TreeWindow()->GetActiveTree();
+    const QModelIndex top = tree->Model()->IndexOf(daq);
+    for (int e = 0; e < tree->Model()->rowCount(top); ++e) {
+        const QModelIndex experiment = tree->Model()->index(e, 0, top);
+        for (int r = 0; r < tree->Model()->rowCount(experiment); ++r)
+            names.push_back(tree->Model()->index(r, 0, experiment).data().toString().toStdString());
+    }
+    return names;
+}
+
 // The dialogs the scripted answers met, a line each: for a failure message.
 inline std::string DialogsShown(const CScriptedDialogs& dialogs)
 {

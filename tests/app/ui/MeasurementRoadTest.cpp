@@ -571,19 +571,7 @@ struct CMeasuredRoad
         return rows;
     }
     // The records of the measurement below the DAQ project, as the project window lists them.
-    std::vector<std::string> Records()
-    {
-        std::vector<std::string> names;
-        frame.TreeWindow()->SetActiveIndex(daqIndex);
-        CMTreeCtrlEx* tree = frame.TreeWindow()->GetActiveTree();
-        const QModelIndex top = tree->Model()->IndexOf(daq);
-        for (int e = 0; e < tree->Model()->rowCount(top); ++e) {
-            const QModelIndex experiment = tree->Model()->index(e, 0, top);
-            for (int r = 0; r < tree->Model()->rowCount(experiment); ++r)
-                names.push_back(tree->Model()->index(r, 0, experiment).data().toString().toStdString());
-        }
-        return names;
-    }
+    std::vector<std::string> Records() { return road::RecordNames(frame, daqIndex, daq); }
     ~CMeasuredRoad()
     {
         if (CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(&frame))

@@ -602,6 +602,26 @@ protected:
     }
 
     ServedOnBus served{kSaveAsConnection};
+    // Copy into Measured Data from the Sensors window, refused before anything is written because
+    // the other project file of the folder (named in the message) shares the measurement file,
+    // whose bytes stay as they were.
+    void SensorCopyRefusedNaming(const char* other, const std::string& measurementPath, const std::string& measurement)
+    {
+        ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        ASSERT_NE(sensors, nullptr);
+        sensors->UpdateCommandUI();
+        QAction* copy = sensors->Action(ID_SENSOR_PUSH);
+        ASSERT_TRUE(copy && copy->isEnabled());
+        CScriptedPrompts prompts;
+        prompts.Answer(IDOK);
+        copy->trigger();
+        ASSERT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_SHARED));
+        EXPECT_NE(prompts.Last().text.find(other), std::string::npos) << prompts.Last().text;
+        EXPECT_EQ(Bytes(measurementPath), measurement);
+        sensors->close();
+    }
 };
 
 void ExpectSameMaps(const Maps& got, const Maps& expected)
@@ -987,20 +1007,7 @@ TEST_F(SampleSaveAsRoad, ASecondProjectInTheFolderNeverChangesTheFirstsFilesBehi
     // Copy into Measured Data in the twin.
     {
         SCOPED_TRACE("a sensor copy");
-        ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
-        CSensorFrame* sensors = CSensorFrame::GetInstance();
-        ASSERT_NE(sensors, nullptr);
-        sensors->UpdateCommandUI();
-        QAction* copy = sensors->Action(ID_SENSOR_PUSH);
-        ASSERT_TRUE(copy && copy->isEnabled());
-        CScriptedPrompts prompts;
-        prompts.Answer(IDOK);
-        copy->trigger();
-        ASSERT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
-        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_SHARED));
-        EXPECT_NE(prompts.Last().text.find("sample.orv"), std::string::npos) << prompts.Last().text;
-        EXPECT_EQ(Bytes(measurementPath), measurement);
-        sensors->close();
+        ASSERT_NO_FATAL_FAILURE(SensorCopyRefusedNaming("sample.orv", measurementPath, measurement));
     }
 
     // A new run in the twin, after the sample measured a run of the next number.
@@ -1326,18 +1333,5 @@ TEST_F(SampleSaveAsRoad, AProjectFileNamedInCapitalsSharesTheFolderAsAnyOther)
     }
     std::vector<PromptRecord> said;
     ASSERT_NO_FATAL_FAILURE(OpenSaying(root / "sample.orv", said));
-    ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
-    CSensorFrame* sensors = CSensorFrame::GetInstance();
-    ASSERT_NE(sensors, nullptr);
-    sensors->UpdateCommandUI();
-    QAction* copy = sensors->Action(ID_SENSOR_PUSH);
-    ASSERT_TRUE(copy && copy->isEnabled());
-    CScriptedPrompts prompts;
-    prompts.Answer(IDOK);
-    copy->trigger();
-    ASSERT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
-    EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_SHARED));
-    EXPECT_NE(prompts.Last().text.find("TWIN.ORV"), std::string::npos) << prompts.Last().text;
-    EXPECT_EQ(Bytes(measurementPath), measurement);
-    sensors->close();
+    ASSERT_NO_FATAL_FAILURE(SensorCopyRefusedNaming("TWIN.ORV", measurementPath, measurement));
 }

@@ -92,19 +92,7 @@ protected:
         ASSERT_NE(daq, nullptr);
     }
     // The records below the DAQ project, as the project window lists them.
-    std::vector<std::string> Records()
-    {
-        std::vector<std::string> names;
-        frame.TreeWindow()->SetActiveIndex(daqIndex);
-        CMTreeCtrlEx* tree = frame.TreeWindow()->GetActiveTree();
-        const QModelIndex top = tree->Model()->IndexOf(daq);
-        for (int e = 0; e < tree->Model()->rowCount(top); ++e) {
-            const QModelIndex experiment = tree->Model()->index(e, 0, top);
-            for (int r = 0; r < tree->Model()->rowCount(experiment); ++r)
-                names.push_back(tree->Model()->index(r, 0, experiment).data().toString().toStdString());
-        }
-        return names;
-    }
+    std::vector<std::string> Records() { return road::RecordNames(frame, daqIndex, daq); }
     // Every data set of the DAQ project with the path of the measurement file it names.
     std::vector<std::string> NamedFiles() const
     {
