@@ -167,6 +167,42 @@ void FitChooserColumns(QFileDialog& dialog)
     QObject::connect(model, &QFileSystemModel::directoryLoaded, view, fit);
 }
 
+// The chooser asks before a file is replaced about the file the save writes: a name typed without
+// its extension is written with the default one added, so the question is about that file, and a
+// file of the name as typed is no concern of the save. The desktop's own chooser would ask about the
+// name as typed, so the save chooser is always ours.
+class CFileChooser : public QFileDialog
+{
+public:
+    CFileChooser(QWidget* parent, const QString& title, const FileChooserOptions& options)
+        : QFileDialog(parent, title), m_options(options)
+    {}
+
+    void accept() override
+    {
+        const QStringList typed = selectedFiles();
+        if (acceptMode() != AcceptSave || typed.size() != 1 || QFileInfo(typed.front()).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString written = Q(SavedFileOf(typed.front().toStdString(), m_options.defaultExt));
+        if (m_options.overwritePrompt && QFileInfo::exists(written) &&
+            QMessageBox::warning(
+                this, windowTitle(),
+                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(written).fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return; // No: the chooser stays, for another name
+        // Asked already, or nothing there to replace: the chooser's own question would be about the
+        // name as typed.
+        setOption(DontConfirmOverwrite, true);
+        QFileDialog::accept();
+        setOption(DontConfirmOverwrite, !m_options.overwritePrompt);
+    }
+
+private:
+    FileChooserOptions m_options;
+};
+
 PromptAnswer FileAnswer(const PromptRecord& request)
 {
     const FileChooserOptions& o = request.file;
@@ -174,7 +210,7 @@ PromptAnswer FileAnswer(const PromptRecord& request)
     answer.result = IDCANCEL;
     const QString filter = Q(CQtPromptService::ToQtFilter(o.filter));
     const QStringList filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-    QFileDialog dialog(QApplication::activeWindow(), Q(o.title));
+    CFileChooser dialog(QApplication::activeWindow(), Q(o.title), o);
     dialog.setObjectName(QStringLiteral("FileChooser"));
     if (request.kind == PromptKind::Folder) {
         dialog.setFileMode(QFileDialog::Directory);
@@ -188,6 +224,7 @@ PromptAnswer FileAnswer(const PromptRecord& request)
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setOption(QFileDialog::DontConfirmOverwrite, !o.overwritePrompt);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
         } else {
             dialog.setFileMode(o.allowMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         }
@@ -210,7 +247,8 @@ PromptAnswer FileAnswer(const PromptRecord& request)
         return answer;
     answer.result = IDOK;
     for (const QString& c : chosen)
-        answer.paths.push_back(c.toStdString());
+        answer.paths.push_back(request.kind == PromptKind::SaveFile ? SavedFileOf(c.toStdString(), o.defaultExt)
+                                                                    : c.toStdString());
     const int index = int(filters.indexOf(dialog.selectedNameFilter()));
     answer.filterIndex = index >= 0 ? index + 1 : 0;
     return answer;

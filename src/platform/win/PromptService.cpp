@@ -24,14 +24,6 @@ IPromptService* Installed()
     return g_installed.load();
 }
 
-bool HasExtension(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    size_t name = slash == std::string::npos ? 0 : slash + 1;
-    size_t dot = path.find_last_of('.');
-    return dot != std::string::npos && dot > name;
-}
-
 // A filter's description in the language loaded: the whole description as the text table gives
 // it, or else its name before the patterns it shows ("Text Files (*.txt)": "Text Files").
 std::string TranslateFilterDescription(const std::string& description)
@@ -271,12 +263,21 @@ bool PromptSaveFile(const FileChooserOptions& options, std::string& path, int* f
     PromptAnswer answer = AskFile(PromptKind::SaveFile, options);
     if (answer.result != IDOK || answer.paths.empty() || answer.paths.front().empty())
         return false;
-    path = answer.paths.front();
-    if (!options.defaultExt.empty() && !HasExtension(path))
-        path += "." + options.defaultExt;
+    path = SavedFileOf(answer.paths.front(), options.defaultExt);
     if (filterIndex)
         *filterIndex = answer.filterIndex > 0 ? answer.filterIndex : options.filterIndex;
     return true;
+}
+
+std::string SavedFileOf(const std::string& typed, const std::string& defaultExt)
+{
+    const size_t slash = typed.find_last_of('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = typed.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && dot > name;
+    if (defaultExt.empty() || hasExtension || name >= typed.size())
+        return typed;
+    return typed + "." + defaultExt;
 }
 
 void SetChooserStartFolder(std::function<std::string()> folder)
@@ -400,6 +401,10 @@ PromptAnswer CScriptedPrompts::Ask(const PromptRecord& request)
         answer = PromptAnswer{};
         answer->result = request.kind == PromptKind::MessageBox ? DefaultButtonOf(request.style) : IDCANCEL;
     }
+    // A save chooser hands back the file the save writes, as the program's chooser does.
+    if (request.kind == PromptKind::SaveFile)
+        for (std::string& path : answer->paths)
+            path = SavedFileOf(path, request.file.defaultExt);
     PromptRecord record = request;
     record.result = answer->result;
     record.paths = answer->paths;

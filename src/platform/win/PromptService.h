@@ -115,6 +115,10 @@ bool PromptOpenFile(const FileChooserOptions& options, std::string& path);
 bool PromptOpenFiles(const FileChooserOptions& options, std::vector<std::string>& paths);
 bool PromptSaveFile(const FileChooserOptions& options, std::string& path, int* filterIndex = nullptr);
 bool PromptFolder(const std::string& title, const std::string& initialFolder, std::string& folder);
+// The file a save chooser writes for the name typed: the default extension (without its dot) is
+// added to a name that has none. The chooser asks about this file, and only about it, before it
+// would be replaced.
+std::string SavedFileOf(const std::string& typed, const std::string& defaultExt);
 
 // Where a file chooser starts when its caller names no folder: the program gives the folder of the
 // open project (empty: none), so that no chooser opens on the list of drives. Tests and the

@@ -147,6 +147,8 @@ TEST_F(PromptServiceTest, FileChoosers)
     EXPECT_EQ(r[0].kind, PromptKind::SaveFile);
     EXPECT_EQ(r[0].file.filter, save.filter);
     EXPECT_EQ(r[0].text, "Save");
+    // The scripted chooser answers about the file the save writes, as the program's chooser asks.
+    EXPECT_EQ(r[0].paths, std::vector<std::string>{"/tmp/a/model.dmd"});
     EXPECT_EQ(r[3].result, IDCANCEL);
     EXPECT_TRUE(r[4].file.allowMultiple);
     EXPECT_EQ(r[5].kind, PromptKind::Folder);
