@@ -22,7 +22,8 @@ public:
     explicit CQMXSensorMapList(const std::vector<CQMXBlixList*>& groups) : m_groups(groups) {}
     ~CQMXSensorMapList() override;
 
-    // Takes the project's unit groups and refreshes every plan from the group of its number.
+    // Takes the project's unit groups and refreshes every plan from the group of its number, then
+    // tells of the change (NotifyObjectChanged) as the list.
     void SetUnitGroups(const std::vector<CQMXBlixList*>& groups);
     const std::vector<CQMXBlixList*>& GetUnitGroups() const { return m_groups; }
 
@@ -42,7 +43,8 @@ public:
     // Exchanges the plans (not the unit groups) of two lists.
     void SwapPlans(CQMXSensorMapList& other) { m_plans.swap(other.m_plans); }
     // ReplaceSubsystemSensors on every plan in order; 0 at the first plan that refuses (plans
-    // before it keep their new sensors).
+    // before it keep their new sensors). When all take them, tells of the change as the list: the
+    // caller has given the sensor assignment the same sensors first.
     int ReplaceSubsystemSensorsInAll(const std::string& subsystem, const std::vector<std::string>& sensors,
                                      CFeedback* feedback = SilentFeedback());
 
