@@ -43,7 +43,7 @@ void CQMXSensorMapList::SetUnitGroups(const std::vector<CQMXBlixList*>& groups)
     const auto byNumber = GroupsByNumber(m_groups);
     for (auto& plan : m_plans)
         plan->RefreshFromUnitGroup(Lookup(byNumber, plan->GetUnitGroupNumber()));
-    // A plan being edited elsewhere is laid out on the same groups.
+    m_lastChange = SLayoutChange();
     NotifyObjectChanged(this);
 }
 
@@ -112,7 +112,7 @@ int CQMXSensorMapList::ReplaceSubsystemSensorsInAll(const std::string& subsystem
     for (auto& plan : m_plans)
         if (!plan->ReplaceSubsystemSensors(subsystem, sensors, feedback))
             return 0;
-    // A plan being edited elsewhere takes the same sensors from the assignment.
+    m_lastChange = SLayoutChange{subsystem, sensors};
     NotifyObjectChanged(this);
     return 1;
 }

@@ -12,7 +12,6 @@
 #include "planning/ui/PlanDialogServices.h"
 #include "platform/base/Format.h"
 #include "platform/elements/StdioFile.h"
-#include "platform/elements/ZuSubsystemTable.h"
 #include "platform/ui/EmbeddedGridWnd.h"
 #include "platform/ui/WindowDataWatch.h"
 #include "platform/ui/FlexGridModel.h"
@@ -340,6 +339,21 @@ const CQMXBlixList* CDlgExpPlanMap::LayoutGroup(const CQMXSensorMap& plan) const
 
 void CDlgExpPlanMap::Relay(CQMXSensorMap& plan, bool tell) const
 {
+    const CQMXSensorMapList* plans = m_project ? m_project->GetSensorMapList() : nullptr;
+    if (!plans)
+        return;
+    const CQMXSensorMapList::SLayoutChange& change = plans->GetLastLayoutChange();
+    if (!change.subsystem.empty()) {
+        // The subsystem takes the sensors the project's plans took; when they no longer fit, it
+        // leaves the plan, and the user is told.
+        if (plan.ReplaceSubsystemSensors(change.subsystem, change.sensors))
+            return;
+        plan.ClearSubsystem(change.subsystem);
+        if (tell)
+            AfxFormatMessageBox(IDS_PLAN_SENSORS_DO_NOT_FIT, MB_OK | MB_ICONEXCLAMATION,
+                                m_nameEdit->text().toStdString().c_str(), change.subsystem.c_str());
+        return;
+    }
     const CQMXBlixList* group = LayoutGroup(plan);
     tagSENSORMAP row;
     bool namesUnits = false;
@@ -347,7 +361,7 @@ void CDlgExpPlanMap::Relay(CQMXSensorMap& plan, bool tell) const
         namesUnits = plan.GetRow(i, row) && !row.unitName.empty();
     // Units of a group that went cannot stay: the plan goes onto the first group, as a new plan
     // does, or onto none. While the user chooses another group, the choice lays it anew.
-    if (!group && namesUnits && !m_choosingGroup && m_project) {
+    if (!group && namesUnits && !m_choosingGroup) {
         group = m_project->GetBlixLists().GetAt(0);
         if (!group) {
             CQMXSensorMap bare(nullptr);
@@ -363,28 +377,6 @@ void CDlgExpPlanMap::Relay(CQMXSensorMap& plan, bool tell) const
         }
     }
     plan.RefreshFromUnitGroup(group);
-    const CSensorAssignment* assignment = m_project ? m_project->GetSensorAssignment() : nullptr;
-    if (!assignment)
-        return;
-    // Each subsystem takes the sensors its assignment lists now, as the project's plans did; one
-    // that no longer fits leaves the plan, and the user is told.
-    CZuSubsystemTable subsystems;
-    plan.GetSubsystems(subsystems);
-    for (int s = 0; s < subsystems.GetCount(); ++s) {
-        const std::string name = subsystems.At(s);
-        const int entry = assignment->FindRow(name);
-        if (entry < 0)
-            continue;
-        std::vector<std::string> sensors;
-        for (int k = 0; k < assignment->GetItemCount(entry); ++k)
-            sensors.push_back(assignment->GetItem(entry, k));
-        if (plan.ReplaceSubsystemSensors(name, sensors))
-            continue;
-        plan.ClearSubsystem(name);
-        if (tell)
-            AfxFormatMessageBox(IDS_PLAN_SENSORS_DO_NOT_FIT, MB_OK | MB_ICONEXCLAMATION,
-                                m_nameEdit->text().toStdString().c_str(), name.c_str());
-    }
 }
 
 void CDlgExpPlanMap::TakeLayoutIn()

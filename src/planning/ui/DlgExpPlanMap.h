@@ -131,8 +131,8 @@ protected:
     virtual void WatchData();
     // The unit group a plan of the editor is laid out on (none when there is no such group).
     virtual const CQMXBlixList* LayoutGroup(const CQMXSensorMap& plan) const;
-    // Lays the working copy (and what it was given) again on the unit groups and the sensor
-    // assignment as they now are, as the project's plans were, and shows it.
+    // Lays the working copy (and what it was given) again on what the project's plans were laid
+    // out on anew (their unit groups, or a subsystem's sensors), as they were, and shows it.
     void TakeLayoutIn();
     // Stores the working copy as the mode says (a new plan, or the user's edits into the stored
     // plan, or the comment of a viewed one) and refills the plan list; the caller marks.
@@ -166,7 +166,8 @@ private:
     std::unique_ptr<CQMXSensorMap> NewWorkingCopy() const;
     // What the editor now shows becomes what it was given.
     void KeepGiven();
-    // One plan of the editor laid again; tell: the user hears of a subsystem that no longer fits.
+    // One plan of the editor laid again as the project's plans were; tell: the user hears of a
+    // subsystem whose sensors no longer fit.
     void Relay(CQMXSensorMap& plan, bool tell) const;
     void OnGridMouse(quint32 msg);
     void SelectStored();

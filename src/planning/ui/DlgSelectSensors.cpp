@@ -144,18 +144,7 @@ void CDlgSelectSensors::OnOK()
     if (names.size() > static_cast<size_t>(kMaxSensors))
         names.resize(kMaxSensors);
 
-    // The assignment takes the list first, so that a plan being edited, told of the plans' change,
-    // finds it there; every plan must take the list before any changes: a refusal leaves all of
-    // them, and the assignment, as they were.
-    std::vector<std::string> before;
-    for (int k = 0; k < held; ++k)
-        before.push_back(assignment->GetItem(row, k));
-    const auto give = [&](const std::vector<std::string>& sensors) {
-        assignment->SetItemCount(row, static_cast<int>(sensors.size()));
-        for (size_t k = 0; k < sensors.size(); ++k)
-            assignment->SetItem(row, static_cast<int>(k), sensors[k]);
-    };
-    give(names);
+    // Every plan must take the list before any changes: a refusal leaves all of them as they were.
     if (CQMXSensorMapList* plans = m_project->GetSensorMapList()) {
         std::vector<std::unique_ptr<CQMXSensorMap>> saved;
         for (int p = 0; p < plans->GetPlanCount(); ++p) {
@@ -165,9 +154,11 @@ void CDlgSelectSensors::OnOK()
         if (!plans->ReplaceSubsystemSensorsInAll(m_subsystem, names, &*CStatusBarFallback(nullptr))) {
             for (int p = 0; p < plans->GetPlanCount(); ++p)
                 plans->GetPlan(p)->CopyFrom(*saved[static_cast<size_t>(p)]);
-            give(before);
             return;
         }
     }
+    assignment->SetItemCount(row, static_cast<int>(names.size()));
+    for (size_t k = 0; k < names.size(); ++k)
+        assignment->SetItem(row, static_cast<int>(k), names[k]);
     EndDialog(IDOK);
 }
