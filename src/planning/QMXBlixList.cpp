@@ -3,6 +3,8 @@
 #include "platform/base/Format.h"
 #include "platform/win/ObjectLifetime.h"
 
+#include <utility>
+
 CQMXBlixList::~CQMXBlixList()
 {
     NotifyObjectGoing(this);
@@ -90,6 +92,22 @@ CQMXBlixList* CQMXBlixListArray::Add(std::unique_ptr<CQMXBlixList> group)
 {
     m_groups.push_back(std::move(group));
     return m_groups.back().get();
+}
+
+void CQMXBlixListArray::TakeGroups(std::vector<std::unique_ptr<CQMXBlixList>> groups)
+{
+    for (auto& group : groups) {
+        if (!group)
+            continue;
+        for (auto& held : m_groups)
+            if (held && *held == *group) {
+                std::swap(group, held);
+                break;
+            }
+    }
+    // The groups left over (and the equal copies given) go when the given vector does, after the
+    // array holds what it now holds.
+    m_groups.swap(groups);
 }
 
 CQMXBlixList* CQMXBlixListArray::FindGroup(int number) const

@@ -59,6 +59,10 @@ public:
     void SetAt(int i, std::unique_ptr<CQMXBlixList> group) { m_groups.at(static_cast<size_t>(i)) = std::move(group); }
     CQMXBlixList* Add(std::unique_ptr<CQMXBlixList> group);
     void RemoveAll() { m_groups.clear(); }
+    // Holds the groups given, in their order, in place of those held: a group equal to one held
+    // (same number, same units) stays the object held, so whoever works on it is not told it went;
+    // the groups held that have no equal go.
+    void TakeGroups(std::vector<std::unique_ptr<CQMXBlixList>> groups);
     CQMXBlixList* FindGroup(int number) const;
     // Deletes the group of that number; 1, or 0 when there is none.
     int RemoveGroup(int number);

@@ -5,6 +5,7 @@
 #include "planning/PlanNameSet.h"
 #include "planning/QMXBlixList.h"
 #include "platform/base/Format.h"
+#include "platform/win/ObjectLifetime.h"
 
 IMPLEMENT_SERIAL(CQMXSensorMapList, CObject, CQMXSensorMapList::kSchema | VERSIONABLE_SCHEMA)
 
@@ -42,6 +43,8 @@ void CQMXSensorMapList::SetUnitGroups(const std::vector<CQMXBlixList*>& groups)
     const auto byNumber = GroupsByNumber(m_groups);
     for (auto& plan : m_plans)
         plan->RefreshFromUnitGroup(Lookup(byNumber, plan->GetUnitGroupNumber()));
+    m_lastChange = SLayoutChange();
+    NotifyObjectChanged(this);
 }
 
 int CQMXSensorMapList::IndexOf(const std::string& name) const
@@ -109,6 +112,8 @@ int CQMXSensorMapList::ReplaceSubsystemSensorsInAll(const std::string& subsystem
     for (auto& plan : m_plans)
         if (!plan->ReplaceSubsystemSensors(subsystem, sensors, feedback))
             return 0;
+    m_lastChange = SLayoutChange{subsystem, sensors};
+    NotifyObjectChanged(this);
     return 1;
 }
 

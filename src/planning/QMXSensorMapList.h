@@ -22,7 +22,18 @@ public:
     explicit CQMXSensorMapList(const std::vector<CQMXBlixList*>& groups) : m_groups(groups) {}
     ~CQMXSensorMapList() override;
 
-    // Takes the project's unit groups and refreshes every plan from the group of its number.
+    // What the plans were last laid out on anew, told of as the list's change (NotifyObjectChanged)
+    // so that a plan being edited elsewhere takes the same: the unit groups (no subsystem), or the
+    // sensors of one subsystem.
+    struct SLayoutChange
+    {
+        std::string subsystem;
+        std::vector<std::string> sensors;
+    };
+    const SLayoutChange& GetLastLayoutChange() const { return m_lastChange; }
+
+    // Takes the project's unit groups and refreshes every plan from the group of its number, then
+    // tells of the change.
     void SetUnitGroups(const std::vector<CQMXBlixList*>& groups);
     const std::vector<CQMXBlixList*>& GetUnitGroups() const { return m_groups; }
 
@@ -42,7 +53,7 @@ public:
     // Exchanges the plans (not the unit groups) of two lists.
     void SwapPlans(CQMXSensorMapList& other) { m_plans.swap(other.m_plans); }
     // ReplaceSubsystemSensors on every plan in order; 0 at the first plan that refuses (plans
-    // before it keep their new sensors).
+    // before it keep their new sensors). When all take them, tells of the change.
     int ReplaceSubsystemSensorsInAll(const std::string& subsystem, const std::vector<std::string>& sensors,
                                      CFeedback* feedback = SilentFeedback());
 
@@ -53,4 +64,5 @@ private:
 
     std::vector<CQMXBlixList*> m_groups; // the project's, not owned
     std::vector<std::unique_ptr<CQMXSensorMap>> m_plans;
+    SLayoutChange m_lastChange;
 };

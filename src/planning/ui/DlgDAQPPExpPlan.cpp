@@ -334,7 +334,9 @@ void CDlgDAQPPExpPlan::SetPlan(CDAQPPExpPlan* plan)
 {
     EnsureInitialized();
     if (plan) {
-        m_source = plan;
+        // A new plan made as a copy needs nothing of the plan once copied: it is no source to
+        // store into or to close with.
+        m_source = m_mode == modeEdit || m_mode == modeView ? plan : nullptr;
         *m_work = *plan;
         WatchData();
     }

@@ -65,6 +65,11 @@ void CDlgExpPlanCableMap::WatchData()
         CWindowDataWatch::Watch(this, groups->GetAt(m_groups[k]));
 }
 
+const CQMXBlixList* CDlgExpPlanCableMap::LayoutGroup(const CQMXSensorMap&) const
+{
+    return m_ownGroup.get();
+}
+
 bool CDlgExpPlanCableMap::OnInitDialog()
 {
     const CQMXBlixListArray* groups = m_project ? &m_project->GetBlixLists() : nullptr;
@@ -146,8 +151,7 @@ void CDlgExpPlanCableMap::OnOK()
     change.Mark();
     if (CDlgExpPlanList* list = CDlgExpPlanList::GetInstance()) {
         list->Refill();
-        CDlgExpPlanMap* editor = CDlgExpPlanMap::ShowInstance(m_project, list->parentWidget());
-        editor->SetMode(CDlgExpPlanMap::modeEdit);
-        editor->SetPlan(plan);
+        // An editor holding the user's edits asks before it takes the new plan.
+        CDlgExpPlanMap::Open(m_project, CDlgExpPlanMap::modeEdit, plan, list->parentWidget());
     }
 }

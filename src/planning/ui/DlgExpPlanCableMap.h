@@ -44,6 +44,8 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;
     void WatchData() override;
+    // Its working copy is laid out on its own group, made of the groups it was opened with.
+    const CQMXBlixList* LayoutGroup(const CQMXSensorMap& plan) const override;
     std::string SlotHeading() const override { return "Cable"; }
     int SlotColumnWidth() const override { return 80; }
     void BuildSlotCell(int row, int col, int slot) override;

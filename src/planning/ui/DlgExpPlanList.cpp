@@ -206,9 +206,8 @@ int CDlgExpPlanList::FirstSelected() const
 
 void CDlgExpPlanList::OpenEditor(int mode, CQMXSensorMap* plan)
 {
-    CDlgExpPlanMap* editor = CDlgExpPlanMap::ShowInstance(m_project, parentWidget());
-    editor->SetMode(mode);
-    editor->SetPlan(plan);
+    // An editor holding the user's edits asks before it takes another plan.
+    CDlgExpPlanMap::Open(m_project, mode, plan, parentWidget());
 }
 
 void CDlgExpPlanList::OnNew()

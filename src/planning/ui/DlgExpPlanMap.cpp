@@ -55,6 +55,19 @@ CDlgExpPlanMap* CDlgExpPlanMap::ShowInstance(CTALVOProject* project, QWidget* pa
     });
 }
 
+CDlgExpPlanMap* CDlgExpPlanMap::Open(CTALVOProject* project, int mode, CQMXSensorMap* plan, QWidget* parent)
+{
+    if (CDlgExpPlanMap* open = GetInstance(); open && !open->LetGoOfEdits()) {
+        open->raise();
+        open->activateWindow();
+        return nullptr;
+    }
+    CDlgExpPlanMap* editor = ShowInstance(project, parent);
+    editor->SetMode(mode);
+    editor->SetPlan(plan);
+    return editor;
+}
+
 void CDlgExpPlanMap::DestroyInstance()
 {
     if (CDlgExpPlanMap* editor = GetInstance())
@@ -62,19 +75,21 @@ void CDlgExpPlanMap::DestroyInstance()
 }
 
 CDlgExpPlanMap::CDlgExpPlanMap(CTALVOProject* project, QWidget* parent, int templateId)
-    : CZuDialog(parent, templateId), m_project(project), m_work(std::make_unique<CQMXSensorMap>(nullptr))
+    : CZuDialog(parent, templateId), m_project(project)
 {
     setObjectName(QStringLiteral("DlgExpPlanMap"));
     setWindowTitle(QStringLiteral("Experiment Plan"));
     m_channelCount = project ? project->GetSystemChannelCount() : 0;
-    if (project) {
-        if (const CQMXSensorMapList* plans = project->GetSensorMapList())
-            m_work->SetName(plans->MakeUniqueName(std::string()));
-        if (const CQMXBlixList* first = project->GetBlixLists().GetAt(0))
-            m_work->RefreshFromUnitGroup(first);
-    }
+    m_work = NewWorkingCopy();
     m_name = m_work->GetName();
     m_comment = m_work->GetComment();
+    m_given = std::make_unique<CQMXSensorMap>();
+    m_given->CopyFrom(*m_work);
+    m_givenName = m_name;
+    m_givenComment = m_comment;
+    // The working copy is laid out on the project's unit groups and sensor assignment: when the
+    // plans are laid out again on what changed there, the working copy follows.
+    CWindowDataWatch::Of(this)->OnChanged([this](const void*) { TakeLayoutIn(); });
 
     m_grid = new CEmbeddedGridWnd(this);
     m_grid->setObjectName(QStringLiteral("Grid3152"));
@@ -148,6 +163,18 @@ CDlgExpPlanMap::CDlgExpPlanMap(CTALVOProject* project, QWidget* parent, int temp
 
 CDlgExpPlanMap::~CDlgExpPlanMap() = default;
 
+std::unique_ptr<CQMXSensorMap> CDlgExpPlanMap::NewWorkingCopy() const
+{
+    auto work = std::make_unique<CQMXSensorMap>(nullptr);
+    if (m_project) {
+        if (const CQMXSensorMapList* plans = m_project->GetSensorMapList())
+            work->SetName(plans->MakeUniqueName(std::string()));
+        if (const CQMXBlixList* first = m_project->GetBlixLists().GetAt(0))
+            work->RefreshFromUnitGroup(first);
+    }
+    return work;
+}
+
 QPushButton* CDlgExpPlanMap::CreateToolButton(QWidget* parent, int id, const QString& text, int icon, uint32_t tipId)
 {
     auto* button = new QPushButton(text, parent);
@@ -199,7 +226,9 @@ bool CDlgExpPlanMap::OnInitDialog()
 {
     UpdateGroupCaption();
     BuildGrid();
-    return CZuDialog::OnInitDialog();
+    const bool result = CZuDialog::OnInitDialog();
+    KeepGiven();
+    return result;
 }
 
 bool CDlgExpPlanMap::DoDataExchange(bool saveAndValidate)
@@ -218,23 +247,37 @@ void CDlgExpPlanMap::SetMode(int mode)
 {
     EnsureInitialized();
     m_mode = mode;
+    // Whatever the editor held before goes: the plan it stored into, the working copy, a selection
+    // and a drag under way.
+    m_stored = nullptr;
+    WatchData();
+    m_work = NewWorkingCopy();
+    m_selection.clear();
+    if (m_drag) {
+        m_drag = false;
+        m_tip->Show(0);
+    }
+    // Viewing changes nothing but the comment; the other modes edit everything.
+    const bool edits = mode != modeView;
+    m_nameEdit->setEnabled(edits);
+    for (int id : {57637, 3005, 3031, 3036, 3032, 3034, 2001})
+        if (QPushButton* b = Button(id))
+            b->setEnabled(edits);
+    m_storeButton->setText(QString::fromStdString(LoadString(mode == modeEdit ? IDS_APPLY : IDS_SET)));
     if (mode == modeNew) {
-        m_storeButton->setText(QString::fromStdString(LoadString(IDS_SET)));
         // A new plan holds the project's own subsystem first.
         const std::string fixed = m_project ? m_project->GetTargetSubsystem() : std::string();
         const CSensorAssignment* assignment = m_project ? m_project->GetSensorAssignment() : nullptr;
         const int row = assignment && !fixed.empty() ? assignment->FindRow(fixed) : -1;
         if (row >= 0 && !m_work->AssignSubsystem(*assignment, row))
             AfxFormatMessageBox(IDS_CANNOT_BE_PLACED, MB_OK | MB_ICONEXCLAMATION, fixed.c_str());
-        FillCells();
-    } else if (mode == modeEdit) {
-        m_storeButton->setText(QString::fromStdString(LoadString(IDS_APPLY)));
-    } else if (mode == modeView) {
-        m_nameEdit->setEnabled(false);
-        for (int id : {3005, 3031, 3036, 3032, 3034, 2001})
-            if (QPushButton* b = Button(id))
-                b->setEnabled(false);
     }
+    m_name = m_work->GetName();
+    m_comment = m_work->GetComment();
+    UpdateGroupCaption();
+    BuildGrid();
+    UpdateData(false);
+    KeepGiven();
 }
 
 void CDlgExpPlanMap::WatchData()
@@ -243,14 +286,127 @@ void CDlgExpPlanMap::WatchData()
     // it closes when either goes (deleted in the list, replaced by an import, the project closed).
     CWindowDataWatch* watch = CWindowDataWatch::Of(this);
     watch->Clear();
-    CWindowDataWatch::Watch(this, m_project, m_stored);
+    // The plan list tells when its plans were laid out again on changed unit groups or sensors.
+    CWindowDataWatch::Watch(this, m_project, m_stored, m_project ? m_project->GetSensorMapList() : nullptr);
+}
+
+void CDlgExpPlanMap::KeepGiven()
+{
+    m_given = std::make_unique<CQMXSensorMap>();
+    m_given->CopyFrom(*m_work);
+    m_givenName = m_nameEdit->text().toStdString();
+    m_givenComment = m_commentEdit->text().toStdString();
+}
+
+bool CDlgExpPlanMap::HoldsEdits() const
+{
+    if (m_nameEdit->text().toStdString() != m_givenName || m_commentEdit->text().toStdString() != m_givenComment)
+        return true;
+    if (m_work->GetUnitGroupNumber() != m_given->GetUnitGroupNumber())
+        return true;
+    tagSENSORMAP now, given;
+    for (int i = 0; i < m_work->GetRowCount(); ++i) {
+        m_work->GetRow(i, now);
+        if (!m_given->GetRow(i, given) || now.sensor != given.sensor || now.subsystem != given.subsystem)
+            return true;
+    }
+    return false;
+}
+
+bool CDlgExpPlanMap::LetGoOfEdits()
+{
+    if (!HoldsEdits())
+        return true;
+    raise();
+    activateWindow();
+    const uint32_t question = m_mode == modeNew ? IDS_APPLY_CHANGES : IDS_SAVE_CHANGES;
+    const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDYES && m_project && m_project->GetSensorMapList()) {
+        UpdateData(true);
+        const CPlanChange change(m_project);
+        Commit();
+        change.Mark();
+    }
+    return true;
+}
+
+const CQMXBlixList* CDlgExpPlanMap::LayoutGroup(const CQMXSensorMap& plan) const
+{
+    return m_project ? m_project->GetBlixLists().FindGroup(plan.GetUnitGroupNumber()) : nullptr;
+}
+
+void CDlgExpPlanMap::Relay(CQMXSensorMap& plan, bool tell) const
+{
+    const CQMXSensorMapList* plans = m_project ? m_project->GetSensorMapList() : nullptr;
+    if (!plans)
+        return;
+    const CQMXSensorMapList::SLayoutChange& change = plans->GetLastLayoutChange();
+    if (!change.subsystem.empty()) {
+        // The subsystem takes the sensors the project's plans took; when they no longer fit, it
+        // leaves the plan, and the user is told.
+        if (plan.ReplaceSubsystemSensors(change.subsystem, change.sensors))
+            return;
+        plan.ClearSubsystem(change.subsystem);
+        if (tell)
+            AfxFormatMessageBox(IDS_PLAN_SENSORS_DO_NOT_FIT, MB_OK | MB_ICONEXCLAMATION,
+                                m_nameEdit->text().toStdString().c_str(), change.subsystem.c_str());
+        return;
+    }
+    const CQMXBlixList* group = LayoutGroup(plan);
+    tagSENSORMAP row;
+    bool namesUnits = false;
+    for (int i = 0; i < plan.GetRowCount() && !namesUnits; ++i)
+        namesUnits = plan.GetRow(i, row) && !row.unitName.empty();
+    // Units of a group that went cannot stay: the plan goes onto the first group, as a new plan
+    // does, or onto none. While the user chooses another group, the choice lays it anew.
+    if (!group && namesUnits && !m_choosingGroup) {
+        group = m_project->GetBlixLists().GetAt(0);
+        if (!group) {
+            CQMXSensorMap bare(nullptr);
+            bare.SetName(plan.GetName());
+            bare.SetComment(plan.GetComment());
+            bare.SetText(plan.GetText());
+            for (int i = 0; i < plan.GetRowCount(); ++i)
+                if (plan.GetRow(i, row)) {
+                    bare.SetSensor(i, row.sensor);
+                    bare.SetSubsystem(i, row.subsystem);
+                }
+            plan.CopyFrom(bare);
+        }
+    }
+    plan.RefreshFromUnitGroup(group);
+}
+
+void CDlgExpPlanMap::TakeLayoutIn()
+{
+    if (!m_project || !m_work)
+        return;
+    std::vector<std::string> units;
+    tagSENSORMAP row;
+    for (int i = 0; i < m_work->GetRowCount(); ++i)
+        units.push_back(m_work->GetRow(i, row) ? row.unitName : std::string());
+    Relay(*m_work, true);
+    Relay(*m_given, false);
+    bool sameUnits = true;
+    for (int i = 0; i < m_work->GetRowCount() && sameUnits; ++i)
+        sameUnits = m_work->GetRow(i, row) && row.unitName == units[static_cast<size_t>(i)];
+    UpdateGroupCaption();
+    // The slot cells hold what the user set there (the cable map's ticks): only new units rebuild
+    // them.
+    if (sameUnits)
+        FillCells();
+    else
+        BuildGrid();
 }
 
 void CDlgExpPlanMap::SetPlan(CQMXSensorMap* plan)
 {
     EnsureInitialized();
-    // The plan it was given before is no longer its own: a new plan stores into none.
-    m_stored = plan;
+    // The plan it was given before is no longer its own. A new plan stores into none: one made as
+    // a copy of a plan needs nothing of it once copied, and lives on when that plan goes.
+    m_stored = m_mode == modeNew ? nullptr : plan;
     WatchData();
     if (plan) {
         m_work->CopyFrom(*plan);
@@ -267,6 +423,7 @@ void CDlgExpPlanMap::SetPlan(CQMXSensorMap* plan)
         BuildGrid();
     }
     UpdateData(false);
+    KeepGiven();
 }
 
 void CDlgExpPlanMap::UpdateGroupCaption()
@@ -516,7 +673,10 @@ void CDlgExpPlanMap::OnRemoveSubsystem()
 void CDlgExpPlanMap::OnUnitGroup()
 {
     CDlgRegQMXBlix dialog(m_project, this);
-    if (dialog.DoModal() != IDOK || !m_project)
+    m_choosingGroup = true;
+    const int result = dialog.DoModal();
+    m_choosingGroup = false;
+    if (result != IDOK || !m_project)
         return;
     m_work->RefreshFromUnitGroup(m_project->GetBlixLists().GetAt(dialog.GetSelectedIndex()));
     UpdateGroupCaption();
@@ -558,6 +718,18 @@ void CDlgExpPlanMap::OnStore()
     if (!plans)
         return;
     const CPlanChange change(m_project);
+    Commit();
+    if (m_mode == modeView && m_stored)
+        CDlgExpPlanList::UsePlan(*m_project, *m_stored);
+    change.Mark();
+    CloseWindow(IDOK);
+}
+
+void CDlgExpPlanMap::Commit()
+{
+    CQMXSensorMapList* plans = m_project ? m_project->GetSensorMapList() : nullptr;
+    if (!plans)
+        return;
     if (m_mode == modeNew) {
         CQMXSensorMap* plan = plans->AddPlan(m_work->GetUnitGroupNumber(), m_name);
         const std::string name = plan->GetName();
@@ -565,23 +737,31 @@ void CDlgExpPlanMap::OnStore()
         plan->SetName(name);
         plan->SetComment(m_comment);
     } else if (m_mode == modeEdit && m_stored) {
-        m_stored->CopyFrom(*m_work);
+        // Only what the user changed goes into the plan: the rest of it may have been laid out
+        // again (units, sensors) since the editor was given it, and stays as it now is.
+        if (m_work->GetUnitGroupNumber() != m_given->GetUnitGroupNumber())
+            m_stored->RefreshFromUnitGroup(LayoutGroup(*m_work));
+        tagSENSORMAP now, given;
+        for (int i = 0; i < m_work->GetRowCount(); ++i) {
+            m_work->GetRow(i, now);
+            if (m_given->GetRow(i, given) && now.sensor == given.sensor && now.subsystem == given.subsystem)
+                continue;
+            m_stored->SetSensor(i, now.sensor);
+            m_stored->SetSubsystem(i, now.subsystem);
+        }
         // A name another plan bears becomes its unique variant (the plan itself bears the old one).
-        if (m_name != m_stored->GetName())
+        if (m_name != m_givenName && m_name != m_stored->GetName())
             m_stored->SetName(plans->MakeUniqueName(m_name));
-        m_stored->SetComment(m_comment);
+        if (m_comment != m_givenComment)
+            m_stored->SetComment(m_comment);
     } else if (m_mode == modeView && m_stored) {
         if (m_comment != m_stored->GetComment())
             m_stored->SetComment(m_comment);
-        if (CDlgExpPlanList* list = CDlgExpPlanList::GetInstance())
-            list->Refill();
-        CDlgExpPlanList::UsePlan(*m_project, *m_stored);
     }
-    if (m_mode != modeView)
-        if (CDlgExpPlanList* list = CDlgExpPlanList::GetInstance())
-            list->Refill();
-    change.Mark();
-    CloseWindow(IDOK);
+    if (CDlgExpPlanList* list = CDlgExpPlanList::GetInstance())
+        list->Refill();
+    // What is stored is what the editor was given from now on.
+    KeepGiven();
 }
 
 void CDlgExpPlanMap::CloseWindow(int result)

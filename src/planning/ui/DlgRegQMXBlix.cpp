@@ -279,9 +279,11 @@ void CDlgRegQMXBlix::OnOK()
     if (m_project) {
         const CPlanChange change(m_project);
         CQMXBlixListArray& groups = m_project->GetBlixLists();
-        groups.RemoveAll();
+        // A group left as it was stays the project's own: the windows built on it stay open.
+        std::vector<std::unique_ptr<CQMXBlixList>> edited;
         for (auto& g : m_groups)
-            groups.Add(std::make_unique<CQMXBlixList>(*g, g->GetNumber()));
+            edited.push_back(std::make_unique<CQMXBlixList>(*g, g->GetNumber()));
+        groups.TakeGroups(std::move(edited));
         if (CQMXSensorMapList* plans = m_project->GetSensorMapList())
             plans->SetUnitGroups(groups.Pointers());
         change.Mark();

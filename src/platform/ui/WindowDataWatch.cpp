@@ -20,6 +20,8 @@ CWindowDataWatch::~CWindowDataWatch()
 {
     if (m_listener)
         RemoveObjectGoingListener(m_listener);
+    if (m_changeListener)
+        RemoveObjectChangedListener(m_changeListener);
 }
 
 CWindowDataWatch* CWindowDataWatch::Of(QWidget* window)
@@ -63,6 +65,27 @@ void CWindowDataWatch::OnGone(std::function<void()> gone)
 {
     if (gone)
         m_handlers.push_back(std::move(gone));
+}
+
+void CWindowDataWatch::OnChanged(std::function<void(const void*)> changed)
+{
+    if (!changed)
+        return;
+    m_changeHandlers.push_back(std::move(changed));
+    // Only a window that takes changes in hears of them.
+    if (!m_changeListener)
+        m_changeListener = AddObjectChangedListener([this](const void* object) { ObjectChanged(object); });
+}
+
+void CWindowDataWatch::ObjectChanged(const void* object)
+{
+    if (m_gone || !object || !Watches(object))
+        return;
+    // A handler may tell the user something; the window may have gone meanwhile.
+    const std::vector<std::function<void(const void*)>> handlers = m_changeHandlers;
+    for (const auto& handler : handlers)
+        if (!m_gone)
+            handler(object);
 }
 
 void CWindowDataWatch::ObjectGoing(const void* object)

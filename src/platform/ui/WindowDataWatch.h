@@ -5,6 +5,8 @@
 // it is hidden and disabled at once, so none of its buttons acts any more, and deleted on the next
 // turn of the event loop. The window's own code hears of it first (OnGone) and lets go of its
 // pointers. A window kept in a modeless registry leaves the registry at once as well.
+// An object watched can also tell that it stays but changed what the window is laid out on
+// (NotifyObjectChanged): a window that takes such a change in says how (OnChanged).
 #include <QObject>
 
 #include <functional>
@@ -42,6 +44,8 @@ public:
     bool Gone() const { return m_gone; }
     // Called once, before the window closes, when something watched goes.
     void OnGone(std::function<void()> gone);
+    // Called when something watched tells of a change, for the window to take it in.
+    void OnChanged(std::function<void(const void* object)> changed);
 
 signals:
     // Something watched went; the window is hidden and goes on the next loop turn.
@@ -50,10 +54,13 @@ signals:
 private:
     explicit CWindowDataWatch(QWidget* window);
     void ObjectGoing(const void* object);
+    void ObjectChanged(const void* object);
 
     QWidget* m_window; // the watch is its child
     std::vector<const void*> m_objects;
     std::vector<std::function<void()>> m_handlers;
+    std::vector<std::function<void(const void*)>> m_changeHandlers;
     int m_listener = 0;
+    int m_changeListener = 0;
     bool m_gone = false;
 };

@@ -14,6 +14,11 @@ Listeners& All()
     static Listeners listeners;
     return listeners;
 }
+Listeners& Changes()
+{
+    static Listeners listeners;
+    return listeners;
+}
 thread_local int t_unseen = 0;
 } // namespace
 
@@ -26,25 +31,17 @@ CUnseenObjectsScope::~CUnseenObjectsScope()
     --t_unseen;
 }
 
-int AddObjectGoingListener(ObjectGoingListener listener)
+namespace {
+int Add(Listeners& l, ObjectGoingListener listener)
 {
-    Listeners& l = All();
     int handle = l.next++;
     l.map.emplace(handle, std::move(listener));
     return handle;
 }
 
-void RemoveObjectGoingListener(int handle)
+void Tell(Listeners& l, const void* object)
 {
-    All().map.erase(handle);
-}
-
-void NotifyObjectGoing(const void* object)
-{
-    if (t_unseen > 0)
-        return;
-    Listeners& l = All();
-    if (l.map.empty())
+    if (t_unseen > 0 || l.map.empty())
         return;
     // A listener may remove listeners while we call them: walk a copy of the handles.
     std::vector<int> handles;
@@ -58,4 +55,35 @@ void NotifyObjectGoing(const void* object)
             fn(object);
         }
     }
+}
+} // namespace
+
+int AddObjectGoingListener(ObjectGoingListener listener)
+{
+    return Add(All(), std::move(listener));
+}
+
+void RemoveObjectGoingListener(int handle)
+{
+    All().map.erase(handle);
+}
+
+void NotifyObjectGoing(const void* object)
+{
+    Tell(All(), object);
+}
+
+int AddObjectChangedListener(ObjectGoingListener listener)
+{
+    return Add(Changes(), std::move(listener));
+}
+
+void RemoveObjectChangedListener(int handle)
+{
+    Changes().map.erase(handle);
+}
+
+void NotifyObjectChanged(const void* object)
+{
+    Tell(Changes(), object);
 }

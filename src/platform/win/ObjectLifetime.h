@@ -13,6 +13,12 @@ void RemoveObjectGoingListener(int handle);
 // Calls every listener with the object (user-interface thread).
 void NotifyObjectGoing(const void* object);
 
+// An object that stays but changed what windows built on it are laid out on (the plans' unit
+// groups or sensors laid again) tells of it the same way, so such a window takes the change in.
+int AddObjectChangedListener(ObjectGoingListener listener);
+void RemoveObjectChangedListener(int handle);
+void NotifyObjectChanged(const void* object);
+
 // While one lives on a thread, objects going on that thread are told to no listener: the thread
 // makes objects no window has seen (a project read before its window is shown), and the
 // listeners belong to the window's thread.

@@ -56,10 +56,12 @@
 #include "planning/QMXSensorMapList.h"
 #include "planning/ui/DlgDAQPPExpPlanList.h"
 #include "planning/ui/DlgExpPlanList.h"
+#include "planning/ui/DlgRegQMXBlix.h"
 #include "planning/ui/DlgRegSlotGroup.h"
 #include "planning/ui/DlgWizDAQPPMenu.h"
 #include "planning/ui/DlgWizExpPlan.h"
 #include "planning/ui/PlanningCommands.h"
+#include "platform/ui/EditFlexGrid.h"
 #include "platform/elements/ElementType.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
@@ -95,7 +97,7 @@ enum class Way
     // Data that are no tree elements:
     PlanDeleted,        // the plan deleted in Experiment Plans
     PlansImported,      // Import Experiment Plans, which replaces every plan and unit group
-    UnitsRegistered,    // Register Acquisition Units, OK, which replaces every unit group
+    UnitsRegistered,    // Register Acquisition Units, a unit renumbered, OK: its group is replaced
     ChannelPlanDeleted, // the channel plan deleted in the channel-plan list
 };
 
@@ -123,7 +125,7 @@ const char* Name(Way way)
     case Way::PlansImported:
         return "Import Experiment Plans";
     case Way::UnitsRegistered:
-        return "Register Acquisition Units, OK";
+        return "Register Acquisition Units, a unit renumbered, OK";
     case Way::ChannelPlanDeleted:
         return "the channel plan deleted in its list";
     }
@@ -401,7 +403,13 @@ public:
             EXPECT_GE(Container().GetSensorMapList()->IndexOf(sample::kPlanName), 0);
             break;
         case Way::UnitsRegistered:
-            dialogs->PressOK();
+            // A unit of the shown group renumbered: that group is replaced. (Groups left as they
+            // were stay, and so do the windows built on them.)
+            dialogs->Then([](CZuDialog& d) {
+                auto& units = dynamic_cast<CDlgRegQMXBlix&>(d);
+                units.Grid()->SetTextMatrix(1, 1, "77");
+                return units.PressOK();
+            });
             EXPECT_TRUE(road::Click(*frame, CPlanningCommands::ID_REGISTER_UNITS));
             EXPECT_EQ(dialogs->Pending(), 0u);
             break;

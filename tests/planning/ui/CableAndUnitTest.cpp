@@ -304,3 +304,50 @@ TEST(CableMap, TwoGroupsGiveSixteenCablesAndOkMakesGroupAndPlanInCableOrder)
     EXPECT_EQ(CDlgExpPlanMap::GetInstance(), nullptr);
     EXPECT_EQ(prompts.Unexpected(), 0u);
 }
+
+// Register Acquisition Units OK leaves the unit groups nobody changed as they were: a cable map
+// built on them stays open with its ticks; one whose group changed closes with it.
+TEST(CableMap, StaysWithItsTicksWhenItsGroupsAreLeftAsTheyWere)
+{
+    CPlanFixture f(16);
+    AddGroup(f, 5, "C");
+    const CQMXBlixList* first = f.project.GetBlixLists().GetAt(0);
+    const CQMXBlixList* second = f.project.GetBlixLists().GetAt(1);
+    CDlgExpPlanCableMap* map = CDlgExpPlanCableMap::ShowInstance(&f.project, {1});
+    ASSERT_NE(map, nullptr);
+    map->SetCableTicked(2, true);
+    auto registerUnits = [&](int slot, int position, const char* serial) {
+        CDlgRegQMXBlix units(&f.project);
+        units.EnsureInitialized();
+        if (serial)
+            units.Grid()->SetTextMatrix(slot, position, serial);
+        EXPECT_EQ(units.PressOK(), IDOK);
+        DeleteLater();
+    };
+
+    registerUnits(0, 0, nullptr);
+    EXPECT_EQ(f.project.GetBlixLists().GetAt(0), first);
+    EXPECT_EQ(f.project.GetBlixLists().GetAt(1), second);
+    ASSERT_EQ(CDlgExpPlanCableMap::GetInstance(), map);
+    EXPECT_TRUE(map->IsCableTicked(2));
+
+    // The first group changed: the map on the second stays.
+    registerUnits(1, 1, "99");
+    EXPECT_EQ(f.project.GetBlixLists().GetAt(0)->GetUnitName(0, 0), "00099");
+    EXPECT_EQ(f.project.GetBlixLists().GetAt(1), second);
+    ASSERT_EQ(CDlgExpPlanCableMap::GetInstance(), map);
+    EXPECT_TRUE(map->IsCableTicked(2));
+    const QStringList faults = GrabAndCheckLayout(*map, "orvex_planning_ui", "DlgExpPlanCableMap-kept");
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("; ").toStdString();
+
+    // Its own group changed (the dialog shows the second group after a click on it): it closes.
+    {
+        CDlgRegQMXBlix units(&f.project);
+        units.EnsureInitialized();
+        units.OnSelectGroup(1);
+        units.Grid()->SetTextMatrix(1, 1, "98");
+        EXPECT_EQ(units.PressOK(), IDOK);
+    }
+    DeleteLater();
+    EXPECT_EQ(CDlgExpPlanCableMap::GetInstance(), nullptr);
+}

@@ -415,3 +415,37 @@ TEST(PlanningWizard, MenuStepsAndTheImport)
     CDlgWizSensorConfig::SetSensorCommand(nullptr);
     SetUFImportUI(nullptr);
 }
+
+// Copy... makes a new plan that needs nothing of the plan it was copied from: deleting that plan
+// leaves the copy's editor open, and applying it stores the copy.
+TEST(DAQPPPlanList, ACopyLivesOnWhenItsSourceIsDeleted)
+{
+    UFRig rig;
+    CDAQPPExpPlanList& plans = rig.uf->GetExpPlans();
+    CDAQPPExpPlan* front = plans.AddPlan(16, "Front");
+    front->SetComment("front axle");
+    front->AssignSubsystem(*rig.f.project.GetSensorAssignment(),
+                           rig.f.project.GetSensorAssignment()->FindRow(rig.roof));
+    const int used = front->GetUsedChannelCount();
+    ASSERT_EQ(used, 3);
+    CDlgDAQPPExpPlanList* list = CDlgDAQPPExpPlanList::ShowInstance(rig.uf);
+    list->SelectRows({0});
+    list->OnCopy();
+    CDlgDAQPPExpPlan* editor = CDlgDAQPPExpPlan::GetInstance();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetMode(), CDlgDAQPPExpPlan::modeNew);
+    CScriptedPrompts prompts;
+    prompts.Answer(IDOK);
+    list->SelectRows({0});
+    list->OnDelete();
+    DeleteLater();
+    ASSERT_EQ(plans.GetPlanCount(), 0);
+    ASSERT_EQ(CDlgDAQPPExpPlan::GetInstance(), editor);
+    editor->Apply();
+    ASSERT_EQ(plans.GetPlanCount(), 1);
+    EXPECT_EQ(plans.GetPlan(0)->GetUsedChannelCount(), used);
+    EXPECT_EQ(prompts.Unexpected(), 0u);
+    CDlgDAQPPExpPlan::DestroyInstance();
+    CDlgDAQPPExpPlanList::DestroyInstance();
+    DeleteLater();
+}

@@ -12,20 +12,29 @@
 #include "planning/ui/DlgExpPlanAddSubsystem.h"
 #include "planning/ui/DlgExpPlanList.h"
 #include "planning/ui/DlgExpPlanMap.h"
+#include "planning/ui/DlgRegQMXBlix.h"
+#include "planning/ui/DlgSelectSensors.h"
 #include "platform/ui/EmbeddedGridWnd.h"
+#include "platform/ui/EditFlexGrid.h"
 #include "platform/ui/FlexGridModel.h"
 #include "platform/ui/ZuDialog.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/MessageTarget.h"
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
+#include "support/PromptsShown.h"
 #include "support/WidgetShot.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -414,4 +423,257 @@ TEST(PlanList, ManagingDeletesSelectedPlansByNameAndReorders)
     ASSERT_EQ(plans.GetPlanCount(), 1);
     EXPECT_EQ(plans.GetPlan(0)->GetName(), "P1");
     EXPECT_EQ(list.ListCtrl()->rowCount(), 1);
+}
+
+namespace {
+
+// The sensors of a subsystem ticked in Sensor Assignment's Change... as a user ticks them, OK.
+void ChangeSensors(CTALVOProject& project, const std::string& subsystem, const std::vector<std::string>& ticked)
+{
+    CDlgSelectSensors picker(&project);
+    picker.SetSubsystem(subsystem);
+    picker.EnsureInitialized();
+    picker.SetHideAssigned(false);
+    for (int i = 0; i < picker.ListCtrl()->count(); ++i) {
+        const std::string name = picker.ListCtrl()->item(i)->text().toStdString();
+        picker.SetTicked(i, std::find(ticked.begin(), ticked.end(), name) != ticked.end());
+    }
+    CScriptedPrompts prompts;
+    prompts.Answer(IDOK); // "The number of sensors of ... changes"
+    EXPECT_EQ(picker.PressOK(), IDOK) << Shown(prompts);
+}
+
+// Register Acquisition Units: the unit at slot and position (1-based cells) given a serial, OK.
+void RegisterUnit(CTALVOProject& project, int slot, int position, const std::string& serial)
+{
+    CDlgRegQMXBlix units(&project);
+    units.EnsureInitialized();
+    if (!serial.empty())
+        units.Grid()->SetTextMatrix(slot, position, serial);
+    EXPECT_EQ(units.PressOK(), IDOK);
+}
+
+// Unit, sensor and subsystem of each row that has a sensor or a subsystem.
+std::vector<std::string> Used(const CQMXSensorMap& plan)
+{
+    std::vector<std::string> out;
+    for (const tagSENSORMAP& r : Rows(plan))
+        if (!r.sensor.empty() || !r.subsystem.empty())
+            out.push_back(r.unitName + "/" + std::to_string(r.channel) + " " + r.sensor + " " + r.subsystem);
+    return out;
+}
+
+} // namespace
+
+// An editor open on a stored plan follows the unit groups and the sensor assignment its rows are
+// laid out on, whoever changes them, and Apply writes only what the user changed in it.
+TEST(PlanEditor, FollowsUnitsAndSensorsAndAppliesOnlyWhatTheUserChanged)
+{
+    struct Case
+    {
+        const char* name;
+        bool edit; // the user removes B in the editor
+        std::function<void(CTALVOProject&, const std::string& a)> change;
+        std::vector<std::string> shown; // the editor's rows after the change
+    };
+    const std::vector<std::string> laid = {"00001/0 S1 A", "00001/1 S2 A", "00002/0 S3 A", "00003/0 S4 B",
+                                           "00003/1 S5 B"};
+    const std::vector<Case> cases = {
+        {"A loses a sensor",
+         false,
+         [](CTALVOProject& p, const std::string& a) {
+             ChangeSensors(p, a, {"S1", "S3"});
+         },
+         {"00001/0 S1 A", "00001/1 S3 A", "00003/0 S4 B", "00003/1 S5 B"}},
+        {"a unit renumbered",
+         false,
+         [](CTALVOProject& p, const std::string&) { RegisterUnit(p, 1, 1, "77"); },
+         {"00077/0 S1 A", "00077/1 S2 A", "00002/0 S3 A", "00003/0 S4 B", "00003/1 S5 B"}},
+        {"nothing changed in the units", false, [](CTALVOProject& p, const std::string&) { RegisterUnit(p, 1, 1, ""); },
+         laid},
+        {"A loses a sensor, B removed in the editor",
+         true,
+         [](CTALVOProject& p, const std::string& a) {
+             ChangeSensors(p, a, {"S1", "S3"});
+         },
+         {"00001/0 S1 A", "00001/1 S3 A"}},
+        {"a unit renumbered, B removed in the editor",
+         true,
+         [](CTALVOProject& p, const std::string&) { RegisterUnit(p, 1, 1, "77"); },
+         {"00077/0 S1 A", "00077/1 S2 A", "00002/0 S3 A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlanFixture f(32);
+        const std::string a = f.Structure(0), b = f.Structure(1);
+        f.Assign(a, {"S1", "S2", "S3"});
+        f.Assign(b, {"S4", "S5"});
+        const CSensorAssignment& as = *f.project.GetSensorAssignment();
+        CQMXSensorMap* stored = f.project.GetSensorMapList()->AddPlan(0, "P");
+        stored->AssignSubsystem(as, as.FindRow(a));
+        stored->AssignSubsystem(as, as.FindRow(b));
+        auto named = [&](std::vector<std::string> rows) {
+            for (std::string& r : rows) {
+                if (r.size() > 2 && r.compare(r.size() - 2, 2, " A") == 0)
+                    r.replace(r.size() - 1, 1, a);
+                else if (r.size() > 2 && r.compare(r.size() - 2, 2, " B") == 0)
+                    r.replace(r.size() - 1, 1, b);
+            }
+            return rows;
+        };
+        ASSERT_EQ(Used(*stored), named(laid));
+
+        CDlgExpPlanMap* editor = CDlgExpPlanMap::Open(&f.project, CDlgExpPlanMap::modeEdit, stored);
+        ASSERT_NE(editor, nullptr);
+        CScriptedPrompts prompts;
+        if (c.edit) {
+            prompts.Answer(IDOK);
+            editor->Grid()->SetCurrentCell(5, 5); // channel 4: B
+            editor->OnRemoveSubsystem();
+        }
+        EXPECT_EQ(editor->HoldsEdits(), c.edit);
+        c.change(f.project, a);
+        // The editor stays open and shows what its rows are now laid out on.
+        EXPECT_EQ(CDlgExpPlanMap::GetInstance(), editor);
+        EXPECT_EQ(Used(editor->GetWorkingCopy()), named(c.shown));
+        EXPECT_EQ(editor->Grid()->GetTextMatrix(1, 2), Rows(*stored)[0].unitName);
+        EXPECT_EQ(editor->HoldsEdits(), c.edit);
+        const std::vector<std::string> before = Used(*stored);
+        editor->Button(3008)->click(); // Apply
+        DeleteLater();
+        EXPECT_EQ(CDlgExpPlanMap::GetInstance(), nullptr);
+        EXPECT_EQ(Used(*stored), named(c.shown));
+        if (!c.edit) {
+            EXPECT_EQ(Used(*stored), before) << "Apply with nothing edited writes nothing";
+        }
+        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+    }
+}
+
+// The one editor, opened again from the list for another plan or mode: what the user did in it is
+// never dropped without a question, New shows a new plan, and each mode enables what it needs.
+TEST(PlanEditor, ReusedAsksBeforeDroppingEditsShowsANewPlanAndEnablesWhatEachModeNeeds)
+{
+    CPlanFixture f(32);
+    const std::string own = f.Structure(0);
+    f.project.SetTargetSubsystem(own);
+    f.Assign(own, {"S1", "S2"});
+    f.Assign(f.Structure(1), {"S3"});
+    const CSensorAssignment& as = *f.project.GetSensorAssignment();
+    CQMXSensorMapList& plans = *f.project.GetSensorMapList();
+    CQMXSensorMap* runUp = plans.AddPlan(0, "Run-up");
+    runUp->SetComment("third gear");
+    runUp->AssignSubsystem(as, as.FindRow(own));
+    runUp->AssignSubsystem(as, as.FindRow(f.Structure(1)));
+    CDlgExpPlanList* list = CDlgExpPlanList::ShowInstance(&f.project);
+    list->SetMode(CDlgExpPlanList::modeManage);
+    list->SelectRows({0});
+
+    const std::vector<int> editing = {57637, 3005, 3031, 3036, 3032, 3034, 2001};
+    auto enabled = [](CDlgExpPlanMap& e, const std::vector<int>& ids) {
+        std::string off;
+        if (!e.NameEdit()->isEnabled())
+            off += " name";
+        for (int id : ids)
+            if (!e.Button(id)->isEnabled())
+                off += " " + std::to_string(id);
+        return off;
+    };
+
+    CScriptedPrompts prompts;
+    list->OnView();
+    CDlgExpPlanMap* editor = CDlgExpPlanMap::GetInstance();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(enabled(*editor, editing), " name 57637 3005 3031 3036 3032 3034 2001");
+    const QStringList faults = GrabAndCheckLayout(*editor, "orvex_planning_ui", "DlgExpPlanMap-view");
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("; ").toStdString();
+    // Viewing changes nothing but the comment: nothing asks when it is left.
+    list->OnEdit();
+    EXPECT_EQ(CDlgExpPlanMap::GetInstance(), editor);
+    EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    EXPECT_EQ(editor->GetMode(), CDlgExpPlanMap::modeEdit);
+    EXPECT_EQ(enabled(*editor, editing), "");
+    EXPECT_EQ(editor->Button(3008)->text(), "Apply");
+    EXPECT_EQ(editor->CommentEdit()->text(), "third gear");
+
+    // A comment typed, then New: asked; Cancel keeps the editor as it was.
+    editor->CommentEdit()->setText(QStringLiteral("second gear"));
+    prompts.Answer(IDCANCEL);
+    list->OnNew();
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_SAVE_CHANGES));
+    EXPECT_EQ(editor->GetMode(), CDlgExpPlanMap::modeEdit);
+    EXPECT_EQ(editor->CommentEdit()->text(), "second gear");
+    EXPECT_EQ(editor->GetStoredPlan(), runUp);
+
+    // No: dropped; the editor shows a new plan as a fresh New does.
+    prompts.Answer(IDNO);
+    list->OnNew();
+    EXPECT_EQ(prompts.Count(), 2u);
+    EXPECT_EQ(runUp->GetComment(), "third gear");
+    EXPECT_EQ(editor->GetMode(), CDlgExpPlanMap::modeNew);
+    EXPECT_EQ(editor->NameEdit()->text(), "Plan 1");
+    EXPECT_EQ(editor->CommentEdit()->text(), "");
+    EXPECT_EQ(editor->Button(3008)->text(), "Set");
+    EXPECT_EQ(editor->GetStoredPlan(), nullptr);
+    EXPECT_EQ(Used(editor->GetWorkingCopy()), (std::vector<std::string>{"00001/0 S1 " + own, "00001/1 S2 " + own}));
+    EXPECT_EQ(editor->Grid()->GetTextMatrix(3, 4), "") << "no row of Run-up shows";
+    EXPECT_FALSE(editor->HoldsEdits());
+
+    // A new plan's edits, then Edit of Run-up: Yes sets the new plan first.
+    editor->CommentEdit()->setText(QStringLiteral("idle"));
+    prompts.Answer(IDYES);
+    list->OnEdit();
+    EXPECT_EQ(prompts.Count(), 3u);
+    EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_APPLY_CHANGES));
+    ASSERT_EQ(plans.GetPlanCount(), 2);
+    EXPECT_EQ(plans.GetPlan(1)->GetName(), "Plan 1");
+    EXPECT_EQ(plans.GetPlan(1)->GetComment(), "idle");
+    EXPECT_EQ(list->ListCtrl()->rowCount(), 2);
+    EXPECT_EQ(editor->GetStoredPlan(), runUp);
+    EXPECT_EQ(editor->NameEdit()->text(), "Run-up");
+
+    // View again: Paste is off, so the plan shown cannot change.
+    list->SelectRows({0});
+    list->OnView();
+    ASSERT_TRUE(SetClipboardText("anything"));
+    editor->Button(57637)->click();
+    EXPECT_EQ(Contents(editor->GetWorkingCopy()), Contents(*runUp));
+    EXPECT_EQ(prompts.Count(), 3u) << Shown(prompts);
+    EXPECT_EQ(prompts.Unexpected(), 0u);
+    CDlgExpPlanMap::DestroyInstance();
+    CDlgExpPlanList::DestroyInstance();
+    DeleteLater();
+}
+
+// A plan made by Copy... needs nothing of the plan it was copied from: deleting that plan leaves
+// the copy's editor open, and Set stores the copy.
+TEST(PlanEditor, ACopyLivesOnWhenItsSourceIsDeleted)
+{
+    CPlanFixture f(32);
+    const std::string a = f.Structure(0);
+    f.Assign(a, {"S1", "S2"});
+    const CSensorAssignment& as = *f.project.GetSensorAssignment();
+    CQMXSensorMapList& plans = *f.project.GetSensorMapList();
+    plans.AddPlan(0, "X")->AssignSubsystem(as, as.FindRow(a));
+    CDlgExpPlanList* list = CDlgExpPlanList::ShowInstance(&f.project);
+    list->SetMode(CDlgExpPlanList::modeManage);
+    list->SelectRows({0});
+    list->OnCopy();
+    CDlgExpPlanMap* editor = CDlgExpPlanMap::GetInstance();
+    ASSERT_NE(editor, nullptr);
+    CScriptedPrompts prompts;
+    prompts.Answer(IDOK);
+    list->SelectRows({0});
+    list->OnDelete();
+    DeleteLater();
+    ASSERT_EQ(plans.GetPlanCount(), 0);
+    ASSERT_EQ(CDlgExpPlanMap::GetInstance(), editor);
+    editor->Button(3008)->click();
+    DeleteLater();
+    ASSERT_EQ(plans.GetPlanCount(), 1);
+    EXPECT_EQ(plans.GetPlan(0)->GetName(), "X");
+    EXPECT_EQ(Used(*plans.GetPlan(0)), (std::vector<std::string>{"00001/0 S1 " + a, "00001/1 S2 " + a}));
+    CDlgExpPlanList::DestroyInstance();
+    DeleteLater();
 }
