@@ -36,6 +36,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -521,25 +522,35 @@ protected:
     }
 };
 
-// In which order the two windows set their text, and how the measurement window's own question
-// is answered when it closes.
+// In which order the two windows show and set their text, and how the measurement window's own
+// question is answered when it closes.
 struct STextsOrder
 {
+    enum Order
+    {
+        managementFirst,
+        windowFirst,
+        // Both dialogs open before either OK: the one that is OKed second shows an older text.
+        bothOpen
+    };
     const char* name;
-    bool managementFirst;
+    Order order;
     int windowAnswer;
 };
 } // namespace
 
 // Text 1 set in Measured Data Management > Properties... and Text 3 in the Properties of the
-// measurement window opened with Open on the experiment, in either order: each dialog shows what
-// the data set holds at that moment, each OK keeps the other's text, and after File > Save Project
-// and opening the project again both dialogs show both texts. Whether the window then stores its
-// measurement file (Yes) or not (No), the texts are the data set's.
+// measurement window opened with Open on the experiment, in either order and with both dialogs
+// open at once: each dialog shows what the data set holds when it opens, each OK keeps the other's
+// text, the project is marked by each OK that changed a text, and after File > Save Project and
+// opening the project again both dialogs show both texts, and an OK on them marks nothing. Whether
+// the window stores its measurement file (Yes) or not (No), the texts are the data set's.
 TEST_F(SampleTextsRoad, TextsSetInDataManagementAndInTheMeasurementWindowBothSurviveSaveAndReopen)
 {
-    const STextsOrder orders[] = {{"Measured Data Management first, the window not stored", true, IDNO},
-                                  {"the measurement window first, the window stored", false, IDYES}};
+    const STextsOrder orders[] = {
+        {"Measured Data Management first, the window not stored", STextsOrder::managementFirst, IDNO},
+        {"the measurement window first, the window stored", STextsOrder::windowFirst, IDYES},
+        {"both open, the measurement window's OK first", STextsOrder::bothOpen, IDNO}};
     Texts expected = HeldTexts();
     ASSERT_EQ(expected[3], "Run-up") << "the sample's label";
     int row = 0;
@@ -547,46 +558,61 @@ TEST_F(SampleTextsRoad, TextsSetInDataManagementAndInTheMeasurementWindowBothSur
         SCOPED_TRACE(order.name);
         const std::string inManagement = Format("KEEPME %d", row);
         const std::string inWindow = Format("T3 %d", row);
-        auto setInManagement = [&] {
-            CDlgDaqDataManagement* management = Management();
+        CDlgDaqDataManagement* management = nullptr;
+        CDlgExpProperty* managementProperties = nullptr;
+        CExpFrame* window = nullptr;
+        CDlgExpProperty* windowProperties = nullptr;
+        auto openInManagement = [&] {
+            management = Management();
             ASSERT_NE(management, nullptr);
-            CDlgExpProperty* properties = ManagementProperties(*management);
-            ASSERT_NE(properties, nullptr);
-            EXPECT_EQ(Fields(*properties), expected);
-            EXPECT_FALSE(ReadOnly(*properties));
+            managementProperties = ManagementProperties(*management);
+            ASSERT_NE(managementProperties, nullptr);
+            EXPECT_EQ(Fields(*managementProperties), expected);
+            EXPECT_FALSE(ReadOnly(*managementProperties));
             if (row == 0)
-                road::GrabResult(*properties, "sample-texts-management-properties");
-            SetText(*properties, 1, inManagement);
+                road::GrabResult(*managementProperties, "sample-texts-management-properties");
+        };
+        auto setInManagement = [&] {
+            SetText(*managementProperties, 1, inManagement);
             expected[0] = inManagement;
             EXPECT_EQ(HeldTexts(), expected);
             EXPECT_TRUE(TitleMarked()) << frame->windowTitle().toStdString();
             management->PressOK();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
-        auto setInWindow = [&] {
-            CExpFrame* window = OpenExperiment();
+        auto openInWindow = [&] {
+            window = OpenExperiment();
             ASSERT_NE(window, nullptr);
-            CDlgExpProperty* properties = WindowProperties(*window);
-            ASSERT_NE(properties, nullptr);
-            EXPECT_EQ(Fields(*properties), expected);
-            EXPECT_FALSE(ReadOnly(*properties));
-            EXPECT_FALSE(properties->ReadOnlyNote()->isVisible());
+            windowProperties = WindowProperties(*window);
+            ASSERT_NE(windowProperties, nullptr);
+            EXPECT_EQ(Fields(*windowProperties), expected);
+            EXPECT_FALSE(ReadOnly(*windowProperties));
+            EXPECT_FALSE(windowProperties->ReadOnlyNote()->isVisible());
             if (row == 0)
-                road::GrabResult(*properties, "sample-texts-window-properties");
-            SetText(*properties, 3, inWindow);
+                road::GrabResult(*windowProperties, "sample-texts-window-properties");
+        };
+        auto setInWindow = [&] {
+            SetText(*windowProperties, 3, inWindow);
             expected[2] = inWindow;
             EXPECT_EQ(HeldTexts(), expected);
             EXPECT_TRUE(TitleMarked()) << frame->windowTitle().toStdString();
             EXPECT_TRUE(window->GetDocument()->IsModified());
             ASSERT_NO_FATAL_FAILURE(CloseWindow(window, order.windowAnswer));
         };
-        if (order.managementFirst) {
-            ASSERT_NO_FATAL_FAILURE(setInManagement());
-            ASSERT_NO_FATAL_FAILURE(setInWindow());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(setInWindow());
-            ASSERT_NO_FATAL_FAILURE(setInManagement());
+        std::vector<std::function<void()>> steps;
+        switch (order.order) {
+        case STextsOrder::managementFirst:
+            steps = {openInManagement, setInManagement, openInWindow, setInWindow};
+            break;
+        case STextsOrder::windowFirst:
+            steps = {openInWindow, setInWindow, openInManagement, setInManagement};
+            break;
+        case STextsOrder::bothOpen:
+            steps = {openInManagement, openInWindow, setInWindow, setInManagement};
+            break;
         }
+        for (const auto& step : steps)
+            ASSERT_NO_FATAL_FAILURE(step());
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
         ASSERT_NO_FATAL_FAILURE(ExpectShownEverywhere(expected));
         ++row;
