@@ -17,6 +17,7 @@
 #include "platform/win/StringTable.h"
 #include "platform/win/WaitCursor.h"
 
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -358,8 +359,17 @@ std::unique_ptr<CExpProject> CDAQIO::MergeProjects()
                 if (!listed || !listedData || !readData ||
                     AsDAQDataSet(r)->GetDescription() != listed->GetDescription())
                     continue;
-                if (listedData->GetExpInfo() && readData->GetExpInfo())
-                    listedData->GetExpInfo()->Copy(*readData->GetExpInfo());
+                if (CExpInfo* info = listedData->GetExpInfo(); info && readData->GetExpInfo()) {
+                    // The eight texts are the data set's own: every window edits them in the data
+                    // set, and the file holds only the copy of its last save, so the file's copy
+                    // never replaces what the data set holds now.
+                    std::array<std::string, 8> texts;
+                    for (int n = 1; n <= 8; ++n)
+                        texts[static_cast<size_t>(n - 1)] = info->GetText(n);
+                    info->Copy(*readData->GetExpInfo());
+                    for (int n = 1; n <= 8; ++n)
+                        info->SetText(n, texts[static_cast<size_t>(n - 1)]);
+                }
                 if (listedData->GetCalcOptions() && readData->GetCalcOptions())
                     *listedData->GetCalcOptions() = *readData->GetCalcOptions();
                 break;

@@ -66,7 +66,8 @@ public:
     // again).
     void SetFeedback(CFeedback* feedback) { m_feedback = feedback ? feedback : SilentFeedback(); }
 
-    // 1: the listed data sets take the description and calculation options of the data sets read.
+    // 1: the listed data sets take the description and calculation options of the data sets read,
+    // all but the eight texts, which the data set holds (its file keeps a copy of them).
     void SetMode(int mode) { m_mode = mode; }
     int GetMode() const { return m_mode; }
 

@@ -478,13 +478,18 @@ int CDaqProject::TakeBackMeasuredData(const MeasuredDataMade& made, const std::f
 
 int CDaqProject::OpenStoredData(const CMElementList& dataSets, const std::string& title, CFeedback* feedback)
 {
+    return OpenDataSets(dataSets, title, 1, feedback);
+}
+
+int CDaqProject::OpenDataSets(const CMElementList& dataSets, const std::string& title, int mode, CFeedback* feedback)
+{
     if (dataSets.IsEmpty())
         return 0;
     IDAQSystemDocument* doc = GetTALVOApp().OpenDAQSystemView(0);
     if (!doc)
         return 0;
     CDAQIO reader(dataSets);
-    reader.SetMode(1);
+    reader.SetMode(mode);
     reader.SetFeedback(feedback);
     std::unique_ptr<CExpProject> project = reader.MergeProjects();
     if (!project || !reader.GetErrorList().empty()) {
@@ -505,6 +510,17 @@ int CDaqProject::OpenStoredData(const CMElementList& dataSets, const std::string
 
 int CDaqProject::OpenRawData(const std::string& path, CFeedback* feedback)
 {
+    // Read on its own, a data set's file would show and store the texts of the file's copy of the
+    // data set, not those the data set holds; two data sets naming one file tell nothing of which
+    // one it is. The data set opened is taken as it is: what it holds was edited after the file.
+    CMElementList owners;
+    for (int i = 0; i < GetChildCount(); ++i)
+        for (int j = 0; j < GetChild(i)->GetChildCount(); ++j)
+            if (CMElement* set = GetChild(i)->GetChild(j);
+                DynamicDowncast<CDAQExperiment>(set) && !path.empty() && CDAQIO::GetDaqFilePath(set) == path)
+                owners.Add(set);
+    if (owners.GetSize() == 1)
+        return OpenDataSets(owners, path, 0, feedback);
     IDAQSystemDocument* doc = GetTALVOApp().OpenDAQSystemView(0);
     if (!doc)
         return 0;

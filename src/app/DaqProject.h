@@ -122,8 +122,10 @@ public:
     // project document was unmodified before and nothing changed it since they came, it is
     // unmodified again. Returns how many data sets left.
     int TakeBackMeasuredData(const MeasuredDataMade& made, const std::function<bool(const CMElement*)>& kept);
-    // Opens a measurement window over the measurement file at path. A file that cannot be read
-    // is reported to the feedback, error by error as warnings, and the window closed again (0).
+    // Opens a measurement window over the measurement file at path. The file of one data set of
+    // this project opens over that data set, taken as it is, so that what the window edits and
+    // stores is the data set's; any other file is read on its own. A file that cannot be read is
+    // reported to the feedback, error by error as warnings, and the window closed again (0).
     int OpenRawData(const std::string& path, CFeedback* feedback = SilentFeedback());
     // A measurement window over the stored data of these data sets (read from their measurement
     // files and merged), titled title; 0 after the reader's warnings (to the feedback) when they
@@ -156,6 +158,10 @@ protected:
     int32_t m_ufData = 0;
 
 private:
+    // A measurement window over these data sets' files; the reader's mode says whether the data
+    // sets take the descriptions and options the files hold (1) or stay as they are (0).
+    int OpenDataSets(const CMElementList& dataSets, const std::string& title, int mode, CFeedback* feedback);
+
     std::unique_ptr<CObject> m_auxiliary;
     CDAQConfig m_daqConfig;
     int32_t m_maxChannel = 16;

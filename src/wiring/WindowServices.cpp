@@ -36,6 +36,8 @@
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFallback.h"
 #include "platform/win/StatusBarFeedback.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "uff/ui/MkExtAnaProject.h"
 #include "uff/ui/UFImportDialogs.h"
 #include "views/ui/CalcMenuCommands.h"
@@ -158,8 +160,8 @@ void InstallDialogs()
         name = picker.m_strName;
         return true;
     });
-    // The view-data picker shows a data set's properties in the experiment property dialog;
-    // outside data are only shown.
+    // The view-data picker shows a data set's properties in the experiment property dialog: its OK
+    // stores the texts the user changed there in the data set; outside data are only shown.
     CDlgSelectViewData::SetPropertiesOpener([](CMElement* element, QWidget* parent) {
         auto* dataSet = DynamicDowncast<CDAQExperiment>(element);
         if (!dataSet)
@@ -167,7 +169,10 @@ void InstallDialogs()
         CMElement* experiment = dataSet->GetParent();
         auto* daq = experiment ? DynamicDowncast<CDaqProject>(experiment->GetParent()) : nullptr;
         CDlgExpProperty::CModal dialog(parent);
-        dialog.SetMode(daq && daq->IsUFData() == 1 ? CDlgExpProperty::modeReadOnly : CDlgExpProperty::modeStored);
+        const bool outside = daq && daq->IsUFData() == 1;
+        dialog.SetMode(outside ? CDlgExpProperty::modeReadOnly : CDlgExpProperty::modeStored);
+        if (outside)
+            dialog.SetReadOnlyNote(LoadString(IDS_EXP_TEXTS_OUTSIDE_DATA));
         dialog.SetDAQProject(daq);
         CMElementList list;
         list.Add(dataSet);

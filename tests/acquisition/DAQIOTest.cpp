@@ -290,7 +290,9 @@ TEST_F(DAQIOTest, TwoDataSetsOfOneFileAreRefused)
     EXPECT_FALSE(std::filesystem::exists(CDAQIO::GetDaqFilePath(a)));
 }
 
-TEST_F(DAQIOTest, SeveralFilesJoinAndModeOneTakesTheStoredDescriptions)
+// Mode 1 gives the listed data sets the description their files hold, all but the eight texts:
+// those are the data set's own, edited in the project after the file was written.
+TEST_F(DAQIOTest, SeveralFilesJoinAndModeOneTakesTheStoredDescriptionsButKeepsTheTexts)
 {
     CDAQExperiment* a = f.AddDataSet("Run 1");
     CDAQExperiment* b = f.AddDataSet("Run 2");
@@ -300,7 +302,10 @@ TEST_F(DAQIOTest, SeveralFilesJoinAndModeOneTakesTheStoredDescriptions)
     ASSERT_EQ(CDAQIO(a).SaveAll(baseA.get()), 1);
     ASSERT_EQ(CDAQIO(b).SaveAll(baseB.get()), 1);
     a->GetCalcOptions()->SetLineCount(512);
+    const int64_t stored = a->GetExpInfo()->GetTime();
+    a->GetExpInfo()->SetTime(stored + 3600);
     a->GetExpInfo()->SetLabel("edited");
+    a->GetExpInfo()->SetText(1, "KEEPME");
 
     CMElementList both;
     both.Add(a);
@@ -313,7 +318,9 @@ TEST_F(DAQIOTest, SeveralFilesJoinAndModeOneTakesTheStoredDescriptions)
     EXPECT_EQ(merged->GetExperimentList()[0], a);
     EXPECT_EQ(merged->GetExperimentList()[1], b);
     EXPECT_EQ(a->GetCalcOptions()->GetLineCount(), 4096);
-    EXPECT_EQ(a->GetExpInfo()->GetLabel(), "Run-up Run 1");
+    EXPECT_EQ(a->GetExpInfo()->GetTime(), stored);
+    EXPECT_EQ(a->GetExpInfo()->GetLabel(), "edited");
+    EXPECT_EQ(a->GetExpInfo()->GetText(1), "KEEPME");
     // The RPM signal data and response excitation of the first, the excited side of each.
     ASSERT_NE(merged->GetRPMSignalData(), nullptr);
     ExpectSameTree(*baseA->GetRPMSignalData(), *merged->GetRPMSignalData());

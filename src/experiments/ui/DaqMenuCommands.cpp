@@ -27,6 +27,7 @@
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFallback.h"
 #include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "platform/win/WinTypes.h"
 
 #include <QGuiApplication>
@@ -90,6 +91,8 @@ bool OpenDataManagement(CMElement* experiment, QWidget* parent)
         if (!properties)
             return;
         properties->SetMode(mode == 3 ? CDlgExpProperty::modeReadOnly : CDlgExpProperty::modeStored);
+        if (mode == 3)
+            properties->SetReadOnlyNote(LoadString(IDS_EXP_TEXTS_OUTSIDE_DATA));
         properties->SetDAQProject(daq);
         CMElementList list;
         list.Add(dataSet);

@@ -92,6 +92,11 @@ void CDlgExpProperty::SetDAQProject(IDaqProjectAccess* project)
 void CDlgExpProperty::BuildLayout()
 {
     auto* top = new QVBoxLayout(this);
+    m_note = new QLabel(this);
+    m_note->setObjectName("ReadOnlyNote");
+    m_note->setWordWrap(true);
+    m_note->hide();
+    top->addWidget(m_note);
     auto* texts = new QGroupBox("Measurement", this);
     auto* form = new QGridLayout(texts);
     m_date = new QLabel(texts);
@@ -183,11 +188,15 @@ bool CDlgExpProperty::OnInitDialog()
     FillPageCombo();
     FillGrids();
     LoadControls();
+    for (int n = 1; n <= 8; ++n)
+        m_shownTexts[static_cast<size_t>(n - 1)] = TextEdit(n)->text().toStdString();
     const bool takeOverAllowed = GetRegOptionByStringId(IDS_NO_TAKE_OVER_OPTION) == 0;
     m_takeOver->setEnabled((m_mode == modeStored || m_mode == modeReadOnly) && takeOverAllowed);
     if (m_mode == modeReadOnly)
         for (QLineEdit* edit : m_texts)
             edit->setReadOnly(true);
+    m_note->setText(QString::fromStdString(m_readOnlyText));
+    m_note->setVisible(m_mode == modeReadOnly && !m_readOnlyText.empty());
     if (m_mode == modeNew)
         StartHighlight();
     return true;
@@ -503,6 +512,8 @@ void CDlgExpProperty::StoreControls()
 void CDlgExpProperty::OnOK()
 {
     if (m_modalVariant) {
+        if (m_mode == modeStored)
+            StoreChangedTexts();
         CZuDialog::OnOK();
         return;
     }
@@ -537,31 +548,40 @@ void CDlgExpProperty::OnOK()
         DestroyWindow();
         return;
     }
-    if (m_mode == modeStored) {
-        bool changed = false;
-        for (CMElement* e : m_experiments) {
-            auto* data = dynamic_cast<IDaqExperimentData*>(e);
-            CExpInfo* info = data ? data->GetExpInfo() : nullptr;
-            if (!info)
-                continue;
-            bool texts = false;
-            for (int n = 1; n <= 8; ++n) {
-                const std::string text = TextEdit(n)->text().toStdString();
-                if (info->GetText(n) != text) {
-                    info->SetText(n, text);
-                    texts = true;
-                }
-            }
-            // The texts are stored with the data set: its project is changed, whichever window
-            // opened the dialog.
-            if (texts)
-                e->NotifyChanged();
-            changed = changed || texts;
-        }
-        if (changed && m_opener)
-            m_opener->SendMessage(WM_ZU_SET_MODIFIED, 1, 0);
-    }
+    if (m_mode == modeStored && StoreChangedTexts() && m_opener)
+        m_opener->SendMessage(WM_ZU_SET_MODIFIED, 1, 0);
     DestroyWindow();
+}
+
+bool CDlgExpProperty::StoreChangedTexts()
+{
+    // A text left as it was shown is not the user's to write: the data set may hold another one by
+    // now, stored by another window while this one was open.
+    std::vector<int> edited;
+    for (int n = 1; n <= 8; ++n)
+        if (TextEdit(n)->text().toStdString() != m_shownTexts[static_cast<size_t>(n - 1)])
+            edited.push_back(n);
+    bool changed = false;
+    for (CMElement* e : m_experiments) {
+        auto* data = dynamic_cast<IDaqExperimentData*>(e);
+        CExpInfo* info = data ? data->GetExpInfo() : nullptr;
+        if (!info)
+            continue;
+        bool texts = false;
+        for (int n : edited) {
+            const std::string text = TextEdit(n)->text().toStdString();
+            if (info->GetText(n) != text) {
+                info->SetText(n, text);
+                texts = true;
+            }
+        }
+        // The texts are stored with the data set: its project is changed, whichever window
+        // opened the dialog.
+        if (texts)
+            e->NotifyChanged();
+        changed = changed || texts;
+    }
+    return changed;
 }
 
 void CDlgExpProperty::OnCancel()

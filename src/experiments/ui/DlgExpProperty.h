@@ -2,8 +2,10 @@
 // The properties of the experiments of a measurement: the date, eight descriptive texts and, per
 // experiment, its subsystem, value, sensor-group number and sensor group, in an experiment grid
 // and a channel grid of pages. Mode 1 prepares a new measurement (and opens the measurement window
-// over it), mode 2 edits stored experiments, mode 3 only shows them. While a new measurement is
-// prepared the subsystems that no experiment measures blink in the open 3D model windows.
+// over it), mode 2 edits stored experiments, mode 3 only shows them. The texts are the data sets'
+// own: mode 2 stores only those the user changed in the dialog, so that an edit another window
+// stored meanwhile is kept. While a new measurement is prepared the subsystems that no experiment
+// measures blink in the open 3D model windows.
 // Modeless: one dialog per key object (CreateInstance/DestroyInstance), so a dialog over
 // an element closes when the element goes; CModal is the modal variant.
 #include "experiments/ExpInfoList.h"
@@ -65,6 +67,9 @@ public:
     void SetExperiment(const CMElementList& experiments) { m_experiments = experiments; }
     void SetDAQProject(IDaqProjectAccess* project);
     void SetOpenerWindow(IMessageTarget* window) { m_opener = window; }
+    // Why the texts are only shown (mode 3), told above them; nothing is told when empty.
+    void SetReadOnlyNote(const std::string& text) { m_readOnlyText = text; }
+    QLabel* ReadOnlyNote() const { return m_note; }
     void SetChannelsPerPage(int n) { m_perPage = n > 0 ? n : 16; }
     int GetChannelsPerPage() const { return m_perPage; }
 
@@ -110,6 +115,9 @@ private:
     void FillChannelGrid();
     void FillPageCombo();
     void StoreControls();
+    // Mode 2: the texts the user changed here set in every listed experiment that differs; true
+    // when any was set.
+    bool StoreChangedTexts();
     void LoadControls();
     void StartHighlight();
     double ValueOf(const std::string& subsystem) const;
@@ -130,7 +138,11 @@ private:
     QTimer* m_timer = nullptr;
 
     QLabel* m_date = nullptr;
+    QLabel* m_note = nullptr;
+    std::string m_readOnlyText;
     std::array<QLineEdit*, 8> m_texts{};
+    // The texts as the dialog showed them first: what differs from these is the user's change.
+    std::array<std::string, 8> m_shownTexts;
     QComboBox* m_pages = nullptr;
     CFlexGridEx* m_expGrid = nullptr;
     CFlexGridEx* m_channelGrid = nullptr;

@@ -31,6 +31,7 @@
 #include "platform/win/PromptService.h"
 #include "platform/win/QueuedMessageTarget.h"
 #include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "platform/win/WaitCursor.h"
 
 #include <QHeaderView>
@@ -483,7 +484,14 @@ void CExpTreeView::OnProperties()
     CDlgExpProperty* dialog = CDlgExpProperty::CreateInstance(this, this);
     if (!dialog)
         return;
-    dialog->SetMode(CDlgExpProperty::modeStored);
+    // Data read from a file on their own have no data set of a project to keep their texts: an
+    // edit would go with the window, so they are only shown, and the dialog says why.
+    bool readAlone = false;
+    for (CMElement* e : project->GetExperimentList())
+        readAlone = readAlone || !e->GetParent();
+    dialog->SetMode(readAlone ? CDlgExpProperty::modeReadOnly : CDlgExpProperty::modeStored);
+    if (readAlone)
+        dialog->SetReadOnlyNote(LoadString(IDS_EXP_TEXTS_READ_ALONE));
     dialog->SetDAQProject(project->GetDAQProject());
     dialog->SetExperiment(project->GetExperimentList());
     dialog->SetOpenerWindow(m_target.get());

@@ -545,7 +545,11 @@
       7563) /* "No target subsystem is set, so the universal files cannot be imported yet: ... step 5 ..." */                                                                                 \
     X(IDS_SAVE_RESUMED_UNDONE, 7580) /* "Saving the project as %s was interrupted before ... taken back ..." */                                                                               \
     X(IDS_SAVE_RESUMED_DONE, 7581)   /* "Saving the project as %s was interrupted after ... finished ..." */                                                                                  \
-    X(IDS_SAVE_RESUMED_FAILED, 7582) /* "Saving the project as %s was interrupted, and these files ...:\n%s" */
+    X(IDS_SAVE_RESUMED_FAILED, 7582) /* "Saving the project as %s was interrupted, and these files ...:\n%s" */                                                                               \
+    X(IDS_EXP_TEXTS_READ_ALONE,                                                                                                                                                               \
+      7590) /* "These data were read from their measurement file on their own ... only shown here. ..." */                                                                                    \
+    X(IDS_EXP_TEXTS_OUTSIDE_DATA,                                                                                                                                                             \
+      7591) /* "These data were imported from universal files: their texts are only shown here." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)

@@ -8,13 +8,19 @@
 // and recalculates the same maps; a Save As that cannot take them along changes nothing, and puts
 // back a file of the user's that it replaced. The item pictures come along too, a bare name over
 // the bus is taken in the working folder, and a second project file saved beside the sample never
-// changes the sample's measurement files or pictures behind its back.
+// changes the sample's measurement files or pictures behind its back. The data set's eight texts
+// are one: Measured Data Management, the measurement window (opened on the experiment or with Open
+// Data) and the data picker each show what the data set holds and store only what was changed
+// there, and both survive File > Save Project and opening again; a copy of the file read on its
+// own shows them only, and says why.
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -30,6 +36,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -42,6 +49,8 @@
 #include "acquisition/DaqCopyJournal.h"
 #include "acquisition/ui/DlgDaqPicture.h"
 #include "acquisition/ui/DlgDaqDataManagement.h"
+#include "acquisition/ui/DlgExpDataComp.h"
+#include "acquisition/ui/DlgSelectViewData.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
 #include "app/FrameCommands.h"
@@ -53,6 +62,7 @@
 #include "experiments/CalcOptions.h"
 #include "experiments/Excitation.h"
 #include "experiments/ExpData.h"
+#include "experiments/ExpInfo.h"
 #include "experiments/ExpDataSet.h"
 #include "experiments/ExpProject.h"
 #include "experiments/ui/DlgExpProperty.h"
@@ -62,6 +72,7 @@
 #include "experiments/ui/ExpTreeView.h"
 #include "experiments/ui/SensorCommands.h"
 #include "experiments/ui/SensorFrame.h"
+#include "models/HSEARegOptions.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Format.h"
 #include "platform/ui/ZuPropertySheet.h"
@@ -253,25 +264,42 @@ TEST_F(SampleMeasurementRoad, OpensFromTheTreeAndFromDataManagement)
               "");
 }
 
-// The stored run opened from its data set and emptied in its window (Delete on the window's
-// project, Yes): the window's data were read from the file on their own, so closing it with Yes to
-// save cannot write the file, and the message says why, naming it; the file stays as it was, and
-// No then closes the window.
-TEST_F(SampleMeasurementRoad, AnEmptiedRunClosedWithYesSaysWhyItIsNotStored)
+// A copy of the run's measurement file kept outside the project's folder, opened on its own: the
+// window's data belong to no data set, so its Properties only show the texts and say why. Emptied
+// in its window (Delete on the window's project, Yes), closing it with Yes to save cannot write the
+// file, and the message says why, naming it; the file stays as it was, and No then closes the
+// window.
+TEST_F(SampleMeasurementRoad, AnEmptiedRunReadOnItsOwnClosedWithYesSaysWhyItIsNotStored)
 {
-    const std::string path = CDAQIO::GetDaqFilePath(dataSet);
+    const std::string original = CDAQIO::GetDaqFilePath(dataSet);
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string path = (elsewhere / fs::path(original).filename()).string();
+    fs::copy_file(original, path);
     std::ifstream in(path, std::ios::binary);
     const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(before.empty());
     const size_t frames = CExpFrame::OpenFrames().size();
-    road::Select(*frame, daqIndex, dataSet);
     {
         CScriptedPrompts prompts;
-        ASSERT_TRUE(Click(*frame, ID_OPEN_SELECTION));
+        ASSERT_EQ(daq->OpenRawData(path), 1) << road::Shown(prompts);
     }
     ASSERT_EQ(CExpFrame::OpenFrames().size(), frames + 1);
     QPointer<CExpFrame> window = CExpFrame::OpenFrames().back();
     CExpDoc* doc = window->GetDocument();
+    window->TreeView()->SelectElement(doc->GetProject());
+    ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_PROPERTIES));
+    CDlgExpProperty* properties = CDlgExpProperty::GetInstance(window->TreeView());
+    ASSERT_NE(properties, nullptr);
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_TRUE(properties->TextEdit(n)->isReadOnly()) << n;
+    EXPECT_EQ(properties->TextEdit(4)->text().toStdString(), "Run-up");
+    EXPECT_TRUE(properties->ReadOnlyNote()->isVisible());
+    EXPECT_EQ(properties->ReadOnlyNote()->text().toStdString(), LoadString(IDS_EXP_TEXTS_READ_ALONE));
+    road::GrabResult(*properties, "sample-measurement-read-alone-properties");
+    properties->PressOK();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(doc->IsModified());
     {
         CScriptedPrompts prompts;
         prompts.Answer(IDYES);
@@ -334,6 +362,328 @@ TEST_F(SampleMeasurementRoad, ACutFileIsRefusedWithTheReadersReason)
     const std::string head = FormatString(IDS_FILE_NOT_VALID, CDAQIO::GetDaqFileName(dataSet).c_str()) + "\n";
     EXPECT_EQ(prompts.Last().text.rfind(head, 0), 0u) << prompts.Last().text;
     EXPECT_GT(prompts.Last().text.size(), head.size()) << prompts.Last().text;
+}
+
+namespace {
+// The eight texts of the sample's data set, as the experiment property dialogs show and store them,
+// whichever window opened them.
+class SampleTextsRoad : public SampleMeasurementRoad
+{
+protected:
+    using Texts = std::vector<std::string>;
+
+    void TearDown() override
+    {
+        CHSEARegOptions::WriteDWORD(LoadString(IDS_OPT_DATA_PICKER).c_str(), 0);
+        // A window left changed by a failed step is let go without storing it.
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord&) {
+            PromptAnswer reply;
+            reply.result = IDNO;
+            return reply;
+        };
+        CDlgExpDataComp::DestroyInstance(CDlgDaqDataManagement::GetInstance());
+        SampleMeasurementRoad::TearDown();
+    }
+
+    bool TitleMarked() const { return frame->windowTitle().toStdString().find("* - ") != std::string::npos; }
+
+    Texts HeldTexts() const
+    {
+        Texts texts;
+        for (int n = 1; n <= 8; ++n)
+            texts.push_back(dataSet->GetExpInfo()->GetText(n));
+        return texts;
+    }
+    static Texts Fields(CDlgExpProperty& dialog)
+    {
+        Texts texts;
+        for (int n = 1; n <= 8; ++n)
+            texts.push_back(dialog.TextEdit(n)->text().toStdString());
+        return texts;
+    }
+    static bool ReadOnly(CDlgExpProperty& dialog)
+    {
+        for (int n = 1; n <= 8; ++n)
+            if (!dialog.TextEdit(n)->isReadOnly())
+                return false;
+        return true;
+    }
+
+    // Measured Data Management over the experiment, the data set's row selected.
+    CDlgDaqDataManagement* Management()
+    {
+        road::Select(*frame, daqIndex, experiment);
+        EXPECT_TRUE(Click(*frame, ID_DAQ_DATA_MANAGEMENT));
+        CDlgDaqDataManagement* management = CDlgDaqDataManagement::GetInstance();
+        if (management)
+            management->ShowDataSet(dataSet);
+        return management;
+    }
+    // Its Properties...: the experiment property dialog over the selected data set.
+    CDlgExpProperty* ManagementProperties(CDlgDaqDataManagement& management)
+    {
+        management.CommandButton(CDlgDaqDataManagement::ID_DATA_SET_PROPERTIES)->click();
+        return CDlgExpProperty::GetInstance(dataSet);
+    }
+    // Open on the experiment in the project tree, the map's subsystem picked: the measurement
+    // window over the stored data.
+    CExpFrame* OpenExperiment()
+    {
+        road::Select(*frame, daqIndex, experiment);
+        const size_t before = CExpFrame::OpenFrames().size();
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::PickSubsystem(sample::kExcited));
+        EXPECT_TRUE(Click(*frame, ID_OPEN_SELECTION));
+        EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+        return CExpFrame::OpenFrames().size() == before + 1 ? CExpFrame::OpenFrames().back() : nullptr;
+    }
+    // The measurement window's Properties on its project.
+    static CDlgExpProperty* WindowProperties(CExpFrame& window)
+    {
+        window.TreeView()->SelectElement(window.GetDocument()->GetProject());
+        EXPECT_TRUE(window.OnCommand(CExpTreeView::ID_PROPERTIES));
+        return CDlgExpProperty::GetInstance(window.TreeView());
+    }
+    // Text n typed into the dialog, then OK.
+    static void SetText(CDlgExpProperty& dialog, int n, const std::string& text)
+    {
+        dialog.TextEdit(n)->setText(QString::fromStdString(text));
+        dialog.PressOK();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The measurement window closed: "Save the changes?" answered with answer, or nothing asked
+    // when answer is 0; nothing else is said.
+    static void CloseWindow(CExpFrame* window, int answer)
+    {
+        QPointer<CExpFrame> alive(window);
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        CScriptedPrompts prompts;
+        prompts.responder = [answer](const PromptRecord& asked) {
+            PromptAnswer reply;
+            reply.result = asked.stringId == IDS_SAVE_CHANGES ? answer : IDOK;
+            return reply;
+        };
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(prompts.Count(), answer ? 1u : 0u) << road::Shown(prompts);
+        if (answer) {
+            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_SAVE_CHANGES));
+        }
+        EXPECT_TRUE(alive.isNull());
+    }
+    // File > Save Project, File > Close Project (nothing asked), File > Open of the same file.
+    void SaveAndReopen()
+    {
+        ASSERT_TRUE(TitleMarked()) << frame->windowTitle().toStdString();
+        const std::string path = frame->GetDocument()->GetPathName();
+        {
+            CScriptedPrompts prompts;
+            ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
+            EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+            EXPECT_FALSE(TitleMarked()) << frame->windowTitle().toStdString();
+        }
+        {
+            CScriptedPrompts prompts;
+            ASSERT_TRUE(Click(*frame, ID_FILE_CLOSE));
+            EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+            ASSERT_EQ(frame->GetDocument(), nullptr);
+        }
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(path);
+        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
+        ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
+    }
+    // After the reopening: Measured Data Management > Properties... and the measurement window's
+    // Properties show the texts expected, and an OK on them as they are changes nothing.
+    void ExpectShownEverywhere(const Texts& expected)
+    {
+        CDlgDaqDataManagement* management = Management();
+        ASSERT_NE(management, nullptr);
+        CDlgExpProperty* properties = ManagementProperties(*management);
+        ASSERT_NE(properties, nullptr);
+        EXPECT_EQ(Fields(*properties), expected) << "Measured Data Management";
+        properties->PressOK();
+        management->PressOK();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CExpFrame* window = OpenExperiment();
+        ASSERT_NE(window, nullptr);
+        properties = WindowProperties(*window);
+        ASSERT_NE(properties, nullptr);
+        EXPECT_EQ(Fields(*properties), expected) << "the measurement window";
+        properties->PressOK();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(TitleMarked()) << frame->windowTitle().toStdString();
+        EXPECT_FALSE(window->GetDocument()->IsModified());
+        ASSERT_NO_FATAL_FAILURE(CloseWindow(window, 0));
+    }
+};
+
+// In which order the two windows show and set their text, and how the measurement window's own
+// question is answered when it closes.
+struct STextsOrder
+{
+    enum Order
+    {
+        managementFirst,
+        windowFirst,
+        // Both dialogs open before either OK: the one that is OKed second shows an older text.
+        bothOpen
+    };
+    const char* name;
+    Order order;
+    int windowAnswer;
+};
+} // namespace
+
+// Text 1 set in Measured Data Management > Properties... and Text 3 in the Properties of the
+// measurement window opened with Open on the experiment, in either order and with both dialogs
+// open at once: each dialog shows what the data set holds when it opens, each OK keeps the other's
+// text, the project is marked by each OK that changed a text, and after File > Save Project and
+// opening the project again both dialogs show both texts, and an OK on them marks nothing. Whether
+// the window stores its measurement file (Yes) or not (No), the texts are the data set's.
+TEST_F(SampleTextsRoad, TextsSetInDataManagementAndInTheMeasurementWindowBothSurviveSaveAndReopen)
+{
+    const STextsOrder orders[] = {
+        {"Measured Data Management first, the window not stored", STextsOrder::managementFirst, IDNO},
+        {"the measurement window first, the window stored", STextsOrder::windowFirst, IDYES},
+        {"both open, the measurement window's OK first", STextsOrder::bothOpen, IDNO}};
+    Texts expected = HeldTexts();
+    ASSERT_EQ(expected[3], "Run-up") << "the sample's label";
+    int row = 0;
+    for (const STextsOrder& order : orders) {
+        SCOPED_TRACE(order.name);
+        const std::string inManagement = Format("KEEPME %d", row);
+        const std::string inWindow = Format("T3 %d", row);
+        CDlgDaqDataManagement* management = nullptr;
+        CDlgExpProperty* managementProperties = nullptr;
+        CExpFrame* window = nullptr;
+        CDlgExpProperty* windowProperties = nullptr;
+        auto openInManagement = [&] {
+            management = Management();
+            ASSERT_NE(management, nullptr);
+            managementProperties = ManagementProperties(*management);
+            ASSERT_NE(managementProperties, nullptr);
+            EXPECT_EQ(Fields(*managementProperties), expected);
+            EXPECT_FALSE(ReadOnly(*managementProperties));
+            if (row == 0)
+                road::GrabResult(*managementProperties, "sample-texts-management-properties");
+        };
+        auto setInManagement = [&] {
+            SetText(*managementProperties, 1, inManagement);
+            expected[0] = inManagement;
+            EXPECT_EQ(HeldTexts(), expected);
+            EXPECT_TRUE(TitleMarked()) << frame->windowTitle().toStdString();
+            management->PressOK();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        auto openInWindow = [&] {
+            window = OpenExperiment();
+            ASSERT_NE(window, nullptr);
+            windowProperties = WindowProperties(*window);
+            ASSERT_NE(windowProperties, nullptr);
+            EXPECT_EQ(Fields(*windowProperties), expected);
+            EXPECT_FALSE(ReadOnly(*windowProperties));
+            EXPECT_FALSE(windowProperties->ReadOnlyNote()->isVisible());
+            if (row == 0)
+                road::GrabResult(*windowProperties, "sample-texts-window-properties");
+        };
+        auto setInWindow = [&] {
+            SetText(*windowProperties, 3, inWindow);
+            expected[2] = inWindow;
+            EXPECT_EQ(HeldTexts(), expected);
+            EXPECT_TRUE(TitleMarked()) << frame->windowTitle().toStdString();
+            EXPECT_TRUE(window->GetDocument()->IsModified());
+            ASSERT_NO_FATAL_FAILURE(CloseWindow(window, order.windowAnswer));
+        };
+        std::vector<std::function<void()>> steps;
+        switch (order.order) {
+        case STextsOrder::managementFirst:
+            steps = {openInManagement, setInManagement, openInWindow, setInWindow};
+            break;
+        case STextsOrder::windowFirst:
+            steps = {openInWindow, setInWindow, openInManagement, setInManagement};
+            break;
+        case STextsOrder::bothOpen:
+            steps = {openInManagement, openInWindow, setInWindow, setInManagement};
+            break;
+        }
+        for (const auto& step : steps)
+            ASSERT_NO_FATAL_FAILURE(step());
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+        ASSERT_NO_FATAL_FAILURE(ExpectShownEverywhere(expected));
+        ++row;
+    }
+}
+
+// Open Data in Measured Data Management opens the data set's own file over the data set: its
+// Properties show and store the data set's texts, and closing it with Yes stores the file without
+// a word. With the data picker on, Compare... > Select Data... > Properties stores its text in the
+// data set too. After File > Save Project and opening again, both texts are shown.
+TEST_F(SampleTextsRoad, OpenDataAndTheDataPickerStoreTheirTextsInTheDataSet)
+{
+    Texts expected = HeldTexts();
+    CDlgDaqDataManagement* management = Management();
+    ASSERT_NE(management, nullptr);
+    {
+        const size_t before = CExpFrame::OpenFrames().size();
+        CScriptedPrompts prompts;
+        management->CommandButton(CDlgDaqDataManagement::ID_OPEN_DATA)->click();
+        EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+        ASSERT_EQ(CExpFrame::OpenFrames().size(), before + 1);
+    }
+    CExpFrame* window = CExpFrame::OpenFrames().back();
+    CDlgExpProperty* properties = WindowProperties(*window);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(Fields(*properties), expected);
+    EXPECT_FALSE(ReadOnly(*properties));
+    SetText(*properties, 2, "OPEN DATA");
+    expected[1] = "OPEN DATA";
+    EXPECT_EQ(HeldTexts(), expected);
+    EXPECT_TRUE(TitleMarked()) << frame->windowTitle().toStdString();
+    // Yes stores the data set's file; no "belongs to no data set" follows.
+    ASSERT_NO_FATAL_FAILURE(CloseWindow(window, IDYES));
+
+    CHSEARegOptions::WriteDWORD(LoadString(IDS_OPT_DATA_PICKER).c_str(), 1);
+    management->CommandButton(CDlgDaqDataManagement::ID_COMPARE_DATA_SETS)->click();
+    CDlgExpDataComp* comparison = CDlgExpDataComp::GetInstance(management);
+    ASSERT_NE(comparison, nullptr);
+    ASSERT_TRUE(comparison->PickerButton()->isEnabled());
+    comparison->PickerButton()->click();
+    CDlgSelectViewData* picker = CDlgSelectViewData::GetInstance(comparison);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->FindItem(dataSet), nullptr);
+    picker->Tree()->setCurrentItem(picker->FindItem(dataSet));
+    Texts shown;
+    bool readOnly = true;
+    CScriptedDialogs dialogs;
+    dialogs.Then([&](CZuDialog& d) {
+        auto* picked = dynamic_cast<CDlgExpProperty*>(&d);
+        if (!picked)
+            return d.PressCancel();
+        shown = Fields(*picked);
+        readOnly = ReadOnly(*picked);
+        road::GrabResult(*picked, "sample-texts-picker-properties");
+        picked->TextEdit(8)->setText(QStringLiteral("PICKED"));
+        return d.PressOK();
+    });
+    CScriptedPrompts prompts;
+    picker->Button(CDlgSelectViewData::IDC_PROPERTIES)->click();
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(readOnly);
+    expected[7] = "PICKED";
+    EXPECT_EQ(HeldTexts(), expected);
+    CDlgExpDataComp::DestroyInstance(management);
+    management->PressOK();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    ASSERT_NO_FATAL_FAILURE(ExpectShownEverywhere(expected));
 }
 
 namespace {
