@@ -15,6 +15,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Format.h"
 #include "platform/elements/MElement.h"
+#include "platform/elements/StoredState.h"
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/elements/ZuVecFunc.h"
 #include "platform/win/MessageTarget.h"
@@ -148,13 +149,16 @@ bool AnyLevel(const CMElementList& results)
     return !maps;
 }
 
-// Replaces the child of that class and name, or adds the function.
+// Replaces the child of that class and name, or adds the function; a child that the function
+// comes out as stays as it is, so that a recalculation to the same values changes nothing.
 template <class T>
 void ReplaceChild(CMElement* set, std::unique_ptr<T> func)
 {
     for (int i = 0; i < set->GetChildCount(); ++i) {
         CMElement* old = set->GetChild(i);
         if (DynamicDowncast<T>(old) && old->GetName() == func->GetName()) {
+            if (!CStoredState(*old).Differs(*func))
+                return;
             set->DeleteChild(old, 1);
             break;
         }

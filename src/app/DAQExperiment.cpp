@@ -5,6 +5,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
 #include "platform/elements/MElementList.h"
+#include "platform/elements/StoredState.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "spectral/MultiVectorFunction.h"
@@ -97,6 +98,10 @@ void CDAQExperiment::AddFuncs(const CMElementList& list)
         if (!fits)
             continue;
         if (CMElement* old = FindOneChild(name)) {
+            // A map calculated again as it was stays where it is: the data set, and the project,
+            // are left as they were.
+            if (old->GetType() == code && !CStoredState(*old).Differs(*element))
+                continue;
             DeleteChild(old, 1);
         }
         std::unique_ptr<CMElement> copy = element->Duplicate();

@@ -389,6 +389,17 @@ TEST(MeasuredData, AddFuncsFilesCopiesOfTheFittingFunctionsAndReplacesTheirNames
     EXPECT_NE(set->FindFuncByNameAndType(FormatString(IDS_ORDER_FREQUENCIES, p.response.c_str()), 94), nullptr);
     EXPECT_EQ(set->FindRpmFuncByName("Elsewhere"), nullptr);
 
+    // Filing a function that comes out as the one held keeps the held one where it is: a
+    // recalculation to the same values leaves the data set as it was.
+    const CZuRpmFunc* held = set->FindRpmFuncOfSecondName();
+    const int heldAt = set->GetChildIndex(held);
+    CMElementList same;
+    auto equal = map(p.response, 5, 1.0);
+    same.Add(equal.get());
+    set->AddFuncs(same);
+    EXPECT_EQ(set->FindRpmFuncOfSecondName(), held);
+    EXPECT_EQ(set->GetChildIndex(held), heldAt);
+
     // Filing again replaces the function of that name.
     CMElementList again;
     auto newer = map(p.response, 5, 7.0);

@@ -17,6 +17,7 @@
 #include "app/ui/ModelImporter.h"
 #include "app/ui/ProjectFileCommands.h"
 #include "platform/elements/MElement.h"
+#include "platform/elements/StoredState.h"
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFallback.h"
@@ -113,10 +114,14 @@ void RegisterProjectCommands(CCommandRegistry& r)
         CCommandEntry e =
             MenuEntry(C::ID_MERGE_ANALYSIS_PROJECTS, "&Merge Analysis Projects...", "Project", 101, AnalysisSelected);
         e.run = [](ICommandContext& f, const CCommandState& s) {
-            CDlgMergeAnaProjects dialog(&s.Doc()->GetTALVOProject(),
-                                        DynamicDowncast<CAnalysisProject>(s.selection.project), f.ParentWidget());
-            if (dialog.DoModal() == IDOK)
-                s.Doc()->SetModifiedFlag(1);
+            auto* target = DynamicDowncast<CAnalysisProject>(s.selection.project);
+            CDlgMergeAnaProjects dialog(&s.Doc()->GetTALVOProject(), target, f.ParentWidget());
+            // The merge writes the ticked RPM steps over the target's values in place: the project
+            // is changed only where they came out other than they were (no step ticked, or values
+            // that were the same already, change nothing).
+            const CStoredState before(*target);
+            if (dialog.DoModal() == IDOK && before.Differs())
+                target->NotifyChanged();
             return true;
         };
         r.Add(e);

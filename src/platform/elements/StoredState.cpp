@@ -10,8 +10,13 @@ CStoredState::CStoredState(CObject& object) : m_object(object)
 
 bool CStoredState::Differs() const
 {
+    return Differs(m_object);
+}
+
+bool CStoredState::Differs(CObject& other) const
+{
     std::vector<uint8_t> now;
-    if (!m_stored || !Store(m_object, now))
+    if (!m_stored || !Store(other, now))
         return true;
     return now != m_bytes;
 }

@@ -18,6 +18,9 @@ public:
     // True when the object now stores other bytes than it did when the state was taken, or when
     // either store failed: a change that cannot be told apart counts as one.
     bool Differs() const;
+    // True when other stores other bytes than the object did when the state was taken (or a store
+    // failed): a result made again that comes out as the one held need not take its place.
+    bool Differs(CObject& other) const;
 
 private:
     static bool Store(CObject& object, std::vector<uint8_t>& bytes);

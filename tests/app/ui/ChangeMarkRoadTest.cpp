@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,10 @@
 #include "app/TALVOProject.h"
 #include "app/ui/MainFrame.h"
 #include "calculation/CalcIEOptions.h"
+#include "calculation/InputEnergyFolder.h"
+#include "calculation/ui/PPageLocalPoint.h"
 #include "calculation/ui/PPageCalcIEOptions.h"
+#include "experiments/CalcOptions.h"
 #include "experiments/ExpInfo.h"
 #include "experiments/Sensor.h"
 #include "experiments/SensorProject.h"
@@ -49,11 +53,13 @@
 #include "experiments/ui/SensorFrame.h"
 #include "experiments/ui/SensorListCtrl.h"
 #include "experiments/ui/SensorListView.h"
+#include "experiments/ui/UFDaqProjectCommands.h"
 #include "models/HSEAOptions.h"
 #include "planning/QMXSensorMap.h"
 #include "planning/QMXSensorMapList.h"
 #include "planning/ui/DlgExpPlanList.h"
 #include "planning/ui/DlgExpPlanMap.h"
+#include "planning/ui/DlgWizDAQPPMenu.h"
 #include "platform/archive/Archive.h"
 #include "platform/elements/MElement.h"
 #include "platform/ui/ZuPropertySheet.h"
@@ -63,7 +69,11 @@
 #include "platform/win/StringTable.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/ZuRegOptions.h"
+#include "spectral/ZuRpmFunc.h"
 #include "support/RoadSteps.h"
+#include "uff/ui/DlgImportUFDaqData.h"
+#include "uff/ui/DlgUFDataCheck.h"
+#include "views/ui/DlgMergeAnaProjects.h"
 #include "views/ui/DlgSrcTrgDefinition.h"
 #include "views/ui/PPageDataView.h"
 #include "views/ui/PPageMeanMethod.h"
@@ -387,6 +397,161 @@ public:
         EXPECT_EQ(daq->GetExtraText(), database.string());
     }
 
+    // The window or dialog as the user sees it, kept in the build's grabs/ the first time it opens
+    // in a test.
+    void GrabOnce(QWidget& window, const char* name)
+    {
+        if (grabbed.insert(name).second)
+            road::GrabResult(window, name);
+    }
+
+    CAnalysisProject* AnalysisProjectNamed(const std::string& name)
+    {
+        CMElementList list;
+        Container().GetAnalysisProjects(list);
+        for (CMElement* project : list)
+            if (project->GetName() == name)
+                return static_cast<CAnalysisProject*>(project);
+        return nullptr;
+    }
+    // The roof's input energies of an analysis project: a map over RPM and bands.
+    static CZuRpmFunc* RoofEnergies(CAnalysisProject& project)
+    {
+        const CInputEnergyFolder* folder = project.GetInputEnergyFolder();
+        return folder ? DynamicDowncast<CZuRpmFunc>(folder->FindRpmItem(sample::kExcited)) : nullptr;
+    }
+    // Project > Copy Analysis Project of the sample's results, OK to the question; then File > Save,
+    // so that what follows starts on an unmarked project. The copy.
+    CAnalysisProject* CopyResultsAndSave()
+    {
+        CAnalysisProject* results = AnalysisProjectNamed(sample::kResultsProjectName);
+        EXPECT_NE(results, nullptr);
+        if (!results)
+            return nullptr;
+        road::Select(*frame, Doc().GetProjectIndex(results), results);
+        CScriptedPrompts prompts;
+        prompts.Answer(IDOK);
+        EXPECT_TRUE(Click(C::ID_COPY_ANALYSIS_PROJECT));
+        CAnalysisProject* copy = AnalysisProjectNamed("Copy of " + results->GetName());
+        EXPECT_NE(copy, nullptr) << road::Shown(prompts);
+        EXPECT_TRUE(frame->SaveDocument()); // File > Save
+        EXPECT_FALSE(Doc().IsModified()) << road::Shown(prompts);
+        return copy;
+    }
+    // Project > Merge Analysis Projects... on the analysis project target: source chosen, the RPM
+    // steps of rows ticked, OK.
+    void Merge(CAnalysisProject& target, const std::string& source, const std::vector<int>& rows)
+    {
+        road::Select(*frame, Doc().GetProjectIndex(&target), &target);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            auto& merge = dynamic_cast<CDlgMergeAnaProjects&>(d);
+            const int at = merge.SourceCombo()->findText(QString::fromStdString(source));
+            EXPECT_GE(at, 0) << source << " is offered";
+            merge.SourceCombo()->setCurrentIndex(at);
+            emit merge.SourceCombo()->activated(at);
+            for (int row : rows)
+                merge.RpmList()->item(row)->setCheckState(Qt::Checked);
+            GrabOnce(merge, "change-mark-merge");
+            EXPECT_TRUE(merge.OkButton()->isEnabled());
+            return merge.PressOK();
+        });
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(Click(C::ID_MERGE_ANALYSIS_PROJECTS));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 0u) << road::Shown(prompts);
+    }
+
+    // Project > New DAQ Project from universal files beside the measured one: the sample's universal
+    // file added, its data check confirmed; then File > Save, so that what follows starts on an
+    // unmarked project. The experiment of the roof's two points.
+    CTALVOExp* ImportSampleUniversalFile()
+    {
+        SwitchOn(IDS_OPT_ALWAYS_NEW_DAQ_PROJECT);
+        const int before = Container().GetProjectCount();
+        {
+            CScriptedPrompts prompts;
+            prompts.ChooseFile((project.parent_path() / sample::kUniversalFile).string());
+            prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+            CScriptedDialogs dialogs;
+            dialogs.Then(road::ChooseDaqSystem(1))
+                .Then([](CZuDialog& d) {
+                    auto& import = dynamic_cast<CDlgImportUFDaqData&>(d);
+                    import.findChild<QPushButton*>(QStringLiteral("c3005"))->click(); // Add...
+                    return import.PressOK();
+                })
+                .Then([](CZuDialog& d) { return dynamic_cast<CDlgUFDataCheck&>(d).PressOK(); });
+            EXPECT_TRUE(Click(C::ID_NEW_DAQ_PROJECT));
+            EXPECT_EQ(dialogs.Pending(), 0u);
+            EXPECT_EQ(Container().GetProjectCount(), before + 1) << road::Shown(prompts);
+        }
+        // The planning wizard that stands open on the new project is not what these roads walk.
+        CDlgWizDAQPPMenu::DestroyInstance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CScriptedPrompts prompts;
+        EXPECT_TRUE(frame->SaveDocument()); // File > Save
+        EXPECT_FALSE(Doc().IsModified()) << road::Shown(prompts);
+        return RoofExperimentOfUniversalFiles();
+    }
+    CDaqProject* UniversalFileProject(int& index)
+    {
+        for (int i = 0; i < Container().GetProjectCount(); ++i)
+            if (auto* daq = DynamicDowncast<CDaqProject>(Container().GetProject(i)); daq && daq->IsUFData()) {
+                index = i;
+                return daq;
+            }
+        return nullptr;
+    }
+    CTALVOExp* RoofExperimentOfUniversalFiles()
+    {
+        int index = -1;
+        CDaqProject* uf = UniversalFileProject(index);
+        for (int i = 0; uf && i < uf->GetChildCount(); ++i)
+            if (auto* experiment = DynamicDowncast<CTALVOExp>(uf->GetChild(i));
+                experiment && (experiment->GetFirstSubsystem() == sample::kExcited ||
+                               experiment->GetSecondSubsystem() == sample::kExcited))
+                return experiment;
+        return nullptr;
+    }
+    // Whether local point n of the roof is ticked in the options of the data set.
+    static bool RoofPointUsed(CDAQExperiment* set, int n)
+    {
+        const CCalcOptions* options = set ? set->GetCalcOptions() : nullptr;
+        if (!options || options->GetSubsystemLPInfoList().GetSize() < 1)
+            return false;
+        const CSubsystemLPInfo& roof = options->GetSubsystemLPInfoList()[0];
+        return n < roof.GetSize() && roof.GetAt(n) != 0;
+    }
+    // Project > Local Points... on the experiment (of universal-file data): the second point of the
+    // roof unticked or not, then OK.
+    void LocalPoints(CTALVOExp& experiment, bool untick)
+    {
+        int index = -1;
+        ASSERT_NE(UniversalFileProject(index), nullptr);
+        road::Select(*frame, index, &experiment);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            CPPageLocalPoint* page = ActivatePage<CPPageLocalPoint>(d);
+            EXPECT_NE(page, nullptr);
+            if (!page)
+                return d.PressCancel();
+            page->EnsureInitialized();
+            if (untick) {
+                // The last root is the roof's data set, its points below it.
+                QTreeWidget* tree = page->Tree();
+                QTreeWidgetItem* roof = tree->topLevelItem(tree->topLevelItemCount() - 1);
+                EXPECT_EQ(roof->childCount(), 2) << roof->text(0).toStdString();
+                roof->child(roof->childCount() - 1)->setCheckState(0, Qt::Unchecked);
+            }
+            GrabOnce(d, "change-mark-local-points");
+            return d.PressOK();
+        });
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+        ASSERT_TRUE(Click(CUFDaqProjectCommands::ID_LOCAL_POINTS));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+    }
+
     CSensor* FirstSensor()
     {
         const std::vector<CSensor*> all = Container().GetSensorProject()->GetAllSensors();
@@ -404,6 +569,7 @@ public:
     fs::path root;
     fs::path project;
     std::unique_ptr<CMainFrame> frame;
+    std::set<std::string> grabbed;
 };
 
 // One change a user makes, and what the project opened again must show of it.
@@ -428,6 +594,7 @@ TEST_F(ChangeMarkRoad, EveryChangeOfTheSampleMarksItAndComesBackAfterClosingWith
     int meanMethod = -1;
     bool symmetric = false;
     float sensitivity = 0.0f;
+    std::vector<double> merged;
     const std::vector<SChange> changes = {
         {"View > Target and Sources: Roof as the target",
          [](ChangeMarkRoad& t) {
@@ -512,6 +679,45 @@ TEST_F(ChangeMarkRoad, EveryChangeOfTheSampleMarksItAndComesBackAfterClosingWith
          [&sensitivity](ChangeMarkRoad& t) {
              ASSERT_NE(t.FirstSensor(), nullptr);
              EXPECT_EQ(t.FirstSensor()->GetChannelInfo().Sensitivity, sensitivity);
+         }},
+        {"Project > Merge Analysis Projects: the first RPM step from a copy whose roof energies differ",
+         [&merged](ChangeMarkRoad& t) {
+             CAnalysisProject* copy = t.CopyResultsAndSave();
+             ASSERT_NE(copy, nullptr);
+             // No window calculates the copy to other values from the same measurement: its first
+             // step of the roof's energies is made other here.
+             CZuRpmFunc* energies = RoofEnergies(*copy);
+             ASSERT_NE(energies, nullptr);
+             merged.clear();
+             for (int b = 0; b < energies->GetFreqCount(); ++b)
+                 merged.push_back(energies->DataValue(0, b) *= 2.0);
+             CAnalysisProject* results = t.AnalysisProjectNamed(sample::kResultsProjectName);
+             ASSERT_NE(results, nullptr);
+             t.Merge(*results, copy->GetName(), {0});
+             ASSERT_NE(RoofEnergies(*results), nullptr);
+             EXPECT_EQ(RoofEnergies(*results)->DataValue(0, 0), merged.front());
+         },
+         [&merged](ChangeMarkRoad& t) {
+             CAnalysisProject* results = t.AnalysisProjectNamed(sample::kResultsProjectName);
+             ASSERT_NE(results, nullptr);
+             const CZuRpmFunc* energies = RoofEnergies(*results);
+             ASSERT_NE(energies, nullptr);
+             ASSERT_EQ(energies->GetFreqCount(), static_cast<int>(merged.size()));
+             for (int b = 0; b < energies->GetFreqCount(); ++b)
+                 EXPECT_EQ(energies->DataValue(0, b), merged[static_cast<size_t>(b)]) << "band " << b;
+         }},
+        {"Project > Local Points on universal-file data: the roof's second point unticked, OK",
+         [](ChangeMarkRoad& t) {
+             CTALVOExp* roof = t.ImportSampleUniversalFile();
+             ASSERT_NE(roof, nullptr);
+             t.LocalPoints(*roof, true);
+             EXPECT_FALSE(RoofPointUsed(road::FirstChild<CDAQExperiment>(*roof), 1));
+         },
+         [](ChangeMarkRoad& t) {
+             CTALVOExp* roof = t.RoofExperimentOfUniversalFiles();
+             ASSERT_NE(roof, nullptr);
+             EXPECT_TRUE(RoofPointUsed(road::FirstChild<CDAQExperiment>(*roof), 0));
+             EXPECT_FALSE(RoofPointUsed(road::FirstChild<CDAQExperiment>(*roof), 1));
          }},
     };
     int n = 0;
@@ -617,6 +823,24 @@ TEST_F(ChangeMarkRoad, CancelsAndCommandsThatChangeNothingMarkNothing)
              EXPECT_EQ(prompts.Records().front().stringId, IDS_RECALC_AFTER_OPTIONS) << road::Shown(prompts);
              EXPECT_EQ(prompts.Last().stringId, IDS_RECALC_ERRORS) << road::Shown(prompts);
          }},
+        // Its maps come out of the measurement file as the data set holds them.
+        {"Calculation Options and Recalculation, OK as they opened",
+         [](ChangeMarkRoad& t) {
+             ASSERT_NO_FATAL_FAILURE(SwitchOn(IDS_OPT_ASK_RECALC));
+             int index = -1;
+             CDaqProject* daq = t.DaqProject(index);
+             road::Select(*t.frame, index, daq);
+             CScriptedDialogs dialogs;
+             dialogs.PressOK();
+             CScriptedPrompts prompts;
+             prompts.Answer(IDYES);
+             prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+             ASSERT_TRUE(t.Click(C::ID_DAQ_CALC_OPTIONS_RECALC));
+             EXPECT_EQ(dialogs.Pending(), 0u);
+             ASSERT_GE(prompts.Count(), 2u);
+             EXPECT_EQ(prompts.Records().front().stringId, IDS_RECALC_AFTER_OPTIONS) << road::Shown(prompts);
+             EXPECT_EQ(prompts.Last().stringId, IDS_CALCULATION_FINISHED) << road::Shown(prompts);
+         }},
         {"Planning > Experiment Plans: the plan's editor, Set with no edit",
          [](ChangeMarkRoad& t) { t.EditSamplePlan([](CDlgExpPlanMap&) {}); }},
         // The check fills its tables in place: run again on what it holds, it leaves them as they were.
@@ -631,6 +855,36 @@ TEST_F(ChangeMarkRoad, CancelsAndCommandsThatChangeNothingMarkNothing)
          }},
         {"Sensors: a sensor's Properties, OK as they opened",
          [](ChangeMarkRoad& t) { t.SensorProperties([](CDlgSensorProperty&) {}); }},
+        {"Project > Merge Analysis Projects: the results chosen, no RPM step ticked, OK",
+         [](ChangeMarkRoad& t) {
+             CAnalysisProject* target = t.AnalysisProject();
+             ASSERT_NE(target, nullptr);
+             ASSERT_NE(target->GetName(), sample::kResultsProjectName);
+             t.Merge(*target, sample::kResultsProjectName, {});
+         }},
+        // Every step copied from a copy of the target: the values it takes are the ones it holds.
+        {"Project > Merge Analysis Projects: every RPM step from a copy of the results, OK",
+         [](ChangeMarkRoad& t) {
+             CAnalysisProject* copy = t.CopyResultsAndSave();
+             ASSERT_NE(copy, nullptr);
+             CAnalysisProject* results = t.AnalysisProjectNamed(sample::kResultsProjectName);
+             ASSERT_NE(results, nullptr);
+             std::vector<int> every;
+             std::vector<double> rpms;
+             results->GetRPMOptions().MakeRpmArrayD(rpms);
+             for (size_t r = 0; r < rpms.size(); ++r)
+                 every.push_back(static_cast<int>(r));
+             ASSERT_FALSE(every.empty());
+             t.Merge(*results, copy->GetName(), every);
+         }},
+        // The recalculation that follows the OK gives the maps the data set holds already.
+        {"Project > Local Points on universal-file data: OK as they opened",
+         [](ChangeMarkRoad& t) {
+             CTALVOExp* roof = t.ImportSampleUniversalFile();
+             ASSERT_NE(roof, nullptr);
+             t.LocalPoints(*roof, false);
+             EXPECT_TRUE(RoofPointUsed(road::FirstChild<CDAQExperiment>(*roof), 1));
+         }},
     };
     int n = 0;
     for (const SNoChange& road : roads) {

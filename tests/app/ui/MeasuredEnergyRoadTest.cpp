@@ -53,6 +53,7 @@
 #include "calculation/CalcProjectManager.h"
 #include "calculation/InputEnergyFolder.h"
 #include "calculation/ui/PPageCalcOptions.h"
+#include "calculation/ui/PPageLocalPoint.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/ExpData.h"
 #include "experiments/ExpProject.h"
@@ -405,6 +406,59 @@ TEST_F(MeasuredEnergyRoad, TheBusReadsWhatTheWindowShowsAfterARunAndAfterARecalc
         // The other window gives other levels: the bus followed the new maps.
         EXPECT_GT(std::abs(recalculated - measured), 0.1);
     }
+}
+
+// After a run, the measurement window's Analysis Options... OK on the options as they opened
+// calculates the run's maps again as they are: the project, saved before, keeps its title without
+// "*". The last local point of the data set's first subsystem unticked there is a change, and marks it.
+TEST_F(MeasuredEnergyRoad, TheMeasurementWindowsAnalysisOptionsMarkTheProjectOnlyWhenTheyChangeIt)
+{
+    ASSERT_NO_FATAL_FAILURE(MeasureRunUp());
+    ASSERT_EQ(CExpFrame::OpenFrames().size(), 1u);
+    QPointer<CExpFrame> measuring = CExpFrame::OpenFrames().front();
+    CTALVODoc& doc = *frame->GetDocument();
+    {
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(frame->SaveDocument()); // File > Save
+        ASSERT_FALSE(doc.IsModified()) << Shown(prompts);
+    }
+    const auto marked = [this] { return frame->windowTitle().contains(QStringLiteral("* - ")); };
+    ASSERT_FALSE(marked()) << frame->windowTitle().toStdString();
+    int points = 0;
+    for (const bool untick : {false, true}) {
+        SCOPED_TRACE(untick ? "a point unticked" : "OK as they opened");
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            auto* page = d.findChild<CPPageLocalPoint*>();
+            EXPECT_NE(page, nullptr);
+            if (!page)
+                return d.PressCancel();
+            page->EnsureInitialized();
+            // The last root is the data set's first subsystem, its points below it.
+            QTreeWidget* tree = page->Tree();
+            QTreeWidgetItem* first = tree->topLevelItem(tree->topLevelItemCount() - 1);
+            points = first->childCount();
+            if (untick) {
+                EXPECT_GE(points, 2) << "a point is left to calculate with";
+                first->child(points - 1)->setCheckState(0, Qt::Unchecked);
+            } else {
+                road::GrabResult(d, "measurement-analysis-options");
+            }
+            return d.PressOK();
+        });
+        CScriptedPrompts prompts;
+        measuring->TreeView()->SelectElement(measuring->GetDocument()->GetProject());
+        ASSERT_TRUE(measuring->TreeView()->IsCommandEnabled(CExpTreeView::ID_EXP_ANALYSIS_OPTIONS));
+        ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_EXP_ANALYSIS_OPTIONS));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        EXPECT_EQ(doc.IsModified(), untick);
+        EXPECT_EQ(marked(), untick) << frame->windowTitle().toStdString();
+    }
+    const CSubsystemLPInfo& first = dataSet->GetCalcOptions()->GetSubsystemLPInfoList()[0];
+    ASSERT_EQ(first.GetSize(), points);
+    EXPECT_EQ(first.GetAt(points - 1), 0);
+    EXPECT_NE(first.GetAt(0), 0);
 }
 
 TEST_F(MeasuredEnergyRoad, TheBusReadsWhatTheWindowShowsAfterAnImport)
