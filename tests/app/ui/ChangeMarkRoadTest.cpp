@@ -558,6 +558,26 @@ public:
         return all.empty() ? nullptr : all.front();
     }
 
+    // Calculation Options and Recalculation... on the DAQ project, OK as the options open and Yes to
+    // recalculating; the program's last word is lastSaid.
+    void RecalculateAsTheOptionsOpen(uint32_t lastSaid)
+    {
+        ASSERT_NO_FATAL_FAILURE(SwitchOn(IDS_OPT_ASK_RECALC));
+        int index = -1;
+        CDaqProject* daq = DaqProject(index);
+        road::Select(*frame, index, daq);
+        CScriptedDialogs dialogs;
+        dialogs.PressOK();
+        CScriptedPrompts prompts;
+        prompts.Answer(IDYES);
+        prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+        ASSERT_TRUE(Click(C::ID_DAQ_CALC_OPTIONS_RECALC));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        ASSERT_GE(prompts.Count(), 2u);
+        EXPECT_EQ(prompts.Records().front().stringId, IDS_RECALC_AFTER_OPTIONS) << road::Shown(prompts);
+        EXPECT_EQ(prompts.Last().stringId, lastSaid) << road::Shown(prompts);
+    }
+
     static std::string TextOf(CDAQExperiment* set, int n)
     {
         auto* data = dynamic_cast<IDaqExperimentData*>(set);
@@ -809,38 +829,11 @@ TEST_F(ChangeMarkRoad, CancelsAndCommandsThatChangeNothingMarkNothing)
              std::error_code ec;
              ASSERT_TRUE(fs::remove(CDAQIO::GetDaqFilePath(set), ec)) << CDAQIO::GetDaqFilePath(set);
              // Recalculating asks first, and Yes takes every data set in.
-             ASSERT_NO_FATAL_FAILURE(SwitchOn(IDS_OPT_ASK_RECALC));
-             int index = -1;
-             CDaqProject* daq = t.DaqProject(index);
-             road::Select(*t.frame, index, daq);
-             CScriptedDialogs dialogs;
-             dialogs.PressOK();
-             CScriptedPrompts prompts;
-             prompts.Answer(IDYES);
-             prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
-             ASSERT_TRUE(t.Click(C::ID_DAQ_CALC_OPTIONS_RECALC));
-             ASSERT_GE(prompts.Count(), 2u);
-             EXPECT_EQ(prompts.Records().front().stringId, IDS_RECALC_AFTER_OPTIONS) << road::Shown(prompts);
-             EXPECT_EQ(prompts.Last().stringId, IDS_RECALC_ERRORS) << road::Shown(prompts);
+             t.RecalculateAsTheOptionsOpen(IDS_RECALC_ERRORS);
          }},
         // Its maps come out of the measurement file as the data set holds them.
         {"Calculation Options and Recalculation, OK as they opened",
-         [](ChangeMarkRoad& t) {
-             ASSERT_NO_FATAL_FAILURE(SwitchOn(IDS_OPT_ASK_RECALC));
-             int index = -1;
-             CDaqProject* daq = t.DaqProject(index);
-             road::Select(*t.frame, index, daq);
-             CScriptedDialogs dialogs;
-             dialogs.PressOK();
-             CScriptedPrompts prompts;
-             prompts.Answer(IDYES);
-             prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
-             ASSERT_TRUE(t.Click(C::ID_DAQ_CALC_OPTIONS_RECALC));
-             EXPECT_EQ(dialogs.Pending(), 0u);
-             ASSERT_GE(prompts.Count(), 2u);
-             EXPECT_EQ(prompts.Records().front().stringId, IDS_RECALC_AFTER_OPTIONS) << road::Shown(prompts);
-             EXPECT_EQ(prompts.Last().stringId, IDS_CALCULATION_FINISHED) << road::Shown(prompts);
-         }},
+         [](ChangeMarkRoad& t) { t.RecalculateAsTheOptionsOpen(IDS_CALCULATION_FINISHED); }},
         {"Planning > Experiment Plans: the plan's editor, Set with no edit",
          [](ChangeMarkRoad& t) { t.EditSamplePlan([](CDlgExpPlanMap&) {}); }},
         // The check fills its tables in place: run again on what it holds, it leaves them as they were.
