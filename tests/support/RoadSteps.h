@@ -45,7 +45,9 @@
 #include "platform/win/WinTypes.h"
 #include "support/PromptsShown.h"
 #include "support/WidgetShot.h"
+#include "uff/ui/DlgImportUFDaqData.h"
 #include "uff/ui/DlgSelectDAQSystem.h"
+#include "uff/ui/DlgUFDataCheck.h"
 #include "views/ui/DlgSrcTrgDefinition.h"
 #include "wiring/WindowServices.h"
 
@@ -254,6 +256,20 @@ inline CScriptedDialogs& AnswerNewMeasuredDaqProject(CScriptedDialogs& dialogs)
         .PressOK()
         .PressOK()
         .PressOK();
+}
+
+// The dialogs of Project > New DAQ project from universal files: the files added with Add... (its
+// chooser answered by the caller) and the import as its dialog stands, then the data check as it
+// opens.
+inline CScriptedDialogs& AnswerUniversalFileDaqProject(CScriptedDialogs& dialogs)
+{
+    return dialogs.Then(ChooseDaqSystem(1))
+        .Then([](CZuDialog& d) {
+            auto& import = dynamic_cast<CDlgImportUFDaqData&>(d);
+            import.findChild<QPushButton*>(QStringLiteral("c3005"))->click(); // Add...
+            return import.PressOK();
+        })
+        .Then([](CZuDialog& d) { return dynamic_cast<CDlgUFDataCheck&>(d).PressOK(); });
 }
 
 // View > Target and Sources: the source added with the picker unless it is listed already, the

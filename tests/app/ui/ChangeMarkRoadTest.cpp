@@ -71,8 +71,6 @@
 #include "platform/win/ZuRegOptions.h"
 #include "spectral/ZuRpmFunc.h"
 #include "support/RoadSteps.h"
-#include "uff/ui/DlgImportUFDaqData.h"
-#include "uff/ui/DlgUFDataCheck.h"
 #include "views/ui/DlgMergeAnaProjects.h"
 #include "views/ui/DlgSrcTrgDefinition.h"
 #include "views/ui/PPageDataView.h"
@@ -474,13 +472,7 @@ public:
             prompts.ChooseFile((project.parent_path() / sample::kUniversalFile).string());
             prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
             CScriptedDialogs dialogs;
-            dialogs.Then(road::ChooseDaqSystem(1))
-                .Then([](CZuDialog& d) {
-                    auto& import = dynamic_cast<CDlgImportUFDaqData&>(d);
-                    import.findChild<QPushButton*>(QStringLiteral("c3005"))->click(); // Add...
-                    return import.PressOK();
-                })
-                .Then([](CZuDialog& d) { return dynamic_cast<CDlgUFDataCheck&>(d).PressOK(); });
+            road::AnswerUniversalFileDaqProject(dialogs);
             EXPECT_TRUE(Click(C::ID_NEW_DAQ_PROJECT));
             EXPECT_EQ(dialogs.Pending(), 0u);
             EXPECT_EQ(Container().GetProjectCount(), before + 1) << road::Shown(prompts);

@@ -81,8 +81,6 @@
 #include "support/GdbusCall.h"
 #include "support/ServedOnBus.h"
 #include "support/RoadSteps.h"
-#include "uff/ui/DlgImportUFDaqData.h"
-#include "uff/ui/DlgUFDataCheck.h"
 #include "views/ui/QMXDataFrame.h"
 #include "views/ui/TALDataFrame.h"
 #include "views/ui/TALDataSelectView.h"
@@ -480,13 +478,7 @@ TEST_F(MeasuredEnergyRoad, TheBusReadsWhatTheWindowShowsAfterAnImport)
         prompts.ChooseFile((root / sample::kUniversalFile).string());
         prompts.responder = AnswerOK;
         CScriptedDialogs dialogs;
-        dialogs.Then(road::ChooseDaqSystem(1))
-            .Then([](CZuDialog& d) {
-                auto& import = dynamic_cast<CDlgImportUFDaqData&>(d);
-                import.findChild<QPushButton*>(QStringLiteral("c3005"))->click(); // Add...
-                return import.PressOK();
-            })
-            .Then([](CZuDialog& d) { return dynamic_cast<CDlgUFDataCheck&>(d).PressOK(); });
+        road::AnswerUniversalFileDaqProject(dialogs);
         ASSERT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
         ASSERT_EQ(container.GetProjectCount(), before + 1) << Shown(prompts);
     }

@@ -843,13 +843,7 @@ TEST(UFImportRoad, ASecondFileOfTheSameTimeBringsItsOwnNumbers)
         };
         prompts.ChooseFiles({first.string()});
         CScriptedDialogs dialogs;
-        dialogs.Then(road::ChooseDaqSystem(1))
-            .Then([](CZuDialog& d) {
-                auto& import = dynamic_cast<CDlgImportUFDaqData&>(d);
-                import.findChild<QPushButton*>(QStringLiteral("c3005"))->click(); // Add...
-                return import.PressOK();
-            })
-            .PressOK(); // the data check as it opens
+        road::AnswerUniversalFileDaqProject(dialogs);
         ASSERT_TRUE(Click(frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
         EXPECT_EQ(dialogs.Unexpected(), 0u);
         ASSERT_FALSE(prompts.Records().empty());
