@@ -88,7 +88,10 @@ public:
     int CollectResponseSubsystems(CZuSubsystemTable& table) const;
     int CollectExcitationSubsystems(CZuSubsystemTable& table) const;
     // Brings the used data sets' options in line with the project's (newOptions first replaces
-    // them) and lists the data sets that need recalculating; returns the count.
+    // them; a data set whose options change tells so) and lists the data sets that need
+    // recalculating: those whose options were copied, those whose maps were made with other options
+    // than they hold (CDAQExperiment::MapsMadeWithOtherOptions) and those without their maps;
+    // every one with force. Returns the count.
     int CollectForRecalc(CMElementList& out, const CCalcOptions* newOptions, int force);
     // Gives every used data set these target local points (the second entry of its options'
     // local-point list, made when missing); the data sets whose target changed are appended to
