@@ -390,6 +390,34 @@ CMElement* CDaqProject::AverageRpmVecFuncs(const std::string& name, int flag)
     return m_averagedData.get();
 }
 
+void CDaqProject::OnElementAdded(CMElement* element)
+{
+    CBaseProject::OnElementAdded(element);
+    DropAveragesOver(element);
+}
+
+void CDaqProject::OnElementRemoving(CMElement* element)
+{
+    DropAveragesOver(element);
+    CBaseProject::OnElementRemoving(element);
+}
+
+void CDaqProject::DropAveragesOver(CMElement* element)
+{
+    if (!element)
+        return;
+    CMElement* set = ElementCast<CDAQExperiment>(element) ? element : nullptr;
+    if (!set && ElementCast<CDAQExperiment>(element->GetParent()) && !ElementCast<CExpProject>(element))
+        set = element->GetParent();
+    if (set) {
+        if (auto* experiment = ElementCast<CTALVOExp>(set->GetParent()))
+            experiment->DropAveragedData();
+    } else if (!ElementCast<CTALVOExp>(element)) {
+        return;
+    }
+    m_averagedData.reset();
+}
+
 // ---- what the measured data ask of the project ----
 
 int CDaqProject::GetAveragingMode() const

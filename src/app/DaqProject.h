@@ -114,6 +114,13 @@ public:
     CMElement* AverageRpmVecFuncs(const std::string& name, int flag);
     CMElement* GetAveragedData() const { return m_averagedData.get(); }
 
+    // The tree's notices, heard here as well: an averaged map outlives no change of what it was
+    // averaged from. A data set added or leaving, or a function of one (its measured-data tree
+    // aside) added or leaving, takes the averaged maps of its experiment and of the project with
+    // it, and so a window or a bus client showing one lets it go.
+    void OnElementAdded(CMElement* element) override;
+    void OnElementRemoving(CMElement* element) override;
+
     // ---- the measurement window ----
     // Files the described measurements as new data sets and hands them to the document, titled
     // "DAQ System", whose views then show them, with what was made for it (MeasuredDataMade); 0
@@ -164,6 +171,7 @@ private:
     // A measurement window over these data sets' files; the reader's mode says whether the data
     // sets take the descriptions and options the files hold (1) or stay as they are (0).
     int OpenDataSets(const CMElementList& dataSets, const std::string& title, int mode, CFeedback* feedback);
+    void DropAveragesOver(CMElement* element);
 
     std::unique_ptr<CObject> m_auxiliary;
     CDAQConfig m_daqConfig;
