@@ -249,6 +249,9 @@ int CDAQCalculator::Calculate(CFeedback* feedback)
             progress.SetText(text(set));
             CombineLocalPoints(set);
             AverageLocalPoints(set);
+            // Both are made from the local points the data set's options select.
+            if (IDAQDataSet* data = AsDAQDataSet(set))
+                data->MapsMadeFromOptions();
             progress.Step();
             continue;
         }

@@ -19,6 +19,8 @@ public:
     virtual void SetUseFlag(int use) = 0;
     // Files copies of the fitting functions of the list into the data set.
     virtual void AddFuncs(const CMElementList& list) = 0;
+    // The functions the data set holds now were made from the options it holds now.
+    virtual void MapsMadeFromOptions() = 0;
     // The first result function of that name and data-type code; null when there is none.
     virtual CMElement* FindFuncByNameAndType(const std::string& name, int code) const = 0;
 };

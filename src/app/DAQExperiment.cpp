@@ -110,6 +110,19 @@ void CDAQExperiment::AddFuncs(const CMElementList& list)
         copy->SetParent(this);
         AddChild(std::move(copy));
     }
+    // The results are calculated from the options the data set holds.
+    MapsMadeFromOptions();
+}
+
+void CDAQExperiment::KeepOptionsOfMaps()
+{
+    if (!m_mapsOptions)
+        m_mapsOptions = m_calcOptions;
+}
+
+bool CDAQExperiment::MapsMadeWithOtherOptions() const
+{
+    return m_mapsOptions && !(*m_mapsOptions == m_calcOptions);
 }
 
 CZuRpmFunc* CDAQExperiment::FindRpmFuncByName(const std::string& name) const

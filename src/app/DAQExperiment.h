@@ -4,6 +4,7 @@
 // as children the spectral functions computed from it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "acquisition/DAQDataSet.h"
@@ -56,6 +57,15 @@ public:
     // Files copies of the fitting functions of the list into the data set (see the source).
     void AddFuncs(const CMElementList& list) override;
 
+    // What the maps were made with. A road that changes the options without making the maps again
+    // keeps first the options the maps were made with (KeepOptionsOfMaps; a record kept already
+    // stays); while the options held differ from those, the maps are out of date and the next
+    // recalculation makes them again. Maps made from the options held end the record. It is not
+    // stored: a data set read from its file takes its maps as made with the options it holds.
+    void KeepOptionsOfMaps();
+    bool MapsMadeWithOtherOptions() const;
+    void MapsMadeFromOptions() override { m_mapsOptions.reset(); }
+
     CZuRpmFunc* FindRpmFuncByName(const std::string& name) const override;
     CZuRpmFunc* FindRpmFuncOfFirstName() const { return FindRpmFuncByName(GetFirstInfoName()); }
     CZuRpmFunc* FindRpmFuncOfSecondName() const { return FindRpmFuncByName(GetSecondInfoName()); }
@@ -78,4 +88,5 @@ private:
     std::string m_description;
     std::unique_ptr<CExpInfo> m_info;
     CCalcOptions m_calcOptions;
+    std::optional<CCalcOptions> m_mapsOptions;
 };

@@ -274,6 +274,10 @@ int CDaqProject::CollectForRecalc(CMElementList& out, const CCalcOptions* newOpt
     for (CMElement* e : used) {
         auto* set = static_cast<CDAQExperiment*>(e);
         CCalcOptions* o = set->GetCalcOptions();
+        // What the maps were made with, before the project's options come in: a data set whose
+        // recalculation fails keeps those maps.
+        set->KeepOptionsOfMaps();
+        const CCalcOptions held = *o;
         bool copied = false;
         auto sync = [&](auto get, auto put) {
             if (force || (o->*get)() != (p.*get)()) {
@@ -290,7 +294,13 @@ int CDaqProject::CollectForRecalc(CMElementList& out, const CCalcOptions* newOpt
             o->SetOrderList(p.GetOrderList());
             copied = true;
         }
-        if (copied || !set->FindRpmFuncOfFirstName() || !set->FindRpmFuncOfSecondName())
+        // What the data set holds changed, whether or not its maps come out other than they were.
+        if (!(*o == held))
+            set->NotifyChanged();
+        // Options changed where the maps were not made again (the data set's local points chosen in
+        // Measured Data Management, say) count as well as those changed here.
+        if (copied || set->MapsMadeWithOtherOptions() || !set->FindRpmFuncOfFirstName() ||
+            !set->FindRpmFuncOfSecondName())
             out.Add(set);
     }
     return out.GetSize();
@@ -304,7 +314,9 @@ int CDaqProject::SetTargetLocalPoints(const CSubsystemLPInfo& target, CMElementL
     GetUsedDAQExperiments(used);
     int count = 0;
     for (CMElement* e : used) {
-        CSubsystemLPInfoList& list = static_cast<CDAQExperiment*>(e)->GetCalcOptions()->GetSubsystemLPInfoList();
+        auto* set = static_cast<CDAQExperiment*>(e);
+        set->KeepOptionsOfMaps();
+        CSubsystemLPInfoList& list = set->GetCalcOptions()->GetSubsystemLPInfoList();
         if (list.GetSize() < 2)
             list.SetSize(2);
         if (list[1] == target)
@@ -376,6 +388,34 @@ CMElement* CDaqProject::AverageRpmVecFuncs(const std::string& name, int flag)
     if (m_averagedData)
         m_averagedData->SetParent(this); // the project's own, as the experiment's map is the experiment's
     return m_averagedData.get();
+}
+
+void CDaqProject::OnElementAdded(CMElement* element)
+{
+    CBaseProject::OnElementAdded(element);
+    DropAveragesOver(element);
+}
+
+void CDaqProject::OnElementRemoving(CMElement* element)
+{
+    DropAveragesOver(element);
+    CBaseProject::OnElementRemoving(element);
+}
+
+void CDaqProject::DropAveragesOver(CMElement* element)
+{
+    if (!element)
+        return;
+    CMElement* set = ElementCast<CDAQExperiment>(element) ? element : nullptr;
+    if (!set && ElementCast<CDAQExperiment>(element->GetParent()) && !ElementCast<CExpProject>(element))
+        set = element->GetParent();
+    if (set) {
+        if (auto* experiment = ElementCast<CTALVOExp>(set->GetParent()))
+            experiment->DropAveragedData();
+    } else if (!ElementCast<CTALVOExp>(element)) {
+        return;
+    }
+    m_averagedData.reset();
 }
 
 // ---- what the measured data ask of the project ----

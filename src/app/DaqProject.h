@@ -88,7 +88,10 @@ public:
     int CollectResponseSubsystems(CZuSubsystemTable& table) const;
     int CollectExcitationSubsystems(CZuSubsystemTable& table) const;
     // Brings the used data sets' options in line with the project's (newOptions first replaces
-    // them) and lists the data sets that need recalculating; returns the count.
+    // them; a data set whose options change tells so) and lists the data sets that need
+    // recalculating: those whose options were copied, those whose maps were made with other options
+    // than they hold (CDAQExperiment::MapsMadeWithOtherOptions) and those without their maps;
+    // every one with force. Returns the count.
     int CollectForRecalc(CMElementList& out, const CCalcOptions* newOptions, int force);
     // Gives every used data set these target local points (the second entry of its options'
     // local-point list, made when missing); the data sets whose target changed are appended to
@@ -110,6 +113,13 @@ public:
                                CFeedback* feedback = SilentFeedback());
     CMElement* AverageRpmVecFuncs(const std::string& name, int flag);
     CMElement* GetAveragedData() const { return m_averagedData.get(); }
+
+    // The tree's notices, heard here as well: an averaged map outlives no change of what it was
+    // averaged from. A data set added or leaving, or a function of one (its measured-data tree
+    // aside) added or leaving, takes the averaged maps of its experiment and of the project with
+    // it, and so a window or a bus client showing one lets it go.
+    void OnElementAdded(CMElement* element) override;
+    void OnElementRemoving(CMElement* element) override;
 
     // ---- the measurement window ----
     // Files the described measurements as new data sets and hands them to the document, titled
@@ -161,6 +171,7 @@ private:
     // A measurement window over these data sets' files; the reader's mode says whether the data
     // sets take the descriptions and options the files hold (1) or stay as they are (0).
     int OpenDataSets(const CMElementList& dataSets, const std::string& title, int mode, CFeedback* feedback);
+    void DropAveragesOver(CMElement* element);
 
     std::unique_ptr<CObject> m_auxiliary;
     CDAQConfig m_daqConfig;

@@ -56,6 +56,8 @@ public:
                                CFeedback* feedback = SilentFeedback());
     CMElement* AverageRpmVecFuncs(const std::string& name, int flag);
     CMElement* GetAveragedData() const { return m_averaged.get(); }
+    // The averaged map goes: what it was averaged from changed.
+    void DropAveragedData() { m_averaged.reset(); }
 
     void Serialize(CArchive& ar) override;
 

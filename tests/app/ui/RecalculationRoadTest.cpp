@@ -1,0 +1,629 @@
+// Project > Calculation Options and Recalculation... after options changed elsewhere, walked on a
+// fresh copy of the sample as a user walks it. A data set's own options chosen in Measured Data
+// Management (its local points, its high-pass) are taken in by the next recalculation, which says
+// what it did and marks the project for every option it changes; the maps come out as a full
+// recalculation of another fresh copy with the same options makes them, the roof's map is its one
+// local point left, and the bus reads the same. The experiment's map window, the average of the
+// experiment's runs, never goes on showing numbers its runs no longer hold: a recalculation that
+// replaces their maps closes it, and opened again it shows the new average, with one run and with
+// a second measured on the simulated units.
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../experiments/ui/SimUnits.h"
+#include "SampleProject.h"
+#include "acquisition/ui/DlgDaqDataCheck.h"
+#include "acquisition/ui/DlgDaqDataManagement.h"
+#include "acquisition/ui/FormProgress.h"
+#include "app/DAQExperiment.h"
+#include "app/DaqProject.h"
+#include "app/FrameCommands.h"
+#include "app/TALVOApp.h"
+#include "app/TALVODoc.h"
+#include "app/TALVOExp.h"
+#include "app/TALVOProject.h"
+#include "calculation/ui/PPageCalcOptions.h"
+#include "calculation/ui/PPageLocalPoint.h"
+#include "experiments/CalcOptions.h"
+#include "experiments/ExpProject.h"
+#include "experiments/ui/DaqProjectCommands.h"
+#include "experiments/ui/DlgExpProperty2.h"
+#include "experiments/ui/ExpDoc.h"
+#include "experiments/ui/ExpFrame.h"
+#include "experiments/ui/ExpTreeView.h"
+#include "platform/archive/Archive.h"
+#include "platform/base/Format.h"
+#include "platform/elements/ZuVecFunc.h"
+#include "platform/gfx/OctaveManager.h"
+#include "platform/qmx/QmxSimLayout.h"
+#include "platform/ui/ZuPropertySheet.h"
+#include "platform/win/CommandIds.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
+#include "platform/win/ZuRegOptions.h"
+#include "spectral/ZuRpmFunc.h"
+#include "spectral/ZuRpmMultiVecFunc.h"
+#include "support/GdbusCall.h"
+#include "support/RoadSteps.h"
+#include "support/ServedOnBus.h"
+#include "views/ui/TALDataDoc.h"
+#include "views/ui/TALDataFrame.h"
+#include "views/ui/TALDataSelectView.h"
+#include "views/ui/TALDataTableView.h"
+
+namespace {
+namespace fs = std::filesystem;
+using road::Click;
+using road::Shown;
+using C = CFrameCommands;
+
+constexpr double kRpm = 1000.0;
+constexpr double kBand = 100.0; // Hz
+const QString kConnection = QStringLiteral("recalculation-road-server");
+
+// What the project file holds of an element.
+std::vector<uint8_t> StoredBytes(CObject& object)
+{
+    std::vector<uint8_t> bytes;
+    CMElement::CQuietStore quiet;
+    CArchive ar(&bytes, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+    return bytes;
+}
+
+// The functions a data set holds (its maps, channel levels and order levels), by name, as the
+// project file holds them; its measured-data tree is not one of them.
+using Functions = std::map<std::string, std::vector<uint8_t>>;
+Functions FunctionsOf(CDAQExperiment& set)
+{
+    Functions functions;
+    for (int i = 0; i < set.GetChildCount(); ++i)
+        if (CMElement* child = set.GetChild(i); !DynamicDowncast<CExpProject>(child))
+            functions[child->GetName()] = StoredBytes(*child);
+    return functions;
+}
+
+// The cells of a subsystem's map over RPM, RPM-major.
+std::vector<double> MapCells(const CDAQExperiment& set, const char* subsystem)
+{
+    std::vector<double> cells;
+    if (const CZuRpmFunc* map = set.FindRpmFuncByName(subsystem))
+        for (int r = 0; r < map->GetRpmCount(); ++r)
+            for (int b = 0; b < map->GetFreqCount(); ++b)
+                cells.push_back(map->DataValue(r, b));
+    return cells;
+}
+
+// The levels of a subsystem's local point (0-based) the data set holds: one vector function per
+// RPM with a column per local point, RPM-major as the map.
+std::vector<double> PointLevels(CDAQExperiment& set, const char* subsystem, int point)
+{
+    std::vector<double> levels;
+    const auto* f = DynamicDowncast<CZuRpmMultiVecFunc>(set.FindOneChild(FormatString(IDS_CHANNEL_LEVELS, subsystem)));
+    for (int r = 0; f && r < f->GetRpmCount(); ++r)
+        if (const CZuVecFunc* vec = f->GetVecFunc(r))
+            for (int i = 0; i < vec->GetDataCount(); ++i)
+                if (point < vec->GetSubsystemCount())
+                    levels.push_back(vec->DataValue(i, point));
+    return levels;
+}
+
+int IndexOf(const std::vector<double>& axis, double value)
+{
+    for (size_t i = 0; i < axis.size(); ++i)
+        if (std::fabs(axis[i] - value) < 1e-6 * std::max(1.0, value))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The sheet's page of class T made the active one; null when the sheet has none.
+template <class T>
+T* ActivatePage(CZuDialog& d)
+{
+    auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
+    for (int i = 0; sheet && i < sheet->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<T*>(sheet->GetPage(i)))
+            return sheet->SetActivePage(page) ? page : nullptr;
+    return nullptr;
+}
+
+// On the Local Points page: the roof's second local point unticked.
+void UntickRoofsSecondPoint(CZuDialog& d)
+{
+    auto* page = ActivatePage<CPPageLocalPoint>(d);
+    ASSERT_NE(page, nullptr);
+    page->EnsureInitialized();
+    QTreeWidget* tree = page->Tree();
+    QTreeWidgetItem* roof = nullptr;
+    for (int r = 0; r < tree->topLevelItemCount(); ++r)
+        if (tree->topLevelItem(r)->text(0) == QLatin1String(sample::kExcited))
+            roof = tree->topLevelItem(r);
+    ASSERT_NE(roof, nullptr);
+    ASSERT_EQ(roof->childCount(), 2);
+    ASSERT_EQ(roof->child(1)->checkState(0), Qt::Checked);
+    roof->child(1)->setCheckState(0, Qt::Unchecked);
+}
+
+// On the first page of calculation options: the high-pass corner typed over.
+std::function<void(CZuDialog&)> HighPass(const char* hz)
+{
+    return [hz](CZuDialog& d) {
+        auto* page = ActivatePage<CPPageCalcOptions>(d);
+        ASSERT_NE(page, nullptr);
+        d.show();
+        page->CornerEdit()->setFocus();
+        page->CornerEdit()->selectAll();
+        QTest::keyClicks(page->CornerEdit(), QString::fromLatin1(hz));
+        ASSERT_EQ(page->CornerEdit()->text(), QString::fromLatin1(hz));
+    };
+}
+
+std::optional<PromptAnswer> Reply(int result)
+{
+    PromptAnswer answer;
+    answer.result = result;
+    return answer;
+}
+
+class RecalculationRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::path(dir.path().toStdString());
+        if (!road::CopyBuiltSample(root / "probe"))
+            GTEST_SKIP() << "no sample project was built";
+        road::StartProgram();
+        frame = std::make_unique<CMainFrame>();
+        road::ShowFrame(*frame);
+        OpenWindowsOnTheFrame();
+    }
+    void TearDown() override
+    {
+        CDlgDaqDataManagement::DestroyInstance();
+        CDlgDaqDataCheck::DestroyInstance();
+        CFormProgress::DestroyInstance();
+        if (frame)
+            if (CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(frame.get()))
+                delete dialog;
+        GetTALVOApp().SetDAQSystemViewOpener({});
+        served.Stop();
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = [](const PromptRecord&) { return Reply(IDNO); };
+            frame.reset();
+        }
+        CSimUnits::DisconnectProgramUnits();
+        CZuRegOptions options(GetOptionsKeyPath().c_str());
+        if (options.Open())
+            options.DeleteValue(LoadString(IDS_OPT_ASK_RECALC).c_str());
+    }
+    // Measurement windows open on the frame, as the program opens them.
+    void OpenWindowsOnTheFrame()
+    {
+        GetTALVOApp().SetDAQSystemViewOpener(
+            [this](int checkUnsaved) { return frame->OpenDAQSystemView(checkUnsaved); });
+    }
+
+    bool Marked() const { return frame->windowTitle().contains(QStringLiteral("* - ")); }
+    std::string Title() const { return frame->windowTitle().toStdString(); }
+
+    // A fresh copy of the sample in a folder of its own, opened with File > Open.
+    void OpenFreshSample(const std::string& folder)
+    {
+        ASSERT_TRUE(road::CopyBuiltSample(root / folder));
+        ASSERT_NO_FATAL_FAILURE(Open((root / folder / "sample.orv").string()));
+    }
+    void Open(const std::string& project)
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFile(project);
+        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
+        ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
+        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
+        ASSERT_FALSE(Marked()) << Title();
+    }
+    // File > Save.
+    void Save()
+    {
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(frame->SaveDocument());
+        ASSERT_FALSE(Marked()) << Title() << Shown(prompts);
+    }
+    // File > Close Project, the question to save (when one comes) answered.
+    void Close(int save)
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = [save](const PromptRecord& asked) {
+            return Reply(asked.stringId == IDS_SAVE_PROJECT_CHANGES ? save : IDNO);
+        };
+        ASSERT_TRUE(Click(*frame, ID_FILE_CLOSE));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(frame->GetDocument(), nullptr) << Shown(prompts);
+        daq = nullptr;
+        experiment = nullptr;
+        dataSet = nullptr;
+    }
+
+    // Measured Data Management... on the experiment, the data set's row, Options...: the change made
+    // in the sheet, OK; then the dialog's OK.
+    void DataSetOptions(CDAQExperiment* set, const std::function<void(CZuDialog&)>& change)
+    {
+        road::Select(*frame, daqIndex, experiment);
+        ASSERT_TRUE(Click(*frame, CommandId::ID_DAQ_DATA_MANAGEMENT));
+        CDlgDaqDataManagement* management = CDlgDaqDataManagement::GetInstance();
+        ASSERT_NE(management, nullptr);
+        management->ShowDataSet(set);
+        ASSERT_EQ(management->GetSelectedDataSet(), set);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            change(d);
+            return d.PressOK();
+        });
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(management->OnCommand(CDlgDaqDataManagement::ID_DATA_SET_OPTIONS));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        management->PressOK();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Project > Calculation Options and Recalculation... on the DAQ project: the change made in the
+    // sheet (none: OK as it opens); a question whether to recalculate every data set answered all.
+    // What the program said, in order.
+    std::vector<PromptRecord> Recalculate(const std::function<void(CZuDialog&)>& change = {}, int all = IDNO)
+    {
+        road::Select(*frame, daqIndex, daq);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            if (change)
+                change(d);
+            return d.PressOK();
+        });
+        CScriptedPrompts prompts;
+        prompts.responder = [all](const PromptRecord& asked) {
+            return Reply(asked.stringId == IDS_RECALC_AFTER_OPTIONS ? all : IDOK);
+        };
+        EXPECT_TRUE(Click(*frame, C::ID_DAQ_CALC_OPTIONS_RECALC));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        return prompts.Records();
+    }
+    static uint32_t LastSaid(const std::vector<PromptRecord>& said) { return said.empty() ? 0u : said.back().stringId; }
+
+    // The experiment's averaged map of a subsystem opened as a user opens it: Open on the
+    // experiment in the project tree, the subsystem picked. The map window in front.
+    CTALDataFrame* OpenExperimentMap(const char* subsystem)
+    {
+        road::Select(*frame, daqIndex, experiment);
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::PickSubsystem(subsystem));
+        EXPECT_TRUE(Click(*frame, ID_OPEN_SELECTION));
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
+        auto* map = window ? qobject_cast<CTALDataFrame*>(window->widget()) : nullptr;
+        EXPECT_NE(map, nullptr);
+        if (map) {
+            EXPECT_EQ(map->GetTALDocument()->GetFunction(), experiment->GetAveragedData());
+        }
+        return map;
+    }
+    // The level (dB) the map window shows at the RPM in the band.
+    static double ShownLevel(CTALDataFrame& window)
+    {
+        const CZuRpmFunc* map = window.GetTALDocument()->GetFunction();
+        const int r = map ? IndexOf(map->GetRpmArray(), kRpm) : -1;
+        const int k = map ? IndexOf(map->GetFreqArray(), kBand) : -1;
+        EXPECT_GE(r, 0);
+        EXPECT_GE(k, 0);
+        if (r < 0 || k < 0)
+            return 0.0;
+        window.GetSelectView()->SelectSubset(r);
+        QCoreApplication::processEvents();
+        const QAbstractItemModel& grid = *window.GetTableView()->model();
+        bool number = false;
+        const double level = grid.data(grid.index(k, 0)).toString().toDouble(&number);
+        EXPECT_TRUE(number) << grid.data(grid.index(k, 0)).toString().toStdString();
+        return level;
+    }
+
+    // A member of an object of the bus as a client calls it; its answer.
+    static QString Call(const QString& path, const QString& member, const QStringList& args = {})
+    {
+        const GdbusResult r =
+            GdbusCall(QStringLiteral("ORVEX.Application"), path, QStringLiteral("ORVEX.Automation.") + member, args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return r.out;
+    }
+    static QString PathOf(const QString& answer)
+    {
+        return QRegularExpression(QStringLiteral("objectpath '([^']*)'")).match(answer).captured(1);
+    }
+    static double NumberOf(const QString& answer)
+    {
+        const auto m = QRegularExpression(QStringLiteral("[(<]([-+]?[0-9][-+.0-9eE]*)[,>)]")).match(answer);
+        EXPECT_TRUE(m.hasMatch()) << answer.toStdString();
+        return m.captured(1).toDouble();
+    }
+    QString DaqOnTheBus()
+    {
+        const QString doc = PathOf(Call(QStringLiteral("/Application"), QStringLiteral("ProjectFile")));
+        return PathOf(Call(doc, QStringLiteral("Project"), {QString::number(daqIndex)}));
+    }
+    // The roof's averaged map over the bus, at the RPM in the band k.
+    double BusMapValue(int k)
+    {
+        const QString map =
+            PathOf(Call(DaqOnTheBus(), QStringLiteral("GetAveragedResultData"), {QStringLiteral("'Roof'")}));
+        EXPECT_FALSE(map.isEmpty());
+        const int row = static_cast<int>(NumberOf(Call(map, QStringLiteral("RpmIndex"), {QString::number(kRpm)})));
+        EXPECT_GE(row, 0);
+        return NumberOf(Call(map, QStringLiteral("Value"), {QString::number(row), QString::number(k)}));
+    }
+    // The roof's averaged energy over the bus, at the RPM in band k.
+    double BusEnergy(int k)
+    {
+        return NumberOf(Call(DaqOnTheBus(), QStringLiteral("GetAveragedEnergy"),
+                             {QStringLiteral("'Roof'"), QString::number(kRpm), QStringLiteral("<%1>").arg(k)}));
+    }
+
+    // A second run of the experiment measured on the simulated units the sample's channel
+    // assignment names: the experiment selected, View > Measurement by Subsystem..., OK; Start
+    // Measurement, Start; the data check and the measurement window closed; File > Save.
+    void MeasureASecondRun()
+    {
+        CSimUnits::DisconnectProgramUnits();
+        WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
+        WriteProfileString("QMX", "IP", "10.0.0.1");
+        ASSERT_TRUE(CSimUnits::ConnectProgramUnit());
+        units = std::make_unique<CSimUnits>(1);
+        road::MeasureOn(*frame, units->Daq(), measuring);
+        road::Select(*frame, daqIndex, experiment);
+        {
+            CScriptedPrompts prompts;
+            CScriptedDialogs dialogs;
+            dialogs.PressCancel(); // the units are not initialised again
+            ASSERT_TRUE(Click(*frame, CDaqProjectCommands::ID_MEASURE_BY_SUBSYSTEM));
+            CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(frame.get());
+            ASSERT_NE(dialog, nullptr) << Shown(prompts);
+            if (dialog->Data().target)
+                dialog->Data().target->noPictureCheck = 1;
+            dialog->PressOK();
+        }
+        ASSERT_NE(measuring, nullptr) << "the measurement window opened";
+        QPointer<CExpFrame> window(measuring);
+        CExpDoc* doc = measuring->GetDocument();
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+            ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_START_RUN));
+            ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000));
+            QPointer<CFormProgress> form(CFormProgress::GetInstance());
+            units->Settle();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form && form->StartButton()->isEnabled(); }, 5000));
+            QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    units->AdvanceUs(20000);
+                    return !doc->IsRunActive();
+                },
+                30000));
+        }
+        ASSERT_FALSE(doc->IsModified()) << "the run is stored";
+        CDlgDaqDataCheck::DestroyInstance();
+        {
+            // "Open a new measurement with these experiments?" No, and what follows cancelled.
+            CScriptedPrompts prompts;
+            prompts.responder = [](const PromptRecord&) { return Reply(IDNO); };
+            CScriptedDialogs dialogs;
+            dialogs.PressCancel();
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(measuring->parentWidget()))
+                sub->close();
+            else
+                measuring->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(window.isNull()) << "the measurement window closed";
+        measuring = nullptr;
+        OpenWindowsOnTheFrame();
+        ASSERT_EQ(experiment->GetChildCount(), 2) << "the sample's run and the new one";
+        ASSERT_NO_FATAL_FAILURE(Save());
+    }
+
+    QTemporaryDir dir;
+    fs::path root;
+    std::unique_ptr<CMainFrame> frame;
+    ServedOnBus served{kConnection};
+    std::unique_ptr<CSimUnits> units;
+    CExpFrame* measuring = nullptr;
+    CDaqProject* daq = nullptr;
+    int daqIndex = -1;
+    CTALVOExp* experiment = nullptr;
+    CDAQExperiment* dataSet = nullptr;
+};
+} // namespace
+
+// Measured Data Management > #01 > Options...: the roof's local point 2 unticked, or the data set's
+// own high-pass set to 50 Hz; OK, OK, File > Save. Calculation Options and Recalculation..., OK as
+// it opens: the data set is recalculated and the program says the calculation is finished, the
+// title carries "*" (the maps changed, or the data set's high-pass went back to the project's
+// 20 Hz that the maps are made with). The data set's functions are then those a full
+// recalculation of another fresh copy with the same options makes; with one local point left, the
+// roof's map is that point's levels, and the bus's averaged map and energy of the roof say the
+// same. Saved and opened again they stay so, and the next recalculation has nothing to do.
+TEST_F(RecalculationRoad, ADataSetsOwnOptionsChosenInDataManagementAreTakenInByTheNextRecalculation)
+{
+    QString error;
+    ASSERT_TRUE(served.Start(*frame, &error)) << error.toStdString();
+    struct Case
+    {
+        const char* name;
+        std::function<void(CZuDialog&)> change;
+        bool mapsChange;
+    };
+    const Case cases[] = {
+        {"the roof's local point 2 unticked", UntickRoofsSecondPoint, true},
+        {"the data set's own high-pass 50 Hz", HighPass("50"), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        // What a recalculation of every data set makes with the same options, on a fresh copy.
+        Functions expected;
+        {
+            ASSERT_NO_FATAL_FAILURE(OpenFreshSample("full" + std::to_string(n)));
+            ASSERT_NO_FATAL_FAILURE(DataSetOptions(dataSet, c.change));
+            CZuRegOptions options(GetOptionsKeyPath().c_str());
+            ASSERT_TRUE(options.Open());
+            ASSERT_TRUE(options.SetDWORD(LoadString(IDS_OPT_ASK_RECALC).c_str(), 1));
+            const std::vector<PromptRecord> said = Recalculate({}, IDYES);
+            options.DeleteValue(LoadString(IDS_OPT_ASK_RECALC).c_str());
+            ASSERT_FALSE(said.empty());
+            EXPECT_EQ(said.front().stringId, IDS_RECALC_AFTER_OPTIONS) << Shown(said);
+            EXPECT_EQ(LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+            expected = FunctionsOf(*dataSet);
+            ASSERT_NO_FATAL_FAILURE(Close(IDNO));
+        }
+
+        ASSERT_NO_FATAL_FAILURE(OpenFreshSample("road" + std::to_string(n)));
+        const Functions before = FunctionsOf(*dataSet);
+        const std::vector<double> point1 = PointLevels(*dataSet, sample::kExcited, 0);
+        ASSERT_EQ(point1.size(), MapCells(*dataSet, sample::kExcited).size());
+        EXPECT_EQ(expected.size(), before.size());
+        EXPECT_EQ(expected != before, c.mapsChange) << "the full recalculation's maps";
+        ASSERT_NO_FATAL_FAILURE(DataSetOptions(dataSet, c.change));
+        EXPECT_TRUE(Marked()) << Title();
+        ASSERT_NO_FATAL_FAILURE(Save());
+
+        const std::vector<PromptRecord> said = Recalculate();
+        EXPECT_EQ(LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+        EXPECT_TRUE(Marked()) << Title();
+        EXPECT_FLOAT_EQ(dataSet->GetCalcOptions()->GetHighPassFreq(), daq->GetCalcOptions()->GetHighPassFreq());
+        EXPECT_FLOAT_EQ(dataSet->GetCalcOptions()->GetHighPassFreq(), 20.0f);
+        EXPECT_TRUE(FunctionsOf(*dataSet) == expected) << "as a full recalculation of a fresh copy makes them";
+
+        // The bus reads what the data set now holds.
+        const CZuRpmFunc* roof = dataSet->FindRpmFuncByName(sample::kExcited);
+        ASSERT_NE(roof, nullptr);
+        const int r = IndexOf(roof->GetRpmArray(), kRpm);
+        const int k = IndexOf(roof->GetFreqArray(), kBand);
+        ASSERT_GE(r, 0);
+        ASSERT_GE(k, 0);
+        ASSERT_EQ(IndexOf(daq->GetOctaveManager()->GetFreqArray(), kBand), k) << "the bus's bands are the map's";
+        const double level = roof->DataValue(r, k);
+        ASSERT_GT(level, 0.0);
+        EXPECT_NEAR(BusMapValue(k), level, 1e-9 * level);
+        const double energy = level * level * daq->GetSubsystemEnergyFactor(sample::kExcited);
+        EXPECT_NEAR(BusEnergy(k), energy, 1e-6 * energy);
+
+        if (c.mapsChange) {
+            // The roof's map is its one local point left, every cell of it: no longer the mean of
+            // two.
+            const std::vector<double> cells = MapCells(*dataSet, sample::kExcited);
+            ASSERT_EQ(cells.size(), point1.size());
+            for (size_t i = 0; i < cells.size(); ++i)
+                ASSERT_NEAR(cells[i], point1[i], 1e-6 * point1[i]) << "cell " << i;
+            EXPECT_TRUE(FunctionsOf(*dataSet) != before);
+        } else {
+            EXPECT_TRUE(FunctionsOf(*dataSet) == before) << "made at the project's 20 Hz, as they were";
+        }
+
+        // Saved, closed and opened again: the same, and nothing left to recalculate.
+        ASSERT_NO_FATAL_FAILURE(Close(IDYES));
+        ASSERT_NO_FATAL_FAILURE(Open((root / ("road" + std::to_string(n)) / "sample.orv").string()));
+        EXPECT_TRUE(FunctionsOf(*dataSet) == expected);
+        EXPECT_FLOAT_EQ(dataSet->GetCalcOptions()->GetHighPassFreq(), 20.0f);
+        if (c.mapsChange) {
+            EXPECT_EQ(dataSet->GetCalcOptions()->GetSubsystemLPInfoList()[0].GetAt(1), 0);
+        }
+        const std::vector<PromptRecord> again = Recalculate();
+        EXPECT_EQ(LastSaid(again), IDS_RECALC_NOTHING) << Shown(again);
+        EXPECT_FALSE(Marked()) << Title();
+        EXPECT_TRUE(FunctionsOf(*dataSet) == expected);
+        ASSERT_NO_FATAL_FAILURE(Close(IDNO));
+    }
+}
+
+// Open on the experiment, Roof: the window "Roof - Velocity - DAQ1" shows the average of the
+// experiment's runs. Calculation Options and Recalculation..., high-pass 50 Hz, OK: the runs' maps
+// are made anew, and the window of their old average closes, as a data set's own map window does
+// when its map is replaced. Opened again it shows the new average, which is what a fresh start on
+// the saved project shows; a recalculation whose maps come out as they are held leaves it open as
+// it is. With the sample's run alone, and with a second run measured on the simulated units.
+TEST_F(RecalculationRoad, TheExperimentsMapWindowNeverShowsAnAverageItsRunsNoLongerHold)
+{
+    for (const int runs : {1, 2}) {
+        SCOPED_TRACE(std::to_string(runs) + " run(s)");
+        const std::string folder = "runs" + std::to_string(runs);
+        ASSERT_NO_FATAL_FAILURE(OpenFreshSample(folder));
+        if (runs == 2) {
+            ASSERT_NO_FATAL_FAILURE(MeasureASecondRun());
+        }
+        ASSERT_EQ(experiment->GetChildCount(), runs);
+
+        QPointer<CTALDataFrame> window(OpenExperimentMap(sample::kExcited));
+        ASSERT_FALSE(window.isNull());
+        EXPECT_EQ(window->windowTitle().toStdString().rfind(std::string(sample::kExcited) + " - Velocity", 0), 0u)
+            << window->windowTitle().toStdString();
+        const double old = ShownLevel(*window);
+
+        const std::vector<PromptRecord> said = Recalculate(HighPass("50"));
+        EXPECT_EQ(LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000)) << "the old average's window closed";
+
+        window = OpenExperimentMap(sample::kExcited);
+        ASSERT_FALSE(window.isNull());
+        const double now = ShownLevel(*window);
+        EXPECT_GT(std::fabs(now - old), 0.1) << "the 50 Hz high-pass moves the level at " << kBand << " Hz";
+        if (runs == 1) {
+            const CZuRpmFunc* map = dataSet->FindRpmFuncByName(sample::kExcited);
+            ASSERT_NE(map, nullptr);
+            const double value = map->DataValue(IndexOf(map->GetRpmArray(), kRpm), IndexOf(map->GetFreqArray(), kBand));
+            EXPECT_NEAR(now, 20.0 * std::log10(value), 0.006) << "one run: its own map";
+        }
+
+        // OK as the options open: every map comes out as it is held, and the window stays with
+        // its numbers.
+        const Functions held = FunctionsOf(*dataSet);
+        const std::vector<PromptRecord> same = Recalculate();
+        EXPECT_NE(LastSaid(same), IDS_RECALC_ERRORS) << Shown(same);
+        EXPECT_TRUE(FunctionsOf(*dataSet) == held);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(window.isNull());
+        EXPECT_EQ(ShownLevel(*window), now);
+
+        // A fresh start on the saved project shows the same average.
+        ASSERT_NO_FATAL_FAILURE(Close(IDYES));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(Open((root / folder / "sample.orv").string()));
+        window = OpenExperimentMap(sample::kExcited);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_NEAR(ShownLevel(*window), now, 0.006);
+        road::GrabResult(*frame, runs == 1 ? "recalculated-experiment-map" : "recalculated-experiment-map-two-runs");
+        ASSERT_NO_FATAL_FAILURE(Close(IDNO));
+    }
+}
