@@ -402,6 +402,14 @@ void CDaqProject::OnElementRemoving(CMElement* element)
     CBaseProject::OnElementRemoving(element);
 }
 
+void CDaqProject::DropAveragedMaps()
+{
+    for (int i = 0; i < GetChildCount(); ++i)
+        if (auto* experiment = ElementCast<CTALVOExp>(GetChild(i)))
+            experiment->DropAveragedData();
+    m_averagedData.reset();
+}
+
 void CDaqProject::DropAveragesOver(CMElement* element)
 {
     if (!element)

@@ -120,6 +120,9 @@ public:
     // it, and so a window or a bus client showing one lets it go.
     void OnElementAdded(CMElement* element) override;
     void OnElementRemoving(CMElement* element) override;
+    // Every averaged map goes, the experiments' and the project's: which data sets are averaged
+    // changed (a use flag), so none of them holds what its runs now give.
+    void DropAveragedMaps();
 
     // ---- the measurement window ----
     // Files the described measurements as new data sets and hands them to the document, titled

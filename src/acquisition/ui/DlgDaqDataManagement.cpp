@@ -268,14 +268,29 @@ void CDlgDaqDataManagement::OnRowChecked(int row, bool checked)
 {
     if (row < 0 || row >= static_cast<int>(m_rows.size()))
         return;
-    m_rows[static_cast<size_t>(row)]->SetUseFlag(checked ? 1 : 0);
+    CDAQExperiment* set = m_rows[static_cast<size_t>(row)];
+    const int use = checked ? 1 : 0;
+    if (set->GetUseFlag() != use) {
+        set->SetUseFlag(use);
+        DropAveragedMaps();
+    }
     UpdateCheckMarks();
 }
 
 void CDlgDaqDataManagement::OnNotUsedChanged(bool checked)
 {
-    if (m_experiment)
+    if (m_experiment && m_experiment->GetUseFlag() != (checked ? 0 : 1)) {
         m_experiment->SetUseFlag(checked ? 0 : 1);
+        DropAveragedMaps();
+    }
+}
+
+void CDlgDaqDataManagement::DropAveragedMaps()
+{
+    // An average over the runs in use no longer holds once another run is in or out: its window
+    // closes rather than show it.
+    if (CDaqProject* project = GetDaqProject())
+        project->DropAveragedMaps();
 }
 
 CDAQExperiment* CDlgDaqDataManagement::GetSelectedDataSet() const
@@ -559,11 +574,17 @@ void CDlgDaqDataManagement::OnOK()
 
 void CDlgDaqDataManagement::OnCancel()
 {
+    bool restored = false;
     for (const auto& [element, use] : m_useFlags) {
-        if (element == m_experiment)
+        if (element == m_experiment) {
+            restored = restored || m_experiment->GetUseFlag() != use;
             m_experiment->SetUseFlag(use);
-        else if (auto* set = DynamicDowncast<CDAQExperiment>(element))
+        } else if (auto* set = DynamicDowncast<CDAQExperiment>(element)) {
+            restored = restored || set->GetUseFlag() != use;
             set->SetUseFlag(use);
+        }
     }
+    if (restored)
+        DropAveragedMaps();
     CZuDialog::OnCancel();
 }

@@ -120,6 +120,7 @@ private:
     ~CDlgDaqDataManagement() override;
 
     CDaqProject* GetDaqProject() const;
+    void DropAveragedMaps();
     void FillList();
     void FillFileColumn();
     void UpdateCommands();

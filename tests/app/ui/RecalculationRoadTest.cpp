@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -624,6 +625,26 @@ TEST_F(RecalculationRoad, TheExperimentsMapWindowNeverShowsAnAverageItsRunsNoLon
         ASSERT_FALSE(window.isNull());
         EXPECT_NEAR(ShownLevel(*window), now, 0.006);
         road::GrabResult(*frame, runs == 1 ? "recalculated-experiment-map" : "recalculated-experiment-map-two-runs");
+        if (runs == 2) {
+            // Measured Data Management, the second run's tick taken off: the average of both no
+            // longer holds, and the window opened again shows the first run's own map.
+            road::Select(*frame, daqIndex, experiment);
+            ASSERT_TRUE(Click(*frame, CommandId::ID_DAQ_DATA_MANAGEMENT));
+            CDlgDaqDataManagement* management = CDlgDaqDataManagement::GetInstance();
+            ASSERT_NE(management, nullptr);
+            QTableWidgetItem* second = management->List()->item(1, CDlgDaqDataManagement::colSerial);
+            ASSERT_NE(second, nullptr);
+            second->setCheckState(Qt::Unchecked);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000)) << "the two runs' window closed";
+            management->PressOK();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            window = OpenExperimentMap(sample::kExcited);
+            ASSERT_FALSE(window.isNull());
+            const CZuRpmFunc* map = dataSet->FindRpmFuncByName(sample::kExcited);
+            ASSERT_NE(map, nullptr);
+            const double value = map->DataValue(IndexOf(map->GetRpmArray(), kRpm), IndexOf(map->GetFreqArray(), kBand));
+            EXPECT_NEAR(ShownLevel(*window), 20.0 * std::log10(value), 0.006) << "the first run alone";
+        }
         ASSERT_NO_FATAL_FAILURE(Close(IDNO));
     }
 }
