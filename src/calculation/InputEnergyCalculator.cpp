@@ -8,7 +8,6 @@
 #include "platform/base/Format.h"
 #include "platform/elements/MElement.h"
 #include "platform/elements/ZuSubsystemTable.h"
-#include "platform/gfx/GfxCalc.h"
 #include "platform/gfx/GfxUtil.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/win/PromptService.h"
@@ -162,18 +161,6 @@ double CInputEnergyCalculator::EnergyFactor(const std::string& subsystem) const
     return factor;
 }
 
-double CInputEnergyCalculator::AverageEnergies(std::vector<double> values, int mode)
-{
-    if (values.empty())
-        return 0.0;
-    if (mode != 2)
-        return GetAverageEx(values.data(), static_cast<int>(values.size()), mode);
-    for (double& v : values)
-        v = CGfxCalc::GetEnergyDecibel(v);
-    const double level = GetAverageEx(values.data(), static_cast<int>(values.size()), mode);
-    return std::pow(10.0, 0.1 * level);
-}
-
 std::unique_ptr<CMElement> CInputEnergyCalculator::EnergiesByRpm(const std::string& subsystem,
                                                                  const CMElementList& experiments, bool symmetric)
 {
@@ -205,8 +192,7 @@ std::unique_ptr<CMElement> CInputEnergyCalculator::EnergiesByRpm(const std::stri
             if (row == rpmKeys.size())
                 continue;
             for (int b = 0; b < energy->GetFreqCount() && static_cast<size_t>(b) < centres.size(); ++b)
-                if (const double v = energy->DataValue(r, b); v > 0.0)
-                    cells[row * centres.size() + static_cast<size_t>(b)].push_back(v);
+                cells[row * centres.size() + static_cast<size_t>(b)].push_back(energy->DataValue(r, b));
         }
 
     const std::string label = energies.front()->GetLabel();
@@ -218,7 +204,7 @@ std::unique_ptr<CMElement> CInputEnergyCalculator::EnergiesByRpm(const std::stri
     for (size_t r = 0; r < rpms.size(); ++r)
         for (size_t b = 0; b < centres.size(); ++b)
             result->DataValue(static_cast<int>(r), static_cast<int>(b)) =
-                AverageEnergies(cells[r * centres.size() + b], m_averaging);
+                AverageRunEnergies(cells[r * centres.size() + b], m_averaging);
 
     // Smoothing over the RPM margin, unless the acquisition switched it off; the rows whose window
     // would leave the map are cut.
@@ -278,8 +264,7 @@ std::unique_ptr<CMElement> CInputEnergyCalculator::EnergiesByOrder(const std::st
             if (row == rpmKeys.size())
                 continue;
             for (int k = 0; k < energy->GetSubsystemCount() && static_cast<size_t>(k) < orderCount; ++k)
-                if (const double v = energy->DataValue(i, k); v > 0.0)
-                    cells[row * orderCount + static_cast<size_t>(k)].push_back(v);
+                cells[row * orderCount + static_cast<size_t>(k)].push_back(energy->DataValue(i, k));
         }
 
     CZuSubsystemTable columns;
@@ -294,7 +279,7 @@ std::unique_ptr<CMElement> CInputEnergyCalculator::EnergiesByOrder(const std::st
     for (size_t r = 0; r < rpms.size(); ++r)
         for (size_t o = 0; o < orderCount; ++o)
             result->DataValue(static_cast<int>(r), static_cast<int>(o)) =
-                AverageEnergies(cells[r * orderCount + o], m_averaging);
+                AverageRunEnergies(cells[r * orderCount + o], m_averaging);
     return result;
 }
 

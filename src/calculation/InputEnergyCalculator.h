@@ -54,9 +54,6 @@ public:
     // with the calculator.
     int TakeResults(CMElementList& out);
 
-    // The averaged value of one cell from its positive energies (mode 2 through their levels).
-    static double AverageEnergies(std::vector<double> values, int mode);
-
 private:
     // The used data sets of the subsystem, or of its mirror-side subsystem when it has none and
     // the symmetric flag is on (symmetric then set). Returns the count.

@@ -89,6 +89,27 @@ bool IsMissingLevel(double level)
     return level == 0.0 || level == HUGE_VAL || std::isnan(level);
 }
 
+bool HoldsLevel(double value)
+{
+    return value > 0.0 && std::isfinite(value);
+}
+
+double AverageRunLevels(std::vector<double> amplitudes, int mode)
+{
+    std::erase_if(amplitudes, [](double v) { return !HoldsLevel(v); });
+    return amplitudes.empty() ? 0.0 : GetLevelAverage(amplitudes.data(), static_cast<int>(amplitudes.size()), mode);
+}
+
+double AverageRunEnergies(const std::vector<double>& energies, int mode)
+{
+    std::vector<double> amplitudes;
+    amplitudes.reserve(energies.size());
+    for (double e : energies)
+        amplitudes.push_back(HoldsLevel(e) ? std::sqrt(e) : 0.0);
+    const double amplitude = AverageRunLevels(std::move(amplitudes), mode);
+    return amplitude * amplitude;
+}
+
 double SumLevels(const double* levels, int n)
 {
     if (!levels)

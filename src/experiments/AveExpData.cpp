@@ -101,11 +101,6 @@ std::unique_ptr<CZuRpmFunc> CreateResultMap(const std::string& name, const std::
             row->SetName(Format("%.2f", map->GetRpm(r)));
     return map;
 }
-
-double Average(std::vector<double>& values, int mode)
-{
-    return values.empty() ? 0.0 : GetLevelAverage(values.data(), static_cast<int>(values.size()), mode);
-}
 } // namespace
 
 std::unique_ptr<CZuRpmFunc> CAveExpData::AverageRpmFuncs(const std::string& name, IDaqExperimentSource* source,
@@ -196,12 +191,11 @@ std::unique_ptr<CZuRpmFunc> CAveExpData::AverageRpmFuncs(const std::string& name
     for (const auto& map : maps)
         for (int r = 0; r < rows && r < map->GetRpmCount(); ++r)
             for (int k = 0; k < freqs && k < map->GetFreqCount(); ++k)
-                if (const double v = map->DataValue(r, k); v != 0.0)
-                    values[static_cast<size_t>(r) * freqs + k].push_back(v);
+                values[static_cast<size_t>(r) * freqs + k].push_back(map->DataValue(r, k));
     const int mode = m_project ? m_project->GetAveragingMode() : 0;
     for (int r = 0; r < rows; ++r)
         for (int k = 0; k < freqs; ++k)
-            result->DataValue(r, k) = Average(values[static_cast<size_t>(r) * freqs + k], mode);
+            result->DataValue(r, k) = AverageRunLevels(std::move(values[static_cast<size_t>(r) * freqs + k]), mode);
     return result;
 }
 
@@ -233,8 +227,7 @@ std::unique_ptr<CZuOTFunc> CAveExpData::AverageRpmVecFuncs(const std::string& na
     for (const CMultiVectorFunction* f : funcs)
         for (int j = 0; j < orderCount && j < f->GetSubsystemCount(); ++j)
             for (int i = 0; i < dataCount && i < f->GetDataCount(); ++i)
-                if (const double v = f->DataValue(i, j); v != 0.0)
-                    values[static_cast<size_t>(j) * dataCount + i].push_back(v);
+                values[static_cast<size_t>(j) * dataCount + i].push_back(f->DataValue(i, j));
 
     std::vector<double> rpms;
     if (dataCount > 0) {
@@ -269,7 +262,7 @@ std::unique_ptr<CZuOTFunc> CAveExpData::AverageRpmVecFuncs(const std::string& na
             if (band < 0 || band >= map->GetFreqCount())
                 continue;
             map->DataValue(i, band) =
-                i < dataCount ? Average(values[static_cast<size_t>(j) * dataCount + i], mode) : 0.0;
+                i < dataCount ? AverageRunLevels(values[static_cast<size_t>(j) * dataCount + i], mode) : 0.0;
         }
     }
     return result;
@@ -282,6 +275,8 @@ int CAveExpData::AverageSubsystemData(const std::string& name, double rpm, std::
     std::vector<IDaqExperimentData*> experiments = CollectExperiments(name, nullptr);
     if (experiments.empty())
         return 0;
+    // Per experiment with a map of the subsystem: its energies at the RPM, none where its map has
+    // no such row.
     std::vector<std::vector<double>> arrays;
     for (IDaqExperimentData* e : experiments) {
         const CZuRpmFunc* map = e->FindRpmFuncByName(name);
@@ -300,21 +295,16 @@ int CAveExpData::AverageSubsystemData(const std::string& name, double rpm, std::
     }
     if (arrays.empty())
         return 0;
+    // Cell by cell as the averaged map: an experiment without a level there takes no part.
     const int mode = m_project->GetAveragingMode();
     out.assign(arrays.front().size(), 0.0);
     std::vector<double> column;
     for (size_t k = 0; k < out.size(); ++k) {
-        // Experiments without the row take part with their zeros; but a band that no experiment
-        // measured has no energy: in decibels its zeros would stand for the floor level and come
-        // back as a tiny energy.
         column.clear();
-        bool measured = false;
         for (const auto& a : arrays)
-            if (k < a.size()) {
+            if (k < a.size())
                 column.push_back(a[k]);
-                measured = measured || a[k] != 0.0;
-            }
-        out[k] = measured ? Average(column, mode) : 0.0;
+        out[k] = AverageRunEnergies(column, mode);
     }
     return 1;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Combines the results of several experiments that measured one subsystem into one result: per RPM
-// row and frequency band the non-zero values of all experiments are level-averaged in the
-// project's averaging mode (zero cells count as missing). Made on the stack for one call; the
-// results belong to the caller.
+// row and frequency band the values of all experiments are level-averaged in the project's
+// averaging mode by the one rule of AverageRunLevels (a cell without a level counts as missing).
+// Made on the stack for one call; the results belong to the caller.
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +40,10 @@ public:
                                                 const CRPMOptions* options, CFeedback* feedback = SilentFeedback());
     // The averaged map over order from the experiments' multi-vector functions of the subsystem.
     std::unique_ptr<CZuOTFunc> AverageRpmVecFuncs(const std::string& name, IDaqExperimentSource* source, int flag);
-    // Energies per band of a subsystem at one RPM, averaged over the project's experiments; 0 when
-    // there is nothing to average.
+    // Energies per band of a subsystem at one RPM, averaged over the project's experiments as the
+    // averaged map averages that row: each band's energy is the averaged amplitude's, and an
+    // experiment without a level there (or without the row) takes no part. 0 when there is
+    // nothing to average.
     int AverageSubsystemData(const std::string& name, double rpm, std::vector<double>& out);
 
     // Whether every experiment's map of the subsystem has the RPM rows and frequencies of the first

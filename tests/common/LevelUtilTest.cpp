@@ -95,3 +95,32 @@ TEST(LevelUtil, LevelsSumInLinearPowerAndSkipMissingOnes)
     EXPECT_TRUE(IsMissingLevel(HUGE_VAL));
     EXPECT_FALSE(IsMissingLevel(-3.0));
 }
+
+// Runs are averaged over the cells that hold a level only: a run with nothing there (0, a negative
+// value, HUGE_VAL, NaN) neither counts as a zero nor, in decibels, as the floor level. Energies
+// average as the square of the averaged amplitude.
+TEST(LevelUtil, RunsAverageOnlyTheCellsThatHoldALevel)
+{
+    const double none[] = {0.0, -1.0, HUGE_VAL, std::nan("")};
+    for (double v : none)
+        EXPECT_FALSE(HoldsLevel(v)) << v;
+    EXPECT_TRUE(HoldsLevel(1e-300));
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        const std::vector<double> levels = {3.0, 4.0, 2.0};
+        std::vector<double> copy = levels;
+        const double alone = GetLevelAverage(copy.data(), 3, mode);
+        std::vector<double> withNone = levels;
+        withNone.insert(withNone.begin() + 1, std::begin(none), std::end(none));
+        EXPECT_DOUBLE_EQ(AverageRunLevels(withNone, mode), alone);
+        EXPECT_DOUBLE_EQ(AverageRunLevels({0.0, 0.5}, mode), 0.5) << "one run's level is the average";
+        EXPECT_EQ(AverageRunLevels({0.0, HUGE_VAL}, mode), 0.0) << "no level";
+        EXPECT_EQ(AverageRunLevels({}, mode), 0.0);
+        std::vector<double> energies;
+        for (double v : withNone)
+            energies.push_back(HoldsLevel(v) ? 2.0 * v * v : v);
+        EXPECT_NEAR(AverageRunEnergies(energies, mode), 2.0 * alone * alone, 1e-12 * alone * alone);
+        EXPECT_EQ(AverageRunEnergies({0.0}, mode), 0.0);
+    }
+    EXPECT_NEAR(AverageRunEnergies({2.0, 0.0, 4.0}, 0), 3.0, 1e-12) << "the energetic mean";
+}

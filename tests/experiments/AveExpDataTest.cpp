@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "MeasuredDataTestSupport.h"
-#include "common/LevelUtil.h"
 #include "experiments/AveExpData.h"
 #include "experiments/ExpInfo.h"
 #include "spectral/OTMultiVecFunc.h"
@@ -149,7 +148,11 @@ TEST(AveExpData, OrderMapsAverageTheNonZeroValuesInTheBandOfEachOrder)
     EXPECT_EQ(average.AverageRpmVecFuncs("Unknown", nullptr, 0), nullptr);
 }
 
-TEST(AveExpData, BandEnergiesAtOneRpmTakeEveryMapAndTheSubsystemsFactor)
+// The band energies at an RPM are what the averaged map gives for that row (the energy of the
+// averaged amplitude times the subsystem's factor) in every averaging mode: an experiment without a
+// level in a band, or without the row, takes no part, so a band measured once keeps its energy
+// rather than falling towards the floor level of a mean in decibels.
+TEST(AveExpData, BandEnergiesAtOneRpmAreWhatTheAveragedMapGivesForThatRow)
 {
     CAveProject project;
     project.factor = 2.0;
@@ -162,35 +165,36 @@ TEST(AveExpData, BandEnergiesAtOneRpmTakeEveryMapAndTheSubsystemsFactor)
     c.map = CZuRpmFunc::NewRpmFunc(kSubsystem, 5, nullptr, kSubsystem, freqs.data(), 2, &other, 1);
     a.map->DataValue(1, 0) = 1.0;
     b.map->DataValue(1, 0) = 3.0;
-    b.map->DataValue(1, 1) = 0.5;
-    project.data = {&a, &b, &c};
+    b.map->DataValue(1, 1) = 0.5; // the first has no level in this band
+    c.map->DataValue(0, 0) = 7.0;
 
     CAveExpData average(&project);
-    std::vector<double> out;
-    ASSERT_EQ(average.AverageSubsystemData(kSubsystem, 2000.0, out), 1);
-    ASSERT_EQ(out.size(), 2u);
-    // The map without a row at 2000 RPM takes part with zeros.
-    std::vector<double> band0 = {2.0 * 1.0, 2.0 * 9.0, 0.0};
-    std::vector<double> band1 = {0.0, 2.0 * 0.25, 0.0};
-    EXPECT_DOUBLE_EQ(out[0], GetLevelAverage(band0.data(), 3, 0));
-    EXPECT_DOUBLE_EQ(out[1], GetLevelAverage(band1.data(), 3, 0));
-
-    // A band that no experiment measured has no energy in any mode, not the floor level of the
-    // mean in decibels; a band measured once keeps its energy.
-    c.map.reset();
-    project.data = {&b};
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         project.mode = mode;
-        b.map->DataValue(1, 1) = 0.0;
+        project.data = {&a, &b};
+        std::unique_ptr<CZuRpmFunc> map = average.AverageRpmFuncs(kSubsystem, nullptr, 0, nullptr);
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->FindRpmIndex(2000.0), 1);
+        // The experiment whose map has no row at 2000 RPM takes no part either.
+        project.data = {&a, &b, &c};
+        std::vector<double> out;
         ASSERT_EQ(average.AverageSubsystemData(kSubsystem, 2000.0, out), 1);
-        EXPECT_NEAR(out[0], 2.0 * 9.0, 1e-12);
-        EXPECT_EQ(out[1], 0.0);
+        ASSERT_EQ(out.size(), 2u);
+        for (int k = 0; k < 2; ++k) {
+            const double fromMap = map->DataValue(1, k) * map->DataValue(1, k) * project.factor;
+            EXPECT_NEAR(out[static_cast<size_t>(k)], fromMap, 1e-12 * fromMap) << "band " << k;
+        }
+        EXPECT_NEAR(out[1], 0.25 * project.factor, 1e-12) << "the band measured once keeps its energy";
+        if (mode == 0) {
+            EXPECT_NEAR(out[0], (1.0 + 9.0) / 2.0 * project.factor, 1e-12) << "the energetic mean";
+        }
         ASSERT_EQ(average.AverageSubsystemData(kSubsystem, 1000.0, out), 1);
-        EXPECT_EQ(out, std::vector<double>(2, 0.0));
+        EXPECT_EQ(out, std::vector<double>(2, 0.0)) << "a row without any level has no energy";
     }
 
     project.data.clear();
+    std::vector<double> out;
     EXPECT_EQ(average.AverageSubsystemData(kSubsystem, 2000.0, out), 0);
     CAveExpData detached;
     EXPECT_EQ(detached.AverageSubsystemData(kSubsystem, 2000.0, out), 0);

@@ -6,6 +6,7 @@
 #include "app/DaqProject.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
+#include "common/LevelUtil.h"
 #include "experiments/ExpInfo.h"
 #include "models/HSEAOptions.h"
 #include "models/HSEARegOptions.h"
@@ -42,6 +43,7 @@
 #include <qcustomplot.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace {
@@ -392,7 +394,7 @@ void CDlgExpDataComp::SetAxisMode(int mode)
 double CDlgExpDataComp::Level(int series, int point) const
 {
     double level = 0.0;
-    return Value(series, point, level) ? level : 0.0;
+    return Value(series, point, level) ? level : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool CDlgExpDataComp::Value(int series, int point, double& level) const
@@ -420,9 +422,9 @@ bool CDlgExpDataComp::Value(int series, int point, double& level) const
         ++row;
     if (row >= s.rpms.size() || freq < 0 || freq >= static_cast<int>(s.freqs.size()))
         return false;
+    // A cell without a level has no value (and no logarithm), as the averaged map leaves it out.
     const double v = s.values[row][static_cast<size_t>(freq)];
-    // No value (and no logarithm of a non-positive one).
-    if (v <= 0.0)
+    if (!HoldsLevel(v))
         return false;
     const std::string& name = m_groups[static_cast<size_t>(m_groupIndex)].name;
     const CTALVOProject* container = Container();
@@ -519,7 +521,13 @@ void CDlgExpDataComp::FillDiffGrid()
         {m_axisMode == 0 ? QStringLiteral("Freq. [Hz]") : QStringLiteral("RPM"), QStringLiteral("Diff.[dB]")});
     for (int i = 0; i < static_cast<int>(points.size()); ++i) {
         m_diff->setItem(i, 0, Cell(Format("%g", points[static_cast<size_t>(i)])));
-        const double d = std::fabs(Level(0, i) - Level(1, i));
+        // A side without a level leaves the difference missing too, as the level grid shows it.
+        double a = 0.0, b = 0.0;
+        if (!Value(0, i, a) || !Value(1, i, b)) {
+            m_diff->setItem(i, 1, Cell("---"));
+            continue;
+        }
+        const double d = std::fabs(a - b);
         QTableWidgetItem* cell = Cell(Format("%.1f", d));
         if (const QColor c = DiffColor(d); c.isValid()) {
             cell->setBackground(c);
@@ -544,6 +552,7 @@ void CDlgExpDataComp::DrawGraph()
         for (int k = 0; k < static_cast<int>(m_series.size()); ++k) {
             QCPGraph* graph = m_graph->addGraph();
             QVector<double> x, y;
+            // A point without a level is not a number: the curve leaves a gap there.
             for (int i = 0; i < static_cast<int>(points.size()); ++i) {
                 x << points[static_cast<size_t>(i)];
                 y << Level(k, i);

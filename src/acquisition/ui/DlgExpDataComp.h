@@ -84,9 +84,9 @@ public:
     // 0: values are RPMs, curves over frequency; 1: values are frequencies, curves over RPM.
     void SetAxisMode(int mode);
     int AxisMode() const { return m_axisMode; }
-    // Level of a data set at an axis point; 0 for no value.
+    // Level of a data set at an axis point; NaN where it has no level.
     double Level(int series, int point) const;
-    // False when the data set has no positive value there.
+    // False when the data set has no level there (no row, or a cell that holds none: HoldsLevel).
     bool Value(int series, int point, double& level) const;
     // The click on a data column (1-based, column 0 holds the axis).
     void OnDataColumnClicked(int column);

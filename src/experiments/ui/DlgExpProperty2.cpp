@@ -573,8 +573,8 @@ void CDlgExpProperty2::OnTakeOver()
             item->SetGroup(g->Clone());
         if (const CSensorGroup* g = info->GetSensorGroup(1); g && m_data->GetReference())
             m_data->GetReference()->SetGroup(g->Clone());
-        m_data->texts[0] = info->GetLabel();
-        m_data->texts[3] = info->GetNote();
+        for (size_t i = 0; i < kInfoTexts.size(); ++i)
+            m_data->texts[i] = info->GetText(kInfoTexts[i]);
     }
     for (int i = 0; i < 4; ++i)
         m_texts[static_cast<size_t>(i)]->setText(QString::fromStdString(m_data->texts[static_cast<size_t>(i)]));
@@ -783,8 +783,8 @@ void CDlgExpProperty2::OnOK()
         if (item->GetGroup())
             info.SetSensorGroup(0, *item->GetGroup());
         info.SetTime(m_data->date);
-        info.SetLabel(m_data->texts[0]);
-        info.SetNote(m_data->texts[3]);
+        for (size_t i = 0; i < kInfoTexts.size(); ++i)
+            info.SetText(kInfoTexts[i], m_data->texts[i]);
         if (m_data->inventory)
             info.SetHardwareInventory(*m_data->inventory);
         infos.push_back(info);

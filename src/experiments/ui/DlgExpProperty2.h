@@ -45,6 +45,9 @@ public:
         IDC_COPY = 57634
     };
     static constexpr std::array<int, 4> kTextIds = {3083, 3137, 3138, 3139};
+    // The texts of a data set (CExpInfo, numbered 1 to 8) that the four fields stand for: the
+    // label, texts 1 and 2, and the note.
+    static constexpr std::array<int, 4> kInfoTexts = {4, 1, 2, 7};
 
     // One subsystem row.
     class CItem

@@ -159,16 +159,18 @@ TEST(DlgExpDataComp, ShowsLevelsAndColoursTheDifferenceOfTwoDataSets)
     EXPECT_EQ(levels->item(0, 2)->text(), "22.00");
     EXPECT_EQ(levels->item(2, 2)->text(), "---"); // a value of 0
     EXPECT_EQ(dialog->Graph()->graphCount(), 2);
-    EXPECT_EQ(dialog->Graph()->graph(1)->data()->at(2)->value, 0.0); // drawn at 0
+    EXPECT_TRUE(std::isnan(dialog->Graph()->graph(1)->data()->at(2)->value)) << "not drawn, not at 0 dB";
+    EXPECT_NEAR(dialog->Graph()->graph(1)->data()->at(1)->value, 20.8, 1e-9);
     EXPECT_EQ(dialog->Graph()->yAxis->label(), "Velocity Level [dB]");
-    // Differences 2.0 (red), 0.8 (yellow), 20 against no value (red).
+    // Differences 2.0 (red), 0.8 (yellow), and none against no value.
     QTableWidget* diff = dialog->DiffGrid();
     ASSERT_EQ(diff->rowCount(), 3);
     EXPECT_EQ(diff->item(0, 1)->text(), "2.0");
     EXPECT_EQ(diff->item(0, 1)->background().color(), QColor(Qt::red));
     EXPECT_EQ(diff->item(1, 1)->text(), "0.8");
     EXPECT_EQ(diff->item(1, 1)->background().color(), QColor(Qt::yellow));
-    EXPECT_EQ(diff->item(2, 1)->text(), "20.0");
+    EXPECT_EQ(diff->item(2, 1)->text(), "---");
+    EXPECT_EQ(diff->item(2, 1)->background().style(), Qt::NoBrush);
     EXPECT_NE(dialog->DiffTitle()->text().indexOf("SN#02"), -1);
 
     // Over RPM at the second band.
