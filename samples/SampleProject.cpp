@@ -656,7 +656,8 @@ bool WriteCompanions(CTALVODoc& doc, const std::filesystem::path& folder, std::v
         note(path.string());
     }
 
-    // A plan of the same channels on a group of the two units, as a workbook of the plan export.
+    // A plan of the same channels on a group of the two units, with the sensor assignment it is
+    // laid out on, as a workbook of the plan export.
     {
         CQMXBlixListArray& groups = container.GetBlixLists();
         auto group = std::make_unique<CQMXBlixList>(1);
@@ -677,9 +678,13 @@ bool WriteCompanions(CTALVODoc& doc, const std::filesystem::path& folder, std::v
         };
         const PlanRow rows[] = {
             {0, kSensorIds[0], kExcited}, {1, kSensorIds[1], kExcited}, {2, kMicrophoneId, kResponse}};
+        // The sensor assignment lists each subsystem's sensors as the plan wires them: the plan is
+        // laid out on it.
         for (const PlanRow& r : rows) {
             plan->SetSensor(r.row, r.sensor);
             plan->SetSubsystem(r.row, r.subsystem);
+            if (container.AddToSensorAssignment(r.subsystem, r.sensor) < 0)
+                return Fail(error, Format("the sample model has no subsystem %s to assign a sensor to", r.subsystem));
         }
         const std::filesystem::path path = folder / kPlanWorkbook;
         CExpPlanIO io(&container);

@@ -76,7 +76,8 @@ inline constexpr const char* kUniversalFile = "sample-run-up.unv";
 inline constexpr const char* kChannelFile = "sample-channels.txt";
 inline constexpr const char* kSensorFile = "sample-sensors.dat";
 inline constexpr const char* kPlanWorkbook = "sample-plans.xlsx";
-// The experiment plan of the two units that the workbook holds and the project keeps.
+// The experiment plan of the two units that the workbook holds and the project keeps; the sensor
+// assignment lists the sensors it wires (the roof's two accelerometers, the cabin's microphone).
 inline constexpr const char* kPlanName = "Run-up";
 inline constexpr const char* kHybridModelFile = "sample-hsea-model.dmd";
 // The simulated units the channel assignment and the plan name (serials as the units report them).

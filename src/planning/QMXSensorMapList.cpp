@@ -4,6 +4,7 @@
 
 #include "planning/PlanNameSet.h"
 #include "planning/QMXBlixList.h"
+#include "planning/SensorAssignment.h"
 #include "platform/base/Format.h"
 #include "platform/win/ObjectLifetime.h"
 
@@ -106,13 +107,49 @@ int CQMXSensorMapList::IsUnitGroupUsed(int number) const
     return 0;
 }
 
-int CQMXSensorMapList::ReplaceSubsystemSensorsInAll(const std::string& subsystem,
-                                                    const std::vector<std::string>& sensors, CFeedback* feedback)
+namespace {
+// The sensors of a subsystem's row (none without a row).
+std::vector<std::string> SensorsOf(const CSensorAssignment& assignment, int row)
 {
-    for (auto& plan : m_plans)
-        if (!plan->ReplaceSubsystemSensors(subsystem, sensors, feedback))
-            return 0;
-    m_lastChange = SLayoutChange{subsystem, sensors};
+    std::vector<std::string> sensors;
+    for (int k = 0; k < assignment.GetItemCount(row); ++k)
+        sensors.push_back(assignment.GetItem(row, k));
+    return sensors;
+}
+} // namespace
+
+int CQMXSensorMapList::ReassignSensors(CSensorAssignment& assignment, const CSensorAssignment& next,
+                                       CFeedback* feedback)
+{
+    SLayoutChange change;
+    for (int r = 0; r < next.GetRowCount(); ++r) {
+        const std::string subsystem = next.GetSubsystemName(r);
+        std::vector<std::string> sensors = SensorsOf(next, r);
+        if (sensors != SensorsOf(assignment, assignment.FindRow(subsystem)))
+            change.subsystems.push_back({subsystem, std::move(sensors)});
+    }
+    std::vector<std::vector<tagSENSORMAP>> saved;
+    saved.reserve(m_plans.size());
+    for (const auto& plan : m_plans) {
+        std::vector<tagSENSORMAP>& rows = saved.emplace_back();
+        rows.resize(static_cast<size_t>(plan->GetRowCount()));
+        for (int i = 0; i < plan->GetRowCount(); ++i)
+            plan->GetRow(i, rows[static_cast<size_t>(i)]);
+    }
+    for (const SSubsystemSensors& s : change.subsystems)
+        for (auto& plan : m_plans)
+            if (!plan->ReplaceSubsystemSensors(s.subsystem, s.sensors, feedback)) {
+                for (size_t p = 0; p < m_plans.size(); ++p)
+                    for (size_t i = 0; i < saved[p].size(); ++i) {
+                        m_plans[p]->SetSensor(static_cast<int>(i), saved[p][i].sensor);
+                        m_plans[p]->SetSubsystem(static_cast<int>(i), saved[p][i].subsystem);
+                    }
+                return 0;
+            }
+    assignment = next;
+    if (change.subsystems.empty())
+        return 1;
+    m_lastChange = std::move(change);
     NotifyObjectChanged(this);
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "platform/base/Feedback.h"
 
 class CQMXBlixList;
+class CSensorAssignment;
 
 class CQMXSensorMapList : public CObject
 {
@@ -22,13 +23,18 @@ public:
     explicit CQMXSensorMapList(const std::vector<CQMXBlixList*>& groups) : m_groups(groups) {}
     ~CQMXSensorMapList() override;
 
-    // What the plans were last laid out on anew, told of as the list's change (NotifyObjectChanged)
-    // so that a plan being edited elsewhere takes the same: the unit groups (no subsystem), or the
-    // sensors of one subsystem.
-    struct SLayoutChange
+    // One subsystem's new sensors, in order.
+    struct SSubsystemSensors
     {
         std::string subsystem;
         std::vector<std::string> sensors;
+    };
+    // What the plans were last laid out on anew, told of as the list's change (NotifyObjectChanged)
+    // so that a plan being edited elsewhere takes the same: the unit groups (no subsystems), or the
+    // new sensors of the subsystems listed.
+    struct SLayoutChange
+    {
+        std::vector<SSubsystemSensors> subsystems;
     };
     const SLayoutChange& GetLastLayoutChange() const { return m_lastChange; }
 
@@ -52,10 +58,13 @@ public:
     int IsUnitGroupUsed(int number) const;
     // Exchanges the plans (not the unit groups) of two lists.
     void SwapPlans(CQMXSensorMapList& other) { m_plans.swap(other.m_plans); }
-    // ReplaceSubsystemSensors on every plan in order; 0 at the first plan that refuses (plans
-    // before it keep their new sensors). When all take them, tells of the change.
-    int ReplaceSubsystemSensorsInAll(const std::string& subsystem, const std::vector<std::string>& sensors,
-                                     CFeedback* feedback = SilentFeedback());
+    // The one way the sensor assignment changes: it takes next's sensors, and every plan takes the
+    // new sensors of each subsystem whose list differs (ReplaceSubsystemSensors), all or nothing.
+    // At the first plan that refuses, its warning goes to the feedback, every plan and the
+    // assignment stay as they were, and 0 is returned. When a subsystem changed, tells of the
+    // change once, with the assignment already changed.
+    int ReassignSensors(CSensorAssignment& assignment, const CSensorAssignment& next,
+                        CFeedback* feedback = SilentFeedback());
 
     void Serialize(CArchive& ar) override;
 

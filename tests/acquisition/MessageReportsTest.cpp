@@ -92,7 +92,9 @@ TEST(MessageReports, RefusedWorkReportsThroughTheCallersFeedback)
          ESeverity::Warning, 0, ".xlsx"},
         {"more sensors than a plan's units wire",
          [&](CFeedback& feedback) {
-             return plans.ReplaceSubsystemSensorsInAll("A", {"1", "2", "3"}, &feedback) == 0;
+             CSensorAssignment next;
+             next.AddRow("A", {"1", "2", "3"});
+             return plans.ReassignSensors(assignment, next, &feedback) == 0;
          },
          ESeverity::Warning, IDS_PLAN_SENSORS_DO_NOT_FIT, "Front"},
         {"universal files whose RPMs make no grid", [&](CFeedback& feedback) { return import(feedback, 1000.4); },

@@ -1,12 +1,15 @@
 // Sensors put on plans from the sensor assignment: a whole assignment applied, one subsystem's
-// sensors replaced (and the refusal that restores every row), the assignment's own row edits.
+// sensors replaced (and the refusal that restores every row), a new assignment given to every plan
+// of the list, the assignment's own row edits.
 #include <gtest/gtest.h>
 
 #include "planning/QMXBlixList.h"
 #include "planning/QMXSensorMapList.h"
 #include "planning/SensorAssignment.h"
+#include "platform/win/ObjectLifetime.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFeedback.h"
+#include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/WinTypes.h"
 
@@ -91,16 +94,81 @@ TEST(QMXSensorMap, ReplaceSubsystemSensorsOrRestoreEveryRow)
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().stringId, 7123u);
     EXPECT_NE(prompts.Last().text.find("Front"), std::string::npos);
+}
 
-    // Across plans: the first that refuses ends the run; plans before it keep their new sensors.
+// A new assignment reaches every plan through the list: each changed subsystem's sensors in every
+// plan, or, when one plan cannot wire them, no change anywhere; what changed is told once.
+TEST(QMXSensorMapList, ReassignSensorsGivesEveryPlanEachChangedSubsystemOrNothing)
+{
+    ASSERT_TRUE(LoadLanguageStrings(LANG_ENGLISH));
+    CQMXBlixList group(1);
+    group.SetUnitName(0, 0, "U1");
+    group.SetUnitName(0, 1, "U2");
+    CQMXSensorMapList list({&group});
     CQMXSensorMap* roomy = list.AddPlan(99, "Roomy"); // no such group: 128 units
-    list.SwapPlans(0, 1);
-    ASSERT_EQ(roomy->AssignSubsystem(assignment, 0), 1);
-    EXPECT_EQ(list.ReplaceSubsystemSensorsInAll("A", {"1", "2", "3", "4", "5"}), 0);
-    EXPECT_EQ(Rows(*roomy, 5), (std::vector<std::string>{"1/A", "2/A", "3/A", "4/A", "5/A"}));
-    EXPECT_EQ(AllRows(*plan), before);
-    EXPECT_EQ(list.ReplaceSubsystemSensorsInAll("A", {"k"}), 1);
-    EXPECT_EQ(Rows(*plan, 2), (std::vector<std::string>{"k/A", "/"}));
+    CQMXSensorMap* front = list.AddPlan(1, "Front");  // two units: four channels
+    CSensorAssignment assignment;
+    assignment.AddRow("A", {"a1", "a2"});
+    assignment.AddRow("B", {"b1"});
+    assignment.AddRow("C", {"c1"});
+    for (CQMXSensorMap* plan : {roomy, front})
+        for (int r = 0; r < 2; ++r)
+            ASSERT_EQ(plan->AssignSubsystem(assignment, r), 1);
+    const std::vector<std::string> laid{"a1/A", "a2/A", "b1/B", "/"};
+    ASSERT_EQ(Rows(*front, 4), laid);
+    std::vector<const void*> told;
+    struct Listening
+    {
+        int handle;
+        ~Listening() { RemoveObjectChangedListener(handle); }
+    } listening{AddObjectChangedListener([&told](const void* object) { told.push_back(object); })};
+    const auto next = [&assignment](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        CSensorAssignment changed(assignment);
+        changed.SetItemCount(0, 0);
+        for (const std::string& s : a)
+            changed.AddItem(0, s);
+        changed.SetItemCount(1, 0);
+        for (const std::string& s : b)
+            changed.AddItem(1, s);
+        return changed;
+    };
+
+    // A fits everywhere, B's four sensors do not fit on Front: A is taken back in both plans.
+    {
+        const CSensorAssignment held(assignment);
+        const std::vector<tagSENSORMAP> roomyRows = AllRows(*roomy);
+        CScriptedPrompts prompts;
+        CStatusBarFeedback boxes;
+        EXPECT_EQ(list.ReassignSensors(assignment, next({"x1"}, {"y1", "y2", "y3", "y4"}), &boxes), 0);
+        EXPECT_TRUE(assignment == held);
+        EXPECT_EQ(AllRows(*roomy), roomyRows);
+        EXPECT_EQ(Rows(*front, 4), laid);
+        EXPECT_TRUE(told.empty());
+        ASSERT_EQ(prompts.Count(), 1u);
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PLAN_SENSORS_DO_NOT_FIT));
+        EXPECT_NE(prompts.Last().text.find("Front"), std::string::npos);
+    }
+
+    // A down to one sensor and B to none: B leaves every plan, C stays as it was and is not told.
+    EXPECT_EQ(list.ReassignSensors(assignment, next({"x1"}, {})), 1);
+    EXPECT_EQ(assignment.GetItemCount(0), 1);
+    EXPECT_EQ(assignment.GetItem(0, 0), "x1");
+    EXPECT_EQ(assignment.GetItemCount(1), 0);
+    for (CQMXSensorMap* plan : {roomy, front}) {
+        EXPECT_EQ(Rows(*plan, 4), (std::vector<std::string>{"x1/A", "/", "/", "/"})) << plan->GetName();
+        EXPECT_EQ(plan->IsSubsystemUsed("B"), 0);
+    }
+    EXPECT_EQ(told, (std::vector<const void*>{&list}));
+    const auto& change = list.GetLastLayoutChange().subsystems;
+    ASSERT_EQ(change.size(), 2u);
+    EXPECT_EQ(change[0].subsystem, "A");
+    EXPECT_EQ(change[0].sensors, (std::vector<std::string>{"x1"}));
+    EXPECT_EQ(change[1].subsystem, "B");
+    EXPECT_TRUE(change[1].sensors.empty());
+
+    // The same assignment again changes nothing and tells nothing.
+    EXPECT_EQ(list.ReassignSensors(assignment, CSensorAssignment(assignment)), 1);
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST(SensorAssignment, AddItemAppendsToAnExistingRow)

@@ -2,6 +2,7 @@
 
 #include "app/TALVOProject.h"
 #include "app/VerRes.h"
+#include "planning/QMXSensorMapList.h"
 #include "planning/SensorAssignment.h"
 #include "planning/ui/DlgSelectSensors.h"
 #include "planning/ui/PlanDialogServices.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/MSFlexGrid.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/PromptService.h"
+#include "platform/win/StatusBarFallback.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 
@@ -171,11 +173,8 @@ void CDlgAssignSensors::OnCopy()
     AfxMessageBox(IDS_FINISHED, MB_OK | MB_ICONINFORMATION);
 }
 
-bool CDlgAssignSensors::ReadBody(const std::string& text)
+bool CDlgAssignSensors::ReadBody(const std::string& text, CSensorAssignment& next) const
 {
-    CSensorAssignment* assignment = m_project ? m_project->GetSensorAssignment() : nullptr;
-    if (!assignment)
-        return false;
     // The assignment reads files; the clipboard's lines are a file's body.
     QTemporaryFile file;
     if (!file.open())
@@ -183,20 +182,32 @@ bool CDlgAssignSensors::ReadBody(const std::string& text)
     const std::string body = "#\n" + text;
     file.write(body.data(), static_cast<qint64>(body.size()));
     file.close();
-    return assignment->ImportText(file.fileName().toStdString(), std::string()) != 0;
+    return next.ImportText(file.fileName().toStdString(), std::string()) != 0;
+}
+
+bool CDlgAssignSensors::Reassign(const CSensorAssignment& next)
+{
+    CQMXSensorMapList* plans = m_project->GetSensorMapList();
+    const CPlanChange change(m_project);
+    if (!plans || !plans->ReassignSensors(*m_project->GetSensorAssignment(), next, &*CStatusBarFallback(nullptr)))
+        return false;
+    change.Mark();
+    return true;
 }
 
 void CDlgAssignSensors::OnPaste()
 {
+    const CSensorAssignment* assignment = m_project ? m_project->GetSensorAssignment() : nullptr;
+    CSensorAssignment next = assignment ? *assignment : CSensorAssignment();
     std::string text;
-    const CPlanChange change(m_project);
-    if (!GetClipboardText(text) || text.empty() || !ReadBody(text)) {
+    if (!assignment || !GetClipboardText(text) || text.empty() || !ReadBody(text, next)) {
         AfxMessageBox(IDS_CLIPBOARD_NO_TEXT, MB_OK | MB_ICONEXCLAMATION);
         Fill();
         return;
     }
-    change.Mark();
-    AfxMessageBox(IDS_FINISHED, MB_OK | MB_ICONINFORMATION);
+    // A plan that cannot hold the pasted sensors has said so; nothing changed.
+    if (Reassign(next))
+        AfxMessageBox(IDS_FINISHED, MB_OK | MB_ICONINFORMATION);
     Fill();
 }
 
@@ -236,7 +247,7 @@ bool CDlgAssignSensors::LoadFile()
     std::string path;
     if (!PromptOpenFile(options, path))
         return false;
-    CSensorAssignment* assignment = m_project ? m_project->GetSensorAssignment() : nullptr;
+    const CSensorAssignment* assignment = m_project ? m_project->GetSensorAssignment() : nullptr;
     // Only an exchange file of ours: its first line is the identification line.
     bool ours = false;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -244,13 +255,13 @@ bool CDlgAssignSensors::LoadFile()
         ours = std::fread(head, 1, 2, f) == 2 && head[0] == '#' && head[1] == '@';
         std::fclose(f);
     }
-    const CPlanChange change(m_project);
-    const bool loaded = assignment && ours && assignment->ImportText(path, FileTag());
-    if (loaded) {
-        change.Mark();
-        AfxMessageBox(IDS_FINISHED, MB_OK | MB_ICONINFORMATION);
-    } else {
+    CSensorAssignment next = assignment ? *assignment : CSensorAssignment();
+    bool loaded = false;
+    if (!assignment || !ours || !next.ImportText(path, FileTag())) {
         AfxMessageBox(IDS_OPERATION_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    } else if (Reassign(next)) {
+        loaded = true;
+        AfxMessageBox(IDS_FINISHED, MB_OK | MB_ICONINFORMATION);
     }
     Fill();
     return loaded;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CMSFlexGrid;
+class CSensorAssignment;
 class CTALVOProject;
 class QRadioButton;
 
@@ -35,7 +36,8 @@ public:
     void OnPaste();
     void OnSave();
     void OnLoad() { LoadFile(); }
-    // Asks for a local-point file and reads it; true when the assignment took it.
+    // Asks for a local-point file and reads it; true when the assignment (and the plans with it)
+    // took it.
     bool LoadFile();
 
     CMSFlexGrid* Grid() const { return m_grid; }
@@ -45,7 +47,12 @@ protected:
 
 private:
     std::string FileTag() const;
-    bool ReadBody(const std::string& text);
+    // Reads the clipboard's lines into next as a file's body.
+    bool ReadBody(const std::string& text, CSensorAssignment& next) const;
+    // The one road of Load and Paste: the assignment becomes next and the stored plans take each
+    // changed subsystem's new sensors, as the picker's OK gives them, and the project is marked.
+    // False when a plan cannot hold them: it has said so, and nothing changed.
+    bool Reassign(const CSensorAssignment& next);
 
     CTALVOProject* m_project;
     std::vector<std::string> m_subsystems; // the model's and the project's own, sorted

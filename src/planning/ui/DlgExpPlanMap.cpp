@@ -343,15 +343,17 @@ void CDlgExpPlanMap::Relay(CQMXSensorMap& plan, bool tell) const
     if (!plans)
         return;
     const CQMXSensorMapList::SLayoutChange& change = plans->GetLastLayoutChange();
-    if (!change.subsystem.empty()) {
-        // The subsystem takes the sensors the project's plans took; when they no longer fit, it
-        // leaves the plan, and the user is told.
-        if (plan.ReplaceSubsystemSensors(change.subsystem, change.sensors))
-            return;
-        plan.ClearSubsystem(change.subsystem);
-        if (tell)
-            AfxFormatMessageBox(IDS_PLAN_SENSORS_DO_NOT_FIT, MB_OK | MB_ICONEXCLAMATION,
-                                m_nameEdit->text().toStdString().c_str(), change.subsystem.c_str());
+    if (!change.subsystems.empty()) {
+        // Each subsystem takes the sensors the project's plans took; one whose sensors no longer
+        // fit leaves the plan, and the user is told.
+        for (const CQMXSensorMapList::SSubsystemSensors& s : change.subsystems) {
+            if (plan.ReplaceSubsystemSensors(s.subsystem, s.sensors))
+                continue;
+            plan.ClearSubsystem(s.subsystem);
+            if (tell)
+                AfxFormatMessageBox(IDS_PLAN_SENSORS_DO_NOT_FIT, MB_OK | MB_ICONEXCLAMATION,
+                                    m_nameEdit->text().toStdString().c_str(), s.subsystem.c_str());
+        }
         return;
     }
     const CQMXBlixList* group = LayoutGroup(plan);

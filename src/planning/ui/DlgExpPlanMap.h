@@ -132,7 +132,7 @@ protected:
     // The unit group a plan of the editor is laid out on (none when there is no such group).
     virtual const CQMXBlixList* LayoutGroup(const CQMXSensorMap& plan) const;
     // Lays the working copy (and what it was given) again on what the project's plans were laid
-    // out on anew (their unit groups, or a subsystem's sensors), as they were, and shows it.
+    // out on anew (their unit groups, or the new sensors of subsystems), as they were, and shows it.
     void TakeLayoutIn();
     // Stores the working copy as the mode says (a new plan, or the user's edits into the stored
     // plan, or the comment of a viewed one) and refills the plan list; the caller marks.

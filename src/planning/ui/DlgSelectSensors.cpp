@@ -2,7 +2,6 @@
 
 #include "app/TALVOProject.h"
 #include "experiments/SensorProject.h"
-#include "planning/QMXSensorMap.h"
 #include "planning/QMXSensorMapList.h"
 #include "planning/SensorAssignment.h"
 #include "platform/base/Format.h"
@@ -16,8 +15,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-
-#include <memory>
 
 CDlgSelectSensors::CDlgSelectSensors(CTALVOProject* project, QWidget* parent)
     : CZuDialog(parent, kTemplateId), m_project(project)
@@ -144,21 +141,13 @@ void CDlgSelectSensors::OnOK()
     if (names.size() > static_cast<size_t>(kMaxSensors))
         names.resize(kMaxSensors);
 
-    // Every plan must take the list before any changes: a refusal leaves all of them as they were.
-    if (CQMXSensorMapList* plans = m_project->GetSensorMapList()) {
-        std::vector<std::unique_ptr<CQMXSensorMap>> saved;
-        for (int p = 0; p < plans->GetPlanCount(); ++p) {
-            saved.push_back(std::make_unique<CQMXSensorMap>());
-            saved.back()->CopyFrom(*plans->GetPlan(p));
-        }
-        if (!plans->ReplaceSubsystemSensorsInAll(m_subsystem, names, &*CStatusBarFallback(nullptr))) {
-            for (int p = 0; p < plans->GetPlanCount(); ++p)
-                plans->GetPlan(p)->CopyFrom(*saved[static_cast<size_t>(p)]);
-            return;
-        }
-    }
-    assignment->SetItemCount(row, static_cast<int>(names.size()));
+    // The plans take the list with the assignment, or neither changes and the picker stays.
+    CQMXSensorMapList* plans = m_project->GetSensorMapList();
+    CSensorAssignment next(*assignment);
+    next.SetItemCount(row, static_cast<int>(names.size()));
     for (size_t k = 0; k < names.size(); ++k)
-        assignment->SetItem(row, static_cast<int>(k), names[k]);
+        next.SetItem(row, static_cast<int>(k), names[k]);
+    if (!plans || !plans->ReassignSensors(*assignment, next, &*CStatusBarFallback(nullptr)))
+        return;
     EndDialog(IDOK);
 }

@@ -326,16 +326,19 @@ TEST_F(PlanEditorRoad, TheOneEditorAsksShowsANewPlanAndEnablesWhatEachModeNeeds)
     EXPECT_EQ(editor->CommentEdit()->text(), "second gear");
     EXPECT_EQ(editor->NameEdit()->text().toStdString(), sample::kPlanName);
 
-    prompts.Answer(IDNO);
+    prompts.Answer(IDNO).Answer(IDOK);
     list->Button(2001)->click(); // New...: dropped
-    ASSERT_EQ(prompts.Count(), 2u);
+    // A new plan starts on the first unit group, which registers no unit in the sample: the
+    // project's own subsystem, the cabin on its microphone, cannot be placed there, and says so.
+    ASSERT_EQ(prompts.Count(), 3u) << road::Shown(prompts);
+    EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_CANNOT_BE_PLACED));
+    EXPECT_NE(prompts.Last().text.find(sample::kResponse), std::string::npos) << prompts.Last().text;
     EXPECT_EQ(CDlgExpPlanMap::GetInstance(), editor);
     EXPECT_EQ(editor->NameEdit()->text(), "Plan 1");
     EXPECT_EQ(editor->CommentEdit()->text(), "");
     EXPECT_EQ(editor->Button(3008)->text(), "Set");
     EXPECT_EQ(Disabled(*editor), "");
-    // An empty grid, as a fresh New... shows (the sample assigns its own subsystem no sensor):
-    // nothing of Run-up's rows.
+    // An empty grid, as a fresh New... shows: nothing of Run-up's rows.
     for (int r = 1; r <= 3; ++r)
         for (int c : {4, 5})
             EXPECT_EQ(editor->Grid()->GetTextMatrix(r, c), "") << r << "," << c;
@@ -345,12 +348,12 @@ TEST_F(PlanEditorRoad, TheOneEditorAsksShowsANewPlanAndEnablesWhatEachModeNeeds)
 
     // View... once more: Paste is off, so the clipboard cannot change the plan shown.
     list->Button(2005)->click();
-    EXPECT_EQ(prompts.Count(), 2u) << road::Shown(prompts);
+    EXPECT_EQ(prompts.Count(), 3u) << road::Shown(prompts);
     const std::string shown = editor->Grid()->GetTextMatrix(2, 4);
     EXPECT_EQ(shown, "ACC-2");
     editor->Button(57637)->click();
     EXPECT_EQ(editor->Grid()->GetTextMatrix(2, 4), shown);
-    EXPECT_EQ(prompts.Count(), 2u) << road::Shown(prompts);
+    EXPECT_EQ(prompts.Count(), 3u) << road::Shown(prompts);
     EXPECT_FALSE(TitleMarked());
     EXPECT_EQ(prompts.Unexpected(), 0u);
 }
