@@ -8,6 +8,7 @@
 #include "experiments/DaqProjectAccess.h"
 #include "experiments/Excitation.h"
 #include "experiments/ExpInfo.h"
+#include "experiments/ExpDataSet.h"
 #include "experiments/ExpProject.h"
 #include "experiments/RPMSignalData.h"
 #include "platform/archive/Archive.h"
@@ -17,6 +18,7 @@
 #include "platform/win/StringTable.h"
 #include "platform/win/WaitCursor.h"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <filesystem>
@@ -49,7 +51,7 @@ bool SameDataSet(CMElement* a, CMElement* b)
     IDAQDataSet* da = AsDAQDataSet(a);
     IDAQDataSet* db = AsDAQDataSet(b);
     return da && db && InfoName(a, 0) == InfoName(b, 0) && InfoName(a, 1) == InfoName(b, 1) &&
-           da->GetDescription() == db->GetDescription();
+           da->GetDescription() == db->GetDescription() && da->GetSerial() == db->GetSerial();
 }
 } // namespace
 
@@ -308,75 +310,99 @@ std::unique_ptr<CExpProject> CDAQIO::LoadPath(CMElement* dataSet, const std::str
 std::unique_ptr<CExpProject> CDAQIO::MergeProjects()
 {
     m_errors.clear();
-    std::vector<std::unique_ptr<CExpProject>> projects;
+    // Each listed data set with what its own file holds: the project read and the data set record.
+    struct SRead
+    {
+        CMElement* listed;
+        std::unique_ptr<CExpProject> project;
+        CMElement* record;
+    };
+    std::vector<SRead> reads;
     for (CMElement* set : m_dataSets) {
-        if (auto project = LoadOne(set))
-            projects.push_back(std::move(project));
-    }
-    if (projects.empty())
-        return nullptr;
-    std::unique_ptr<CExpProject> result;
-    if (projects.size() == 1) {
-        result = std::move(projects.front());
-    } else {
-        CExpProject& first = *projects.front();
-        result = std::make_unique<CExpProject>(first.GetName(), nullptr, first.GetType());
-        result->SetDAQProject(first.GetDAQProject());
-        result->SetMode(first.GetMode());
-        auto moveIn = [&](CExpProject& from, CMElement* part) {
-            if (part)
-                result->AddChild(from.ReleaseChild(part));
-        };
-        moveIn(first, first.GetRPMSignalData());
-        moveIn(first, first.GetCurrentExcitation());
-        CMElementList experiments;
-        for (auto& project : projects) {
-            moveIn(*project, project->GetExcitationForExperiment(0));
-            experiments.Append(project->GetExperimentList());
-        }
-        result->SetExperiments(experiments);
-        projects.clear();
-    }
-    // Every listed data set must be among those read.
-    const CMElementList& read = result->GetExperimentList();
-    for (CMElement* set : m_dataSets) {
-        bool found = false;
-        for (CMElement* r : read)
-            found = found || SameDataSet(set, r);
-        if (!found) {
-            AddError(errMissing, set);
-            result->SetExperiments(CMElementList());
+        std::unique_ptr<CExpProject> project = LoadOne(set);
+        if (!project) {
+            reads.clear();
             m_read.clear();
             return nullptr;
         }
+        CMElement* record = project->GetExperimentList().At(project->GetExperimentCount() - 1);
+        reads.push_back({set, std::move(project), record});
     }
+    if (reads.empty())
+        return nullptr;
+    // A file that holds another data set than the one it is named after is not that data set's.
+    for (const SRead& read : reads)
+        if (!SameDataSet(read.listed, read.record)) {
+            AddError(errMissing, read.listed);
+            reads.clear();
+            m_read.clear();
+            return nullptr;
+        }
     if (m_mode == 1) {
-        for (CMElement* set : m_dataSets) {
-            IDAQDataSet* listed = AsDAQDataSet(set);
-            IDaqExperimentData* listedData = AsDaqExperimentData(set);
-            for (CMElement* r : read) {
-                IDaqExperimentData* readData = AsDaqExperimentData(r);
-                if (!listed || !listedData || !readData ||
-                    AsDAQDataSet(r)->GetDescription() != listed->GetDescription())
+        for (const SRead& read : reads) {
+            IDaqExperimentData* listedData = AsDaqExperimentData(read.listed);
+            IDaqExperimentData* readData = AsDaqExperimentData(read.record);
+            CExpInfo* info = listedData ? listedData->GetExpInfo() : nullptr;
+            if (!info || !readData || !readData->GetExpInfo())
+                continue;
+            // The eight texts are the data set's own: every window edits them in the data set, and
+            // the file holds only the copy of its last save, so the file's copy never replaces what
+            // the data set holds now. The calculation options are not taken either, for the same
+            // reason.
+            std::array<std::string, 8> texts;
+            for (int n = 1; n <= 8; ++n)
+                texts[static_cast<size_t>(n - 1)] = info->GetText(n);
+            info->Copy(*readData->GetExpInfo());
+            for (int n = 1; n <= 8; ++n)
+                info->SetText(n, texts[static_cast<size_t>(n - 1)]);
+        }
+    }
+    std::unique_ptr<CExpProject> result;
+    if (reads.size() == 1) {
+        result = std::move(reads.front().project);
+    } else {
+        // Every file is a run of its own: its blocks follow those of the files before it in each
+        // part, numbered on, and carry the run of the data set whose file they come from.
+        CExpProject& first = *reads.front().project;
+        result = std::make_unique<CExpProject>(first.GetName(), nullptr, first.GetType());
+        result->SetDAQProject(first.GetDAQProject());
+        result->SetMode(first.GetMode());
+        int offset = 0;
+        for (size_t i = 0; i < reads.size(); ++i) {
+            CExpProject& from = *reads[i].project;
+            const int run = static_cast<int>(i) + 1;
+            result->SetRunOf(reads[i].listed, run);
+            int blocks = 0;
+            while (from.GetChildCount() > 0) {
+                CMElement* part = from.GetChild(0);
+                std::unique_ptr<CMElement> owned = from.ReleaseChild(part);
+                const bool signal = DynamicDowncast<CRPMSignalData>(part) != nullptr;
+                if (!signal && !DynamicDowncast<CExcitation>(part))
                     continue;
-                if (CExpInfo* info = listedData->GetExpInfo(); info && readData->GetExpInfo()) {
-                    // The eight texts are the data set's own: every window edits them in the data
-                    // set, and the file holds only the copy of its last save, so the file's copy
-                    // never replaces what the data set holds now.
-                    std::array<std::string, 8> texts;
-                    for (int n = 1; n <= 8; ++n)
-                        texts[static_cast<size_t>(n - 1)] = info->GetText(n);
-                    info->Copy(*readData->GetExpInfo());
-                    for (int n = 1; n <= 8; ++n)
-                        info->SetText(n, texts[static_cast<size_t>(n - 1)]);
+                blocks = std::max(blocks, part->GetChildCount());
+                for (int k = 0; k < part->GetChildCount(); ++k)
+                    if (auto* block = DynamicDowncast<CExpDataSet>(part->GetChild(k))) {
+                        block->SetName(CExpDataSet::MakeLabel(offset + k + 1));
+                        block->SetRun(run);
+                    }
+                CMElement* into = signal ? static_cast<CMElement*>(result->GetRPMSignalData())
+                                         : static_cast<CMElement*>(result->FindExcitation(part->GetName()));
+                if (!into) {
+                    owned->SetParent(result.get());
+                    result->AddChild(std::move(owned));
+                    continue;
                 }
-                if (listedData->GetCalcOptions() && readData->GetCalcOptions())
-                    *listedData->GetCalcOptions() = *readData->GetCalcOptions();
-                break;
+                while (part->GetChildCount() > 0) {
+                    std::unique_ptr<CMElement> block = part->ReleaseChild(part->GetChild(0));
+                    block->SetParent(into);
+                    into->AddChild(std::move(block));
+                }
             }
+            offset += blocks;
         }
     }
     result->SetExperiments(m_dataSets);
+    reads.clear();
     m_read.clear();
     return result;
 }

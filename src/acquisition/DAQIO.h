@@ -66,8 +66,9 @@ public:
     // again).
     void SetFeedback(CFeedback* feedback) { m_feedback = feedback ? feedback : SilentFeedback(); }
 
-    // 1: the listed data sets take the description and calculation options of the data sets read,
-    // all but the eight texts, which the data set holds (its file keeps a copy of them).
+    // 1: each listed data set takes the description of the data set read from its own file, all
+    // but the eight texts; the texts and the calculation options are the data set's own (its file
+    // keeps a copy of them).
     void SetMode(int mode) { m_mode = mode; }
     int GetMode() const { return m_mode; }
 
@@ -90,8 +91,10 @@ public:
     std::unique_ptr<CExpProject> LoadFile(const std::string& path);
     // Hands over the data sets read so far (the projects returned list them).
     std::vector<std::unique_ptr<CObject>> ReleaseRead();
-    // Reads every listed data set and joins them into one experiment project; null when nothing
-    // could be read or a listed data set is missing from what was read (error 6).
+    // Reads every listed data set and joins them into one experiment project; null when a file
+    // could not be read or holds another data set than its own (error 6). The blocks of several
+    // files follow one another in each part, each carrying the run of its data set
+    // (CExpProject::GetRunOf).
     std::unique_ptr<CExpProject> MergeProjects();
 
     const std::vector<tagERRORINFO>& GetErrorList() const { return m_errors; }

@@ -464,12 +464,10 @@ bool CDaqProject::HasRpmOptionsEditor()
     return static_cast<bool>(RpmOptionsEditor());
 }
 
-int CDaqProject::OpenDAQSystemDoc(IDAQSystemDocument* doc, const std::vector<CExpInfo*>& list)
+MeasuredDataMade CDaqProject::MakeMeasuredData(const std::vector<CExpInfo*>& list, CMElementList& dataSets)
 {
-    if (!doc || list.empty())
-        return 0;
-    // What the window is given to measure into is taken back when it measures nothing: the
-    // project, and its document's modified flag, are then as before.
+    // What a window is given to measure into is taken back when it measures nothing: the project,
+    // and its document's modified flag, are then as before.
     MeasuredDataMade made;
     const CTALVODoc* document = DocumentOf(*this);
     made.unmodifiedBefore = document && !document->IsModified();
@@ -478,7 +476,6 @@ int CDaqProject::OpenDAQSystemDoc(IDAQSystemDocument* doc, const std::vector<CEx
         experimentsBefore.push_back(GetChild(i));
     std::vector<CDAQExperiment*> added;
     AddMeasuredData(list, added);
-    CMElementList dataSets;
     for (CDAQExperiment* set : added) {
         dataSets.Add(set);
         made.dataSets.push_back(set);
@@ -488,6 +485,15 @@ int CDaqProject::OpenDAQSystemDoc(IDAQSystemDocument* doc, const std::vector<CEx
             made.experiments.push_back(experiment);
     }
     made.stamp = document ? document->GetModifiedStamp() : 0;
+    return made;
+}
+
+int CDaqProject::OpenDAQSystemDoc(IDAQSystemDocument* doc, const std::vector<CExpInfo*>& list)
+{
+    if (!doc || list.empty())
+        return 0;
+    CMElementList dataSets;
+    const MeasuredDataMade made = MakeMeasuredData(list, dataSets);
     doc->SetMeasuredData(this, dataSets);
     doc->SetMeasuredDataMade(made);
     doc->SetTitle("DAQ System");

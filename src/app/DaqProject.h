@@ -125,6 +125,9 @@ public:
     void DropAveragedMaps();
 
     // ---- the measurement window ----
+    // Files the described measurements as new data sets for a window to measure into (appended to
+    // dataSets), and says what was made, for TakeBackMeasuredData.
+    MeasuredDataMade MakeMeasuredData(const std::vector<CExpInfo*>& list, CMElementList& dataSets);
     // Files the described measurements as new data sets and hands them to the document, titled
     // "DAQ System", whose views then show them, with what was made for it (MeasuredDataMade); 0
     // without a document or without descriptions.
@@ -172,7 +175,7 @@ protected:
 
 private:
     // A measurement window over these data sets' files; the reader's mode says whether the data
-    // sets take the descriptions and options the files hold (1) or stay as they are (0).
+    // sets take the descriptions the files hold (1) or stay as they are (0).
     int OpenDataSets(const CMElementList& dataSets, const std::string& title, int mode, CFeedback* feedback);
     void DropAveragesOver(CMElement* element);
 

@@ -29,5 +29,14 @@ public:
     // The label of a 1-based position (string 7016).
     static std::string MakeLabel(int position);
 
+    // The run the block was measured in, where a measured-data tree holds the blocks of several
+    // runs (the data sets of an experiment read together); 0 otherwise. It tells whose block it is
+    // only while the tree is open: files hold one run each and never store it.
+    int GetRun() const { return m_run; }
+    void SetRun(int run) { m_run = run; }
+
     void Serialize(CArchive& ar) override;
+
+private:
+    int m_run = 0;
 };

@@ -55,7 +55,122 @@ CDAQConfig* CExpProject::GetDAQConfig() const
 
 CCalcOptions* CExpProject::GetCalcOptionsData() const
 {
+    if (m_calcOptionsOverride)
+        return m_calcOptionsOverride;
     return m_daqProject ? m_daqProject->GetCalcOptions() : nullptr;
+}
+
+// ---- runs ----
+
+namespace {
+// The blocks of the tree's parts (the RPM signal data and the excitations), part by part.
+template <class Visit>
+void ForEachBlock(const CMElement& project, Visit visit)
+{
+    for (int i = 0; i < project.GetChildCount(); ++i) {
+        const CMElement* part = project.GetChild(i);
+        if (!DynamicDowncast<CRPMSignalData>(part) && !DynamicDowncast<CExcitation>(part))
+            continue;
+        for (int j = 0; j < part->GetChildCount(); ++j)
+            if (const auto* block = DynamicDowncast<CExpDataSet>(part->GetChild(j)))
+                visit(*block);
+    }
+}
+} // namespace
+
+int CExpProject::GetRunOf(const CMElement* experiment) const
+{
+    const auto it = m_runs.find(experiment);
+    return it == m_runs.end() ? 0 : it->second;
+}
+
+void CExpProject::SetRunOf(const CMElement* experiment, int run)
+{
+    if (run == 0)
+        m_runs.erase(experiment);
+    else
+        m_runs[experiment] = run;
+}
+
+int CExpProject::MakeNewRun() const
+{
+    int last = 0;
+    for (const auto& [experiment, run] : m_runs)
+        last = std::max(last, run);
+    ForEachBlock(*this, [&last](const CExpDataSet& block) { last = std::max(last, block.GetRun()); });
+    return last + 1;
+}
+
+bool CExpProject::BelongsTo(const CMElement* block, const CMElement* experiment) const
+{
+    const auto* set = DynamicDowncast<CExpDataSet>(block);
+    return !set || set->GetRun() == GetRunOf(experiment);
+}
+
+bool CExpProject::HoldsOnlyBlocksOf(const CMElement* experiment) const
+{
+    const int run = GetRunOf(experiment);
+    bool only = true;
+    ForEachBlock(*this, [&](const CExpDataSet& block) { only = only && block.GetRun() == run; });
+    return only;
+}
+
+bool CExpProject::HasBlocksOf(const CMElement* experiment) const
+{
+    const CRPMSignalData* signal = GetRPMSignalData();
+    for (int i = 0; signal && i < signal->GetChildCount(); ++i)
+        if (BelongsTo(signal->GetChild(i), experiment))
+            return true;
+    return false;
+}
+
+std::unique_ptr<CMElement> CExpProject::CopyPartFor(const CMElement& part, const CMElement* experiment,
+                                                    CMElement* parent) const
+{
+    std::unique_ptr<CMElement> copy = part.Duplicate();
+    if (!copy || copy->GetChildCount() != part.GetChildCount())
+        return nullptr;
+    // The copy hangs below the new project before anything of it changes: no window hears of it.
+    copy->SetParent(parent);
+    for (int j = part.GetChildCount() - 1; j >= 0; --j)
+        if (!BelongsTo(part.GetChild(j), experiment))
+            copy->DeleteChild(j, 1);
+    for (int j = 0; j < copy->GetChildCount(); ++j)
+        if (DynamicDowncast<CExpDataSet>(copy->GetChild(j)))
+            copy->GetChild(j)->SetName(CExpDataSet::MakeLabel(j + 1));
+    return copy;
+}
+
+std::unique_ptr<CExpProject> CExpProject::ProjectOfExperiment(CMElement* experiment) const
+{
+    if (!experiment || m_experiments.Index(experiment) < 0)
+        return nullptr;
+    auto* data = dynamic_cast<IDaqExperimentData*>(experiment);
+    const CExpInfo* info = data ? data->GetExpInfo() : nullptr;
+    if (!info)
+        return nullptr;
+    // The response's excitation first, as the experiment names its excitations; one the tree does
+    // not hold gives no map, as in the tree itself.
+    std::vector<const CMElement*> parts{GetRPMSignalData()};
+    for (const std::string& name : {info->GetName(1), info->GetName(0)})
+        if (const CExcitation* excitation = FindExcitation(name);
+            excitation && std::find(parts.begin(), parts.end(), excitation) == parts.end())
+            parts.push_back(excitation);
+    if (!parts.front())
+        return nullptr;
+    auto project = std::make_unique<CExpProject>(GetName(), nullptr, GetType());
+    project->m_mode = m_mode;
+    project->m_channelValues = m_channelValues;
+    project->m_daqProject = m_daqProject;
+    project->m_bandsOverride = m_bandsOverride;
+    for (const CMElement* part : parts) {
+        std::unique_ptr<CMElement> copy = CopyPartFor(*part, experiment, project.get());
+        if (!copy)
+            return nullptr;
+        project->AddChild(std::move(copy));
+    }
+    project->SetExperiment(experiment);
+    return project;
 }
 
 // ---- experiments ----
@@ -487,9 +602,13 @@ std::unique_ptr<CExpProject> CExpProject::CloneWithExperiment(CMElement* experim
                                  info ? FindExcitation(info->GetName(0)) : nullptr};
     auto clone = std::make_unique<CExpProject>(GetName(), nullptr, GetType());
     clone->m_mode = m_mode;
+    // Another run's blocks are no part of the experiment's measurement.
+    const bool ownOnly = !HoldsOnlyBlocksOf(experiment);
     std::vector<std::unique_ptr<CMElement>> copies;
     for (const CMElement* part : parts) {
-        auto copy = part ? CopyElementViaTempFile(part) : nullptr;
+        auto copy = !part     ? nullptr
+                    : ownOnly ? CopyPartFor(*part, experiment, clone.get())
+                              : CopyElementViaTempFile(part);
         if (!copy)
             return nullptr;
         copies.push_back(std::move(copy));
@@ -522,8 +641,9 @@ bool CExpProject::StoreCloneWithExperiment(CArchive& ar, CMElement* experiment)
     bool belowExperiment = false;
     for (const CMElement* up = GetParent(); up && !belowExperiment; up = up->GetParent())
         belowExperiment = up == experiment;
-    if (belowExperiment || parts[2] == parts[1] || parts[2] == parts[0]) {
-        // One element cannot be lent twice either: such a record is written from copies as well.
+    if (belowExperiment || parts[2] == parts[1] || parts[2] == parts[0] || !HoldsOnlyBlocksOf(experiment)) {
+        // One element cannot be lent twice either, and a tree of several runs lends only part of
+        // each part: such a record is written from copies as well.
         std::unique_ptr<CExpProject> clone = CloneWithExperiment(experiment);
         if (!clone)
             return false;

@@ -8,6 +8,8 @@
 // experiment, name i (i >= 1) name 0 of experiment i-1; the sensor groups follow the same order.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,12 @@ public:
     void SetDAQProject(IDaqProjectAccess* project) { m_daqProject = project; }
     IDaqProjectAccess* GetDAQProject() const { return m_daqProject; }
     CDAQConfig* GetDAQConfig() const;
+    // The calculation options the tree is analysed with: those set with SetCalcOptions, else the
+    // DAQ project's.
     CCalcOptions* GetCalcOptionsData() const;
+    // Options (not owned) that take the place of the DAQ project's while the maps of one data set
+    // are made from the tree: each data set's maps follow its own options. Null: the DAQ project's.
+    void SetCalcOptions(CCalcOptions* options) { m_calcOptionsOverride = options; }
 
     // ---- experiments (elements implementing IDaqExperimentData; not owned) ----
     void SetExperiment(CMElement* experiment);
@@ -67,6 +74,27 @@ public:
     CExpInfo* GetExperimentInfo(int i) const;
     // Appends the description object of every listed experiment; returns 1.
     int CollectExperimentObjects(std::vector<CObject*>& objects) const;
+
+    // ---- runs ----
+    // A tree may hold the blocks of several runs: the data sets of one experiment read together,
+    // or a run measured in a window over stored data. Each block (CExpDataSet::GetRun) and each
+    // listed experiment then carry the run they were measured in, and a block belongs to the
+    // experiments of its run. Without runs (0 throughout) every block belongs to every listed
+    // experiment, as in a window that measures one run for several experiments.
+    int GetRunOf(const CMElement* experiment) const;
+    void SetRunOf(const CMElement* experiment, int run);
+    // A run number that no block and no experiment has yet.
+    int MakeNewRun() const;
+    bool BelongsTo(const CMElement* block, const CMElement* experiment) const;
+    // True when every block of the tree belongs to the experiment.
+    bool HoldsOnlyBlocksOf(const CMElement* experiment) const;
+    // True when some block of the RPM signal data belongs to the experiment.
+    bool HasBlocksOf(const CMElement* experiment) const;
+    // A new project (the caller owns it) over the listed experiment alone, to make its maps from:
+    // copies of the RPM signal data and of the excitations of its two subsystems with its own
+    // blocks, numbered from 1 as its measurement file holds them. Null when the experiment is not
+    // listed or the tree holds no RPM signal data.
+    std::unique_ptr<CExpProject> ProjectOfExperiment(CMElement* experiment) const;
 
     // ---- excitations ----
     int GetExcitationNameCount() const;
@@ -135,11 +163,12 @@ public:
     CExpDataSet* AddExcitationDataSet(int excitation, CFeedback* feedback = SilentFeedback());
     int ExpandDataSetSelection(CMElementList& list) const;
     // A new project (the caller owns it) with copies of the RPM signal data, the current excitation
-    // and the experiment's excitation; null when the experiment is not listed or a part is missing.
+    // and the experiment's excitation, each with the experiment's own blocks (all of them in a tree
+    // of one run); null when the experiment is not listed or a part is missing.
     std::unique_ptr<CExpProject> CloneWithExperiment(CMElement* experiment) const;
-    // Stores, as one object record, the project that CloneWithExperiment would build, without
-    // copying the measured data: the parts are lent to the record while it is written and put back
-    // in their places afterwards (also when writing throws). False, and nothing written, when the
+    // Stores, as one object record, the project that CloneWithExperiment would build. A tree of
+    // one run is not copied: the parts are lent to the record while it is written and put back in
+    // their places afterwards (also when writing throws). False, and nothing written, when the
     // experiment is not listed or a part is missing.
     bool StoreCloneWithExperiment(CArchive& ar, CMElement* experiment);
 
@@ -150,6 +179,9 @@ public:
 
 private:
     void RefreshViews() const;
+    // A copy of a part (the RPM signal data or an excitation) with the experiment's blocks alone,
+    // numbered from 1; its parent is set to parent, which holds no observer.
+    std::unique_ptr<CMElement> CopyPartFor(const CMElement& part, const CMElement* experiment, CMElement* parent) const;
     void StoreChannelValuesAndMode(CArchive& ar) const;
     CSensorGroup* GroupOf(const std::string& excitation) const;
     CSensor* FindSensorById(const std::string& id) const;
@@ -161,4 +193,7 @@ private:
     IDaqProjectAccess* m_daqProject = nullptr;
     std::vector<float> m_channelValues;
     COctaveManager* m_bandsOverride = nullptr;
+    CCalcOptions* m_calcOptionsOverride = nullptr;
+    // The run of each listed experiment that has one (compared by address only).
+    std::map<const CMElement*, int> m_runs;
 };

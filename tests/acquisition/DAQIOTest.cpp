@@ -6,8 +6,10 @@
 #include "acquisition/DAQIO.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/Excitation.h"
+#include "experiments/ExpDataSet.h"
 #include "experiments/ExpInfo.h"
 #include "experiments/RPMSignalData.h"
+#include "experiments/SensorGroup.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
 #include "platform/win/PromptService.h"
@@ -290,14 +292,17 @@ TEST_F(DAQIOTest, TwoDataSetsOfOneFileAreRefused)
     EXPECT_FALSE(std::filesystem::exists(CDAQIO::GetDaqFilePath(a)));
 }
 
-// Mode 1 gives the listed data sets the description their files hold, all but the eight texts:
-// those are the data set's own, edited in the project after the file was written.
-TEST_F(DAQIOTest, SeveralFilesJoinAndModeOneTakesTheStoredDescriptionsButKeepsTheTexts)
+// Two runs of one experiment share its description. Read together, each data set takes (mode 1)
+// the description its own file holds, all but the eight texts, and keeps its own calculation
+// options; the joined project holds both runs, and each data set saved from it again writes its
+// own run alone, as its file held it.
+TEST_F(DAQIOTest, RunsOfOneExperimentJoinAndEachTakesOnlyWhatItsOwnFileHolds)
 {
-    CDAQExperiment* a = f.AddDataSet("Run 1");
-    CDAQExperiment* b = f.AddDataSet("Run 2");
+    CDAQExperiment* a = f.AddDataSet("Run");
+    CDAQExperiment* b = f.AddDataSet("Run", 3);
+    ASSERT_NE(a->GetSerial(), b->GetSerial());
     auto baseA = f.MakeMeasurement(a, 2, 256, 1);
-    auto baseB = f.MakeMeasurement(b, 2, 256, 2);
+    auto baseB = f.MakeMeasurement(b, 3, 256, 2);
     a->GetCalcOptions()->SetLineCount(4096);
     ASSERT_EQ(CDAQIO(a).SaveAll(baseA.get()), 1);
     ASSERT_EQ(CDAQIO(b).SaveAll(baseB.get()), 1);
@@ -313,23 +318,47 @@ TEST_F(DAQIOTest, SeveralFilesJoinAndModeOneTakesTheStoredDescriptionsButKeepsTh
     CDAQIO io(both);
     io.SetMode(1);
     auto merged = io.MergeProjects();
-    ASSERT_NE(merged, nullptr);
+    ASSERT_NE(merged, nullptr) << CDAQIO::FormatError(io.GetFirstError());
     EXPECT_TRUE(io.GetErrorList().empty());
     EXPECT_EQ(merged->GetExperimentList()[0], a);
     EXPECT_EQ(merged->GetExperimentList()[1], b);
-    EXPECT_EQ(a->GetCalcOptions()->GetLineCount(), 4096);
+    EXPECT_EQ(a->GetCalcOptions()->GetLineCount(), 512);
     EXPECT_EQ(a->GetExpInfo()->GetTime(), stored);
     EXPECT_EQ(a->GetExpInfo()->GetLabel(), "edited");
     EXPECT_EQ(a->GetExpInfo()->GetText(1), "KEEPME");
-    // The RPM signal data and response excitation of the first, the excited side of each.
+    ASSERT_NE(a->GetExpInfo()->GetSensorGroup(0), nullptr);
+    ASSERT_NE(b->GetExpInfo()->GetSensorGroup(0), nullptr);
+    EXPECT_EQ(a->GetExpInfo()->GetSensorGroup(0)->GetMemberCount(), 2);
+    EXPECT_EQ(b->GetExpInfo()->GetSensorGroup(0)->GetMemberCount(), 3) << "its own channels";
+    // The runs follow one another in each part, each block the run of its own data set.
     ASSERT_NE(merged->GetRPMSignalData(), nullptr);
-    ExpectSameTree(*baseA->GetRPMSignalData(), *merged->GetRPMSignalData());
     int excitations = 0;
-    for (int i = 0; i < merged->GetChildCount(); ++i)
-        excitations += DynamicDowncast<CExcitation>(merged->GetChild(i)) != nullptr;
-    EXPECT_EQ(excitations, 3);
+    for (int i = 0; i < merged->GetChildCount(); ++i) {
+        CMElement* part = merged->GetChild(i);
+        excitations += DynamicDowncast<CExcitation>(part) != nullptr;
+        if (part->GetName() == f.response)
+            continue; // measured with no block in the fixture
+        ASSERT_EQ(part->GetChildCount(), 2) << part->GetName();
+        EXPECT_TRUE(merged->BelongsTo(part->GetChild(0), a) && !merged->BelongsTo(part->GetChild(0), b));
+        EXPECT_TRUE(merged->BelongsTo(part->GetChild(1), b) && !merged->BelongsTo(part->GetChild(1), a));
+        EXPECT_EQ(part->GetChild(1)->GetName(), CExpDataSet::MakeLabel(2));
+    }
+    EXPECT_EQ(excitations, 2);
+    EXPECT_EQ(merged->FindExcitation(f.structure)->GetDataSet(1)->GetChildCount(), 3);
 
-    // A listed data set whose file holds another data set: error 6, nothing returned.
+    // Each saved from the joined project: its file holds its own run, as it did.
+    for (auto [set, base] : {std::pair{a, baseA.get()}, std::pair{b, baseB.get()}}) {
+        ASSERT_EQ(CDAQIO(set).SaveAll(merged.get()), 1);
+        CDAQIO reader(set);
+        auto read = reader.LoadOne(set);
+        ASSERT_NE(read, nullptr);
+        ExpectSameTree(*base->GetRPMSignalData(), *read->GetRPMSignalData());
+        ExpectSameTree(*base->FindExcitation(f.structure), *read->FindExcitation(f.structure));
+        ExpectSameTree(*base->FindExcitation(f.response), *read->FindExcitation(f.response));
+    }
+    EXPECT_EQ(merged->GetRPMSignalData()->GetChildCount(), 2) << "the joined project is as it was";
+
+    // A listed data set whose file holds the other run: error 6, nothing returned.
     std::filesystem::copy_file(CDAQIO::GetDaqFilePath(a), CDAQIO::GetDaqFilePath(b),
                                std::filesystem::copy_options::overwrite_existing);
     CDAQIO wrong(both);

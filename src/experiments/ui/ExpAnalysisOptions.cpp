@@ -24,15 +24,23 @@
 
 namespace {
 
-// The values the calculation, order-tracking and band-average pages edit.
-void CopyEditedValues(const CCalcOptions& from, CCalcOptions& to)
+// The values the calculation, order-tracking and band-average pages edit that the user changed
+// there (from against shown, what the pages opened with). Each data set's options, and the
+// project's, are their own: a value left as the pages showed it is not carried over theirs.
+void CopyChangedValues(const CCalcOptions& shown, const CCalcOptions& from, CCalcOptions& to)
 {
-    to.SetHighPassFreq(from.GetHighPassFreq());
-    to.SetWindowType(from.GetWindowType());
-    to.SetOrderList(from.GetOrderList());
-    to.SetOrderBandWidth(from.GetOrderBandWidth());
-    to.SetResolution(from.GetResolution());
-    to.SetLineCount(from.GetLineCount());
+    if (from.GetHighPassFreq() != shown.GetHighPassFreq())
+        to.SetHighPassFreq(from.GetHighPassFreq());
+    if (from.GetWindowType() != shown.GetWindowType())
+        to.SetWindowType(from.GetWindowType());
+    if (!from.GetOrderList().IsEqual(shown.GetOrderList()))
+        to.SetOrderList(from.GetOrderList());
+    if (from.GetOrderBandWidth() != shown.GetOrderBandWidth())
+        to.SetOrderBandWidth(from.GetOrderBandWidth());
+    if (from.GetResolution() != shown.GetResolution())
+        to.SetResolution(from.GetResolution());
+    if (from.GetLineCount() != shown.GetLineCount())
+        to.SetLineCount(from.GetLineCount());
 }
 } // namespace
 
@@ -89,13 +97,14 @@ bool RunExpAnalysisOptions(CExpProject& project, QWidget* parent)
     // The options belong to the DAQ project's data sets: the project is changed only when they come
     // out other than they were.
     const auto before = daqProject ? std::make_unique<CStoredState>(*daqProject) : nullptr;
+    const CCalcOptions shown = *edited;
     const bool ok = sheet.DoModal() == IDOK;
     if (ok) {
         if (CCalcOptions* target = daq ? daq->GetCalcOptions() : nullptr)
-            CopyEditedValues(*edited, *target);
+            CopyChangedValues(shown, *edited, *target);
         for (CCalcOptions* options : collected)
             if (options != edited)
-                CopyEditedValues(*edited, *options);
+                CopyChangedValues(shown, *edited, *options);
         if (daq && (!before || before->Differs()))
             daq->SetModified();
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The analysis options of a measured-data project: calculation, local-point, band-average, order
 // tracking and band pages over the options of the project's experiments. On OK the values the
-// pages edit go to the DAQ project's options and to every experiment's, so that all data sets
-// are analysed alike.
+// user changed on the pages go to the DAQ project's options and to every experiment's; the
+// others stay as each held them.
 class CExpProject;
 class QWidget;
 

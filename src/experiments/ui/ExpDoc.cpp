@@ -21,6 +21,7 @@
 #include "experiments/ui/ExpTreeView.h"
 #include "platform/base/Format.h"
 #include "platform/elements/DataWriter.h"
+#include "platform/elements/ElementType.h"
 #include "platform/elements/MElement.h"
 #include "platform/elements/StdioFile.h"
 #include "platform/win/Messages.h"
@@ -346,7 +347,7 @@ int CExpDoc::OnRunStopped()
     if (n > 0 && StoreRun(n)) {
         stored = 1;
         UpdateAllViews(nullptr, kHintNone, nullptr);
-        saved = DoFileSave() != 0;
+        saved = SaveRun() != 0;
     }
     m_keepUnreadable = false;
     CFormProgress::DestroyInstance();
@@ -422,7 +423,8 @@ int CExpDoc::StoreRun(int n)
         AfxMessageBox(IDS_BLOCK_TOO_SHORT, MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
-    const int ok = StoreRpmSignal(n, length) && StoreChannelData(n, length);
+    m_modifiedBeforeRun = m_modified;
+    const int ok = StoreRpmSignal(n, length) && StoreChannelData(n, length) && FileRunIntoItsOwnDataSets();
     if (!ok) {
         RemoveRunDataSets();
         return 0;
@@ -430,6 +432,69 @@ int CExpDoc::StoreRun(int n)
     m_runSets.clear();
     m_storeOk = true;
     return 1;
+}
+
+CMElementList CExpDoc::GetRunDataSets() const
+{
+    if (!m_project)
+        return {};
+    if (m_savedFlag != 1)
+        return m_project->GetExperimentList();
+    CMElementList sets;
+    for (CMElement* set : m_ownRunDataSets)
+        if (m_project->GetExperimentList().Index(set) >= 0)
+            sets.Add(set);
+    return sets;
+}
+
+bool CExpDoc::FileRunIntoItsOwnDataSets()
+{
+    if (m_savedFlag != 1)
+        return true;
+    if (m_ownRunDataSets.IsEmpty()) {
+        auto* daq = dynamic_cast<CDaqProject*>(m_project->GetDAQProject());
+        if (!daq)
+            return false;
+        // One data set per experiment shown, described as the first data set shown of it: the run
+        // measured the sensor groups of those (StoreChannelData).
+        std::vector<CExpInfo> infos;
+        std::vector<const CMElement*> experiments;
+        for (CMElement* shown : m_project->GetExperimentList()) {
+            IDaqExperimentData* data = AsDaqExperimentData(shown);
+            if (!data || !data->GetExpInfo() ||
+                std::find(experiments.begin(), experiments.end(), shown->GetParent()) != experiments.end())
+                continue;
+            experiments.push_back(shown->GetParent());
+            infos.push_back(*data->GetExpInfo());
+        }
+        std::vector<CExpInfo*> list;
+        for (CExpInfo& info : infos)
+            list.push_back(&info);
+        CMElementList made;
+        const MeasuredDataMade what = daq->MakeMeasuredData(list, made);
+        if (made.GetSize() < static_cast<int>(list.size()) || made.IsEmpty()) {
+            daq->TakeBackMeasuredData(what, {});
+            return false;
+        }
+        if (m_made.dataSets.empty()) {
+            m_made.unmodifiedBefore = what.unmodifiedBefore;
+            m_made.stamp = what.stamp;
+        }
+        m_made.dataSets.insert(m_made.dataSets.end(), what.dataSets.begin(), what.dataSets.end());
+        m_made.experiments.insert(m_made.experiments.end(), what.experiments.begin(), what.experiments.end());
+        m_ownRun = m_project->MakeNewRun();
+        CMElementList shown = m_project->GetExperimentList();
+        for (CMElement* set : made) {
+            m_project->SetRunOf(set, m_ownRun);
+            shown.Add(set);
+        }
+        m_project->SetExperiments(shown);
+        m_ownRunDataSets = made;
+    }
+    for (const auto& [parent, block] : m_runSets)
+        if (auto* set = ElementCast<CExpDataSet>(block))
+            set->SetRun(m_ownRun);
+    return true;
 }
 
 int CExpDoc::StoreRpmSignal(int n, int length)
@@ -470,6 +535,10 @@ int CExpDoc::StoreChannelData(int n, int length)
     // A group item without its sensor is told as the run's other messages are.
     CStatusBarFallback messages(m_runFeedback ? m_runFeedback : m_formFeedback.get());
     for (int g = 0; g < groups; ++g) {
+        // Several runs of one experiment shown name its excitation once each: the run measures it
+        // once, by the group of the first of them.
+        if (m_project->GetExcitationIndex(m_project->GetExcitationName(g)) != g)
+            continue;
         for (int k = 0; k < blocks; ++k) {
             CExpDataSet* set = m_project->AddExcitationDataSet(g, &*messages);
             if (!set)
@@ -580,17 +649,19 @@ int CExpDoc::OnComplete()
     if (m_storeOk) {
         // A measurement file named as one of this run's may have come meanwhile: another project
         // file of the folder measured a run of that number. It keeps its file; this run's data
-        // set takes the next free number instead.
-        for (CMElement* experiment : m_project->GetExperimentList())
+        // set takes the next free number instead. A stored data set shown in the window is no
+        // data set of the run: it keeps its number.
+        const CMElementList run = GetRunDataSets();
+        for (CMElement* experiment : run)
             if (auto* set = DynamicDowncast<CDAQExperiment>(experiment);
                 set && !m_savedRunSets.count(set) && set->GetParent())
                 if (auto* owner = ElementCast<CTALVOExp>(set->GetParent()))
                     owner->TakeFreeSerial(*set);
-        BuildCalcData();
+        BuildCalcData(run);
         // Saved, the data sets hold a measurement: they take part in what is averaged from now
         // on (an automation client, a recalculation), not only once the window is closed.
-        if (DoFileSave())
-            for (CMElement* experiment : m_project->GetExperimentList())
+        if (SaveRun())
+            for (CMElement* experiment : run)
                 if (IDAQDataSet* set = AsDAQDataSet(experiment))
                     set->SetUseFlag(1);
     }
@@ -601,14 +672,34 @@ int CExpDoc::OnComplete()
 
 int CExpDoc::DoFileSave()
 {
+    return m_project ? DoFileSave(m_project->GetExperimentList()) : 0;
+}
+
+int CExpDoc::SaveRun()
+{
     if (!m_project)
         return 0;
-    CDAQIO io(m_project->GetExperimentList());
+    const CMElementList run = GetRunDataSets();
+    const bool others = run.GetSize() < m_project->GetExperimentCount();
+    if (!DoFileSave(run))
+        return 0;
+    // A stored data set changed in the window before the run (a block deleted) is still to be
+    // stored or let go as the user says when closing.
+    if (others)
+        SetModifiedFlag(m_modifiedBeforeRun);
+    return 1;
+}
+
+int CExpDoc::DoFileSave(const CMElementList& dataSets)
+{
+    if (!m_project)
+        return 0;
+    CDAQIO io(dataSets);
     CStatusBarFallback messages(nullptr);
     io.SetFeedback(&*messages);
     if (io.SaveAll(m_project.get())) {
         SetModifiedFlag(false);
-        for (CMElement* experiment : m_project->GetExperimentList())
+        for (CMElement* experiment : dataSets)
             m_savedRunSets.insert(experiment);
         return 1;
     }
@@ -644,18 +735,51 @@ int CExpDoc::WriteDump(CMElement* element, const std::string& path, int param)
 
 int CExpDoc::BuildCalcData()
 {
+    return m_project ? BuildCalcData(m_project->GetExperimentList()) : 0;
+}
+
+int CExpDoc::BuildCalcData(const CMElementList& dataSets)
+{
     if (!m_project)
         return 0;
-    CMElementList list;
-    if (!CCalcProjectManager::BuildCalcDataList(*m_project, list)) {
-        AfxMessageBox(IDS_NO_CALC_DATA, MB_OK | MB_ICONEXCLAMATION);
+    int built = 0;
+    for (CMElement* experiment : dataSets) {
+        IDAQDataSet* set = AsDAQDataSet(experiment);
+        IDaqExperimentData* data = AsDaqExperimentData(experiment);
+        if (!set || !data || !m_project->HasBlocksOf(experiment))
+            continue;
+        // The window's tree serves a data set as it is when it holds that data set's run alone;
+        // beside other runs or other data sets it makes the maps from a project of the data set's
+        // own blocks, whose local points are the data set's.
+        std::unique_ptr<CExpProject> own;
+        CExpProject* from = m_project.get();
+        if (m_project->GetExperimentCount() > 1 || !m_project->HoldsOnlyBlocksOf(experiment)) {
+            own = m_project->ProjectOfExperiment(experiment);
+            from = own.get();
+        }
+        if (!from)
+            continue;
+        struct SOwnOptions
+        {
+            CExpProject& project;
+            ~SOwnOptions() { project.SetCalcOptions(nullptr); }
+        } options{*from};
+        from->SetCalcOptions(data->GetCalcOptions());
+        // Order levels the data set already shows are made again with the rest: no map an option
+        // enters is left as it was made before.
+        CMElementList held;
+        const bool orders = experiment->Find(ElementType::OrderLevels, held) > 0;
+        CMElementList list;
+        if (CCalcProjectManager::BuildCalcDataList(*from, list, SilentFeedback(), orders)) {
+            set->AddFuncs(list);
+            ++built;
+        }
         list.Clear(1);
+    }
+    if (built == 0) {
+        AfxMessageBox(IDS_NO_CALC_DATA, MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
-    for (CMElement* experiment : m_project->GetExperimentList())
-        if (IDAQDataSet* set = AsDAQDataSet(experiment))
-            set->AddFuncs(list);
-    list.Clear(1);
     return 1;
 }
 
@@ -684,9 +808,26 @@ bool CExpDoc::SaveModified()
 
 void CExpDoc::OnCloseDocument()
 {
-    if (m_savedFlag != 0 || !m_project)
+    if (!m_project)
         return;
     auto* daq = dynamic_cast<CDaqProject*>(m_project->GetDAQProject());
+    if (m_savedFlag != 0) {
+        // A window over stored data gives back the data sets made for its runs that no run was
+        // stored into; it asks nothing about measuring on.
+        if (m_savedFlag == 1 && !m_made.dataSets.empty()) {
+            CMElementList kept;
+            for (CMElement* e : m_project->GetExperimentList())
+                if (std::find(m_made.dataSets.begin(), m_made.dataSets.end(), e) == m_made.dataSets.end() ||
+                    m_savedRunSets.count(e))
+                    kept.Add(e);
+            m_project->SetExperiments(kept);
+            if (daq)
+                daq->TakeBackMeasuredData(m_made,
+                                          [this](const CMElement* set) { return m_savedRunSets.count(set) != 0; });
+            m_made = MeasuredDataMade();
+        }
+        return;
+    }
     std::vector<CExpInfo> infos;
     std::vector<CMElement*> parents;
     CMElementList kept;

@@ -5,10 +5,13 @@
 // into numbered data sets (one per block), and stores the project in its measurement files.
 //
 // A measurement document (saved flag 0) is opened empty to measure into; a stored-data document
-// (saved flag 1) shows experiments already stored. The views follow the document's updates; the
-// tree view is the window the acquisition tells about the run. The document observes its project's
-// element tree and passes every addition, removal and rename on (ElementAdded, ElementRemoving,
-// ElementRenamed), so the tree view follows the project without being told by hand.
+// (saved flag 1) shows experiments already stored. A run measured in a stored-data document is a
+// measurement of its own: the first one makes new data sets for it (one per experiment shown),
+// and the stored data sets keep their numbers, files and maps. The views follow the document's
+// updates; the tree view is the window the acquisition tells about the run. The document observes
+// its project's element tree and passes every addition, removal and rename on (ElementAdded,
+// ElementRemoving, ElementRenamed), so the tree view follows the project without being told by
+// hand.
 #include <QObject>
 
 #include <memory>
@@ -122,11 +125,20 @@ public:
     // ---- files ----
     // Stores every data set of the project in its measurement file; 0 after telling the errors.
     int DoFileSave();
+    // The same for these data sets of the project.
+    int DoFileSave(const CMElementList& dataSets);
     // Writes the text dump of an element that can write one; 0 when it cannot, or (after telling
     // why) when the file cannot be written.
     int WriteDump(CMElement* element, const std::string& path, int param);
-    // Builds the calculation data of the measured channels and files them into the experiments.
+    // Builds the calculation data of the measured channels and files them into the experiments:
+    // each data set's maps from its own blocks, with its own calculation options; the order levels
+    // it holds are made again with the rest. A data set without blocks in the window keeps what it
+    // has. 0 (after telling so) when no data set could be calculated.
     int BuildCalcData();
+    int BuildCalcData(const CMElementList& dataSets);
+    // The data sets a run of this window is stored into: every one listed in a measurement
+    // document; in a stored-data document those made for its runs (none before the first).
+    CMElementList GetRunDataSets() const;
 
     // Closing, first: work not stored yet (a run whose measurement file could not be written,
     // data sets deleted, sensor details changed) is asked about as any unsaved work is. Yes stores
@@ -191,6 +203,11 @@ private:
     int StoreRpmSignal(int n, int length);
     int StoreChannelData(int n, int length);
     void RemoveRunDataSets();
+    // In a stored-data document: the blocks just stored become those of the data sets made for the
+    // window's runs (made now, at the first run). False when they cannot be made.
+    bool FileRunIntoItsOwnDataSets();
+    // Saves the data sets of the run just stored; what the window held unstored besides stays so.
+    int SaveRun();
 
     int m_savedFlag = -1;
     std::unique_ptr<CExpProject> m_project;
@@ -226,4 +243,9 @@ private:
     const CMElement* m_daqElement = nullptr;
     // Data sets made by the store of the current run, with their parents.
     std::vector<std::pair<CMElement*, CMElement*>> m_runSets;
+    // In a stored-data document: the data sets made for its runs, and their run in the project.
+    CMElementList m_ownRunDataSets;
+    int m_ownRun = 0;
+    // Whether the window held unstored work when the current run was stored.
+    bool m_modifiedBeforeRun = false;
 };

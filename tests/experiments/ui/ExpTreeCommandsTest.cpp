@@ -6,6 +6,7 @@
 #include "acquisition/ui/DlgAccelRpm.h"
 #include "acquisition/ui/DlgQmxGainSetting.h"
 #include "acquisition/ui/DlgRealTimeMonitor.h"
+#include "calculation/ui/PPageCalcOptions.h"
 #include "app/DaqProject.h"
 #include "app/TALVOProject.h"
 #include "experiments/CalcOptions.h"
@@ -27,9 +28,14 @@
 #include "platform/ui/ZuDialog.h"
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
+#include "platform/win/ZuRegOptions.h"
 #include "support/WidgetShot.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -229,13 +235,15 @@ TEST(ExpTreeCommands, EachCommandOpensItsWindow)
     EXPECT_EQ(CDlgAccelRpm::GetInstance(), diagnosis) << "one window";
     CDlgAccelRpm::DestroyInstance();
 
-    // The analysis options: OK hands the edited values to the DAQ project and every experiment.
+    // The analysis options: OK hands what the user changed on the pages to the DAQ project and
+    // every experiment; a value left as the pages showed it is carried over nobody's.
     CCalcOptions* daqOptions = w.daq->GetCalcOptions();
     std::vector<CCalcOptions*> experiments;
     for (CMElement* e : w.Project()->GetExperimentList())
         if (auto* data = dynamic_cast<IDaqExperimentData*>(e))
             experiments.push_back(data->GetCalcOptions());
     ASSERT_FALSE(experiments.empty());
+    const float lines = daqOptions->GetLineCount();
     experiments.front()->SetHighPassFreq(33.0f);
     experiments.front()->SetLineCount(1600.0f);
     {
@@ -248,15 +256,49 @@ TEST(ExpTreeCommands, EachCommandOpensItsWindow)
         EXPECT_TRUE(v.OnCommand(CExpTreeView::ID_EXP_ANALYSIS_OPTIONS));
         EXPECT_EQ(dialogs.Records().size(), 1u);
     }
-    EXPECT_EQ(daqOptions->GetHighPassFreq(), 33.0f);
-    EXPECT_EQ(daqOptions->GetLineCount(), 1600.0f);
+    EXPECT_NE(daqOptions->GetHighPassFreq(), 33.0f);
+    EXPECT_EQ(daqOptions->GetLineCount(), lines);
+    EXPECT_EQ(experiments.front()->GetHighPassFreq(), 33.0f);
+    // With the extended pages, a corner typed on the calculation page reaches them all.
+    struct SExtendedPages
+    {
+        CZuRegOptions registry{GetOptionsKeyPath().c_str()};
+        SExtendedPages()
+        {
+            EXPECT_TRUE(registry.Open());
+            EXPECT_TRUE(registry.SetDWORD(LoadString(IDS_OPT_EXTENDED_PAGES).c_str(), 1));
+        }
+        ~SExtendedPages() { registry.SetDWORD(LoadString(IDS_OPT_EXTENDED_PAGES).c_str(), 0); }
+    };
+    {
+        SExtendedPages extended;
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& dialog) {
+            CPPageCalcOptions* calc = dialog.findChild<CPPageCalcOptions*>();
+            EXPECT_NE(calc, nullptr);
+            if (!calc)
+                return dialog.PressCancel();
+            calc->EnsureInitialized();
+            calc->CornerEdit()->selectAll();
+            QTest::keyClicks(calc->CornerEdit(), QStringLiteral("44"));
+            return dialog.PressOK();
+        });
+        EXPECT_TRUE(v.OnCommand(CExpTreeView::ID_EXP_ANALYSIS_OPTIONS));
+        EXPECT_EQ(dialogs.Records().size(), 1u);
+    }
+    EXPECT_EQ(daqOptions->GetHighPassFreq(), 44.0f);
+    for (CCalcOptions* options : experiments)
+        EXPECT_EQ(options->GetHighPassFreq(), 44.0f);
+    EXPECT_EQ(daqOptions->GetLineCount(), lines);
+    EXPECT_EQ(experiments.front()->GetLineCount(), 1600.0f);
     {
         // Cancel leaves the DAQ project's options alone.
-        experiments.front()->SetHighPassFreq(44.0f);
+        experiments.front()->SetHighPassFreq(55.0f);
         CScriptedDialogs dialogs;
         dialogs.PressCancel();
         EXPECT_TRUE(v.OnCommand(CExpTreeView::ID_EXP_ANALYSIS_OPTIONS));
-        EXPECT_EQ(daqOptions->GetHighPassFreq(), 33.0f);
+        EXPECT_EQ(daqOptions->GetHighPassFreq(), 44.0f);
     }
 
     w.view.reset();

@@ -1,0 +1,661 @@
+// Two runs of the sample's experiment as a user makes and opens them: a second run-up of EXP0-12
+// measured with the simulated units through View > Measurement by Subsystem, and the experiment's
+// measurement window opened over both (right-click > Open). Each run keeps its own description,
+// its own options and its own maps, which are those a full calculation of its own measurement
+// file gives with its options; the window's Analysis Options change only what the user changed
+// there, and a changed local point reaches every map of its data set, the order levels too. A
+// run measured in the window of the stored data becomes a data set of its own with the next free
+// number, and the stored one keeps its number, its file and its maps, also after the window's
+// Delete.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../../experiments/ui/SimUnits.h"
+#include "SampleProject.h"
+#include "acquisition/DAQIO.h"
+#include "acquisition/ui/DlgDaqDataCheck.h"
+#include "acquisition/ui/DlgDaqDataManagement.h"
+#include "acquisition/ui/DlgExpDataComp.h"
+#include "acquisition/ui/DlgRealTimeMonitor.h"
+#include "acquisition/ui/FormProgress.h"
+#include "app/DAQExperiment.h"
+#include "app/DaqProject.h"
+#include "app/FrameCommands.h"
+#include "app/TALVODoc.h"
+#include "app/TALVOExp.h"
+#include "app/TALVOProject.h"
+#include "calculation/CalcProjectManager.h"
+#include "calculation/ui/DlgSelectSubsystem.h"
+#include "calculation/ui/PPageCalcOptions.h"
+#include "calculation/ui/PPageLocalPoint.h"
+#include "experiments/CalcOptions.h"
+#include "experiments/ExpInfo.h"
+#include "experiments/ExpProject.h"
+#include "experiments/RPMSignalData.h"
+#include "experiments/ui/DaqProjectCommands.h"
+#include "experiments/ui/DlgExpProperty2.h"
+#include "experiments/ui/ExpDoc.h"
+#include "experiments/ui/ExpFrame.h"
+#include "experiments/ui/ExpTreeView.h"
+#include "platform/base/Format.h"
+#include "platform/elements/ElementType.h"
+#include "platform/elements/StoredState.h"
+#include "platform/elements/ZuVecFunc.h"
+#include "platform/ui/ZuPropertySheet.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
+#include "spectral/ZuRpmFunc.h"
+#include "support/RoadSteps.h"
+
+namespace {
+namespace fs = std::filesystem;
+using road::Click;
+using road::Shown;
+
+constexpr int ID_DAQ_DATA_MANAGEMENT = 1091;
+
+// Every level a data set's maps hold, by map: the band maps over RPM and the order levels.
+using Levels = std::map<std::string, std::vector<double>>;
+
+Levels LevelsOf(const CMElementList& functions)
+{
+    Levels levels;
+    for (CMElement* f : functions) {
+        std::vector<double> cells;
+        if (auto* map = DynamicDowncast<CZuRpmFunc>(f)) {
+            for (int r = 0; r < map->GetRpmCount(); ++r)
+                for (int b = 0; b < map->GetFreqCount(); ++b)
+                    cells.push_back(map->DataValue(r, b));
+        } else if (f->GetType() == ElementType::OrderLevels) {
+            if (auto* vec = DynamicDowncast<CZuVecFunc>(f))
+                cells.assign(vec->ValueData(), vec->ValueData() + vec->GetDataCount() * vec->GetSubsystemCount());
+        } else {
+            continue;
+        }
+        levels[f->GetName()] = std::move(cells);
+    }
+    return levels;
+}
+
+Levels LevelsOf(const CDAQExperiment& set)
+{
+    CMElementList children;
+    for (int i = 0; i < set.GetChildCount(); ++i)
+        children.Add(set.GetChild(i));
+    return LevelsOf(children);
+}
+
+// The maps a full calculation of the data set's measurement file gives, read afresh with the data
+// set's options (its local points; the project's band and spectrum settings), order levels
+// included.
+Levels FullCalculationOf(CDAQExperiment& set)
+{
+    CDAQIO io(&set);
+    std::unique_ptr<CExpProject> project = io.MergeProjects();
+    EXPECT_NE(project, nullptr) << CDAQIO::FormatError(io.GetFirstError());
+    if (!project)
+        return {};
+    CMElementList results;
+    EXPECT_EQ(CCalcProjectManager::BuildCalcDataList(*project, results, SilentFeedback(), true), 1);
+    Levels levels = LevelsOf(results);
+    results.Clear(1);
+    return levels;
+}
+
+// The data set's maps against those of a full calculation: every map it holds, cell by cell.
+void ExpectTheMapsOfAFullCalculation(CDAQExperiment& set)
+{
+    SCOPED_TRACE("data set #" + set.GetName());
+    const Levels held = LevelsOf(set);
+    const Levels full = FullCalculationOf(set);
+    ASSERT_FALSE(held.empty());
+    for (const auto& [name, cells] : held) {
+        SCOPED_TRACE(name);
+        const auto it = full.find(name);
+        ASSERT_NE(it, full.end());
+        ASSERT_EQ(it->second.size(), cells.size());
+        for (size_t i = 0; i < cells.size(); ++i)
+            ASSERT_NEAR(cells[i], it->second[i], 1e-6 * std::fabs(it->second[i]) + 1e-30) << "cell " << i;
+    }
+}
+
+std::string Bytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The page of a property sheet, made the active one; null when the sheet has none.
+template <class T>
+T* ActivatePage(CZuDialog& d)
+{
+    auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
+    for (int i = 0; sheet && i < sheet->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<T*>(sheet->GetPage(i)))
+            return sheet->SetActivePage(page) ? page : nullptr;
+    return nullptr;
+}
+
+// The sample opened from a copy of the built one, the simulated units connected to the program and
+// the measurement windows put on units whose time the test moves on.
+class RunsOfAnExperimentRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const fs::path built = fs::path(ORVEX_BINARY_DIR) / "samples";
+        if (!fs::exists(built / "sample.orv"))
+            GTEST_SKIP() << "no sample project was built";
+        road::StartProgram();
+        root = fs::path(dir.path().toStdString());
+        for (const auto& entry : fs::directory_iterator(built))
+            if (entry.is_regular_file() && entry.path().filename().string().rfind("sample", 0) == 0)
+                fs::copy_file(entry.path(), root / entry.path().filename());
+        fs::copy(built / "DAQ", root / "DAQ", fs::copy_options::recursive);
+        frame = std::make_unique<CMainFrame>();
+        road::ShowFrame(*frame);
+        CSimUnits::DisconnectProgramUnits();
+        ASSERT_TRUE(CSimUnits::ConnectProgramUnit());
+        units = std::make_unique<CSimUnits>(1);
+        road::MeasureOn(*frame, units->Daq(), measuring);
+        ASSERT_NO_FATAL_FAILURE(Open());
+    }
+    void TearDown() override
+    {
+        CDlgDaqDataCheck::DestroyInstance();
+        CDlgRealTimeMonitor::DestroyInstance();
+        CFormProgress::DestroyInstance();
+        CDlgDaqDataManagement::DestroyInstance();
+        // A window left open by a failed step goes without storing anything.
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = [](const PromptRecord&) {
+                PromptAnswer reply;
+                reply.result = IDNO;
+                return std::optional<PromptAnswer>(reply);
+            };
+            CScriptedDialogs dialogs;
+            dialogs.PressCancel().PressCancel().PressCancel();
+            if (frame)
+                frame->MdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        GetTALVOApp().SetDAQSystemViewOpener({});
+        frame.reset();
+        units.reset();
+        CSimUnits::DisconnectProgramUnits();
+    }
+
+    // File > Open of the sample's copy; its DAQ project, experiment and first data set.
+    void Open()
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFile((root / "sample.orv").string());
+        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
+        ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, first);
+    }
+    // File > Save, then File > Open of the same file: the project as it was stored.
+    void SaveAndReopen()
+    {
+        ASSERT_NO_FATAL_FAILURE(Save());
+        {
+            CScriptedPrompts prompts;
+            frame->MdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        }
+        ASSERT_NO_FATAL_FAILURE(Open());
+    }
+    void Save()
+    {
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
+        ASSERT_FALSE(frame->GetDocument()->IsModified()) << Shown(prompts);
+    }
+    bool Marked() const { return frame->windowTitle().contains(QStringLiteral("* - ")); }
+
+    CDAQExperiment* DataSet(int serial) const { return experiment->FindDataSetBySerial(serial); }
+    // Measured Data Management's numbers, as its list shows them.
+    std::vector<std::string> Listed()
+    {
+        road::Select(*frame, daqIndex, experiment);
+        EXPECT_TRUE(Click(*frame, ID_DAQ_DATA_MANAGEMENT));
+        CDlgDaqDataManagement* management = CDlgDaqDataManagement::GetInstance();
+        std::vector<std::string> rows;
+        for (int r = 0; management && r < management->List()->rowCount(); ++r)
+            rows.push_back(management->List()->item(r, 0)->text().toStdString());
+        CDlgDaqDataManagement::DestroyInstance();
+        return rows;
+    }
+    // The measurement files in the work folder's DAQ folder.
+    std::set<std::string> DaqFiles() const
+    {
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(root / "DAQ"))
+            if (entry.path().extension() == ".daq")
+                files.insert(entry.path().filename().string());
+        return files;
+    }
+
+    // Start Measurement in the window, Start in the sampling window, the run-up to its end; the
+    // data check that follows is closed.
+    void Run(CExpFrame& window)
+    {
+        CExpDoc* doc = window.GetDocument();
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord&) {
+            PromptAnswer reply;
+            reply.result = IDOK;
+            return std::optional<PromptAnswer>(reply);
+        };
+        ASSERT_TRUE(window.IsCommandEnabled(CExpTreeView::ID_START_RUN));
+        ASSERT_TRUE(window.OnCommand(CExpTreeView::ID_START_RUN));
+        ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000));
+        QPointer<CFormProgress> form(CFormProgress::GetInstance());
+        units->Settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form && form->StartButton()->isEnabled(); }, 5000));
+        QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                units->AdvanceUs(20000);
+                return !doc->IsRunActive();
+            },
+            30000));
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        CDlgDaqDataCheck::DestroyInstance();
+    }
+
+    // With EXP0-12 selected, View > Measurement by Subsystem..., OK, a run-up measured; the
+    // measurement window closed (No to measuring on, the comparison closed unused). The new data
+    // set.
+    CDAQExperiment* MeasureASecondRun()
+    {
+        const int before = experiment->GetChildCount();
+        road::Select(*frame, daqIndex, experiment);
+        measuring = nullptr;
+        {
+            CScriptedPrompts prompts;
+            CScriptedDialogs dialogs;
+            dialogs.PressCancel(); // the units are not initialised again
+            EXPECT_TRUE(Click(*frame, CDaqProjectCommands::ID_MEASURE_BY_SUBSYSTEM));
+            CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(frame.get());
+            EXPECT_NE(dialog, nullptr) << Shown(prompts);
+            if (!dialog)
+                return nullptr;
+            dialog->Data().target->noPictureCheck = 1;
+            dialog->PressOK();
+            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        }
+        EXPECT_NE(measuring, nullptr) << "the measurement window opened";
+        if (!measuring)
+            return nullptr;
+        Run(*measuring);
+        EXPECT_FALSE(measuring->GetDocument()->IsModified()) << "the run is saved";
+        CloseWindow(*measuring, IDNO);
+        EXPECT_EQ(experiment->GetChildCount(), before + 1);
+        return DynamicDowncast<CDAQExperiment>(experiment->GetChild(experiment->GetChildCount() - 1));
+    }
+    // Closes a measurement window: its questions answered with answer, the comparison closed unused.
+    static void CloseWindow(CExpFrame& window, int answer)
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = [answer](const PromptRecord&) {
+            PromptAnswer reply;
+            reply.result = answer;
+            return std::optional<PromptAnswer>(reply);
+        };
+        CScriptedDialogs dialogs;
+        dialogs.PressCancel();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
+            sub->close();
+        else
+            window.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Right-click EXP0-12 > Open: the measurement window of its stored runs, the roof's map picked
+    // beside it.
+    CExpFrame* OpenExperimentWindow()
+    {
+        road::Select(*frame, daqIndex, experiment);
+        const size_t before = CExpFrame::OpenFrames().size();
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::PickSubsystem(sample::kExcited));
+        EXPECT_TRUE(Click(*frame, ID_OPEN_SELECTION));
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        EXPECT_EQ(CExpFrame::OpenFrames().size(), before + 1);
+        return CExpFrame::OpenFrames().size() == before + 1 ? CExpFrame::OpenFrames().back() : nullptr;
+    }
+
+    // Measured Data Management > the data set's row > Open Data: its measurement window.
+    CExpFrame* OpenData(CDAQExperiment* set)
+    {
+        road::Select(*frame, daqIndex, experiment);
+        EXPECT_TRUE(Click(*frame, ID_DAQ_DATA_MANAGEMENT));
+        CDlgDaqDataManagement* management = CDlgDaqDataManagement::GetInstance();
+        if (!management)
+            return nullptr;
+        for (int r = 0; r < management->List()->rowCount(); ++r)
+            if (management->List()->item(r, 0)->text().toStdString() == "#" + set->GetName())
+                management->SelectRow(r);
+        const size_t before = CExpFrame::OpenFrames().size();
+        CScriptedPrompts prompts;
+        EXPECT_TRUE(management->OnCommand(CDlgDaqDataManagement::ID_OPEN_DATA));
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        CDlgDaqDataManagement::DestroyInstance();
+        return CExpFrame::OpenFrames().size() == before + 1 ? CExpFrame::OpenFrames().back() : nullptr;
+    }
+
+    // The window's Analysis Options: the local-point tree's root of the roof's points given (-1:
+    // none), its second point set so; OK.
+    static void AnalysisOptions(CExpFrame& window, int roofRoot, Qt::CheckState second = Qt::Unchecked)
+    {
+        CScriptedDialogs dialogs;
+        dialogs.Then([roofRoot, second](CZuDialog& d) {
+            CPPageLocalPoint* page = ActivatePage<CPPageLocalPoint>(d);
+            EXPECT_NE(page, nullptr);
+            if (!page)
+                return d.PressCancel();
+            page->EnsureInitialized();
+            if (roofRoot >= 0) {
+                QTreeWidgetItem* roof = page->Tree()->topLevelItem(roofRoot);
+                EXPECT_EQ(roof->text(0).toStdString(), sample::kExcited);
+                EXPECT_EQ(roof->childCount(), 2);
+                roof->child(1)->setCheckState(0, second);
+            }
+            return d.PressOK();
+        });
+        CScriptedPrompts prompts;
+        window.TreeView()->SelectElement(window.GetDocument()->GetProject());
+        ASSERT_TRUE(window.OnCommand(CExpTreeView::ID_EXP_ANALYSIS_OPTIONS));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    }
+
+    // Measured Data Management > the data set > Options...: whether the roof's second local point is
+    // ticked on the Local Points page, and, when untick is set, unticked there and OK (else Cancel).
+    bool RoofPointTwoInDataManagement(CDAQExperiment* set, bool untick = false)
+    {
+        road::Select(*frame, daqIndex, experiment);
+        EXPECT_TRUE(Click(*frame, ID_DAQ_DATA_MANAGEMENT));
+        CDlgDaqDataManagement* management = CDlgDaqDataManagement::GetInstance();
+        if (!management)
+            return false;
+        for (int r = 0; r < management->List()->rowCount(); ++r)
+            if (management->List()->item(r, 0)->text().toStdString() == "#" + set->GetName())
+                management->SelectRow(r);
+        EXPECT_EQ(management->GetSelectedDataSet(), set);
+        bool ticked = false;
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            CPPageLocalPoint* page = ActivatePage<CPPageLocalPoint>(d);
+            if (!page)
+                return d.PressCancel();
+            page->EnsureInitialized();
+            QTreeWidgetItem* roof = page->Tree()->topLevelItem(page->Tree()->topLevelItemCount() - 1);
+            EXPECT_EQ(roof->text(0).toStdString(), sample::kExcited);
+            ticked = roof->childCount() == 2 && roof->child(1)->checkState(0) == Qt::Checked;
+            if (!untick)
+                return d.PressCancel();
+            roof->child(1)->setCheckState(0, Qt::Unchecked);
+            return d.PressOK();
+        });
+        EXPECT_TRUE(management->OnCommand(CDlgDaqDataManagement::ID_DATA_SET_OPTIONS));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        CDlgDaqDataManagement::DestroyInstance();
+        return ticked;
+    }
+
+    QTemporaryDir dir;
+    fs::path root;
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CSimUnits> units;
+    CExpFrame* measuring = nullptr;
+    CDaqProject* daq = nullptr;
+    int daqIndex = -1;
+    CTALVOExp* experiment = nullptr;
+    CDAQExperiment* first = nullptr;
+};
+} // namespace
+
+// The second run's data set keeps its own description and maps when the window of both opens and
+// its Analysis Options are OK'd as they stand; a local point unticked there for the first run
+// changes that run's maps alone, its band maps and its order levels, to what a full calculation
+// of its file gives, and stays so after File > Save and opening again.
+TEST_F(RunsOfAnExperimentRoad, EachRunKeepsItsDescriptionAndItsMapsFollowItsOwnLocalPoints)
+{
+    CDAQExperiment* second = MeasureASecondRun();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetSerial(), 2);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    second = DataSet(2);
+    ASSERT_NE(second, nullptr);
+    const CStoredState firstDescription(*first->GetExpInfo());
+    const CStoredState secondDescription(*second->GetExpInfo());
+    const CStoredState firstOptions(*first->GetCalcOptions());
+    const CStoredState secondOptions(*second->GetCalcOptions());
+    const Levels firstMaps = LevelsOf(*first);
+    const Levels secondMaps = LevelsOf(*second);
+    ASSERT_NE(firstMaps, secondMaps) << "the second run was measured on other channels";
+    const std::string order = FormatString(IDS_ORDER_LEVELS, sample::kExcited);
+    ASSERT_TRUE(firstMaps.count(order)) << "the sample holds the roof's order levels";
+
+    CExpFrame* window = OpenExperimentWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(Marked());
+    EXPECT_FALSE(firstDescription.Differs());
+    EXPECT_FALSE(secondDescription.Differs()) << "the second run keeps its own description";
+
+    // Analysis Options, OK as they open: nothing changes.
+    ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, -1));
+    EXPECT_FALSE(Marked());
+    EXPECT_FALSE(firstOptions.Differs());
+    EXPECT_FALSE(secondOptions.Differs());
+    EXPECT_EQ(LevelsOf(*first), firstMaps);
+    EXPECT_EQ(LevelsOf(*second), secondMaps);
+
+    // The first run's second roof point unticked: its maps change, the second run's do not.
+    // Local Points lists the shared target first, then the roof of each data set shown.
+    ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, 1));
+    EXPECT_TRUE(Marked());
+    EXPECT_FALSE(secondOptions.Differs());
+    EXPECT_EQ(LevelsOf(*second), secondMaps);
+    const Levels changed = LevelsOf(*first);
+    EXPECT_NE(changed.at(sample::kExcited), firstMaps.at(sample::kExcited));
+    EXPECT_NE(changed.at(order), firstMaps.at(order)) << "the order levels follow the local points";
+
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    second = DataSet(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(RoofPointTwoInDataManagement(first));
+    EXPECT_TRUE(RoofPointTwoInDataManagement(second));
+    EXPECT_EQ(LevelsOf(*first), changed);
+    EXPECT_EQ(LevelsOf(*second), secondMaps);
+    ExpectTheMapsOfAFullCalculation(*first);
+    ExpectTheMapsOfAFullCalculation(*second);
+}
+
+// The data set's options are the one truth: a local point unticked in Measured Data Management
+// and a high-pass corner set in Calculation Options and Recalculation are what the options show
+// after the experiment's window opened and closed and after its Analysis Options were OK'd as they
+// stand, through File > Save and opening again; the maps stay those of these options.
+TEST_F(RunsOfAnExperimentRoad, OpeningTheWindowKeepsTheOptionsTheDataSetHolds)
+{
+    EXPECT_TRUE(RoofPointTwoInDataManagement(first, true));
+    EXPECT_TRUE(Marked());
+    ASSERT_NO_FATAL_FAILURE(Save());
+    CExpFrame* window = OpenExperimentWindow();
+    ASSERT_NE(window, nullptr);
+    CloseWindow(*window, IDNO);
+    EXPECT_FALSE(Marked());
+    EXPECT_FALSE(RoofPointTwoInDataManagement(first)) << "the window put the file's options back";
+
+    // Calculation Options and Recalculation..., high-pass 20 -> 50 Hz, OK.
+    road::Select(*frame, daqIndex, daq);
+    {
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then([](CZuDialog& d) {
+            CPPageCalcOptions* page = ActivatePage<CPPageCalcOptions>(d);
+            EXPECT_NE(page, nullptr);
+            if (!page)
+                return d.PressCancel();
+            EXPECT_EQ(page->CornerEdit()->text().toStdString(), "20");
+            page->CornerEdit()->selectAll();
+            QTest::keyClicks(page->CornerEdit(), QStringLiteral("50"));
+            return d.PressOK();
+        });
+        ASSERT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
+        ASSERT_FALSE(prompts.Records().empty());
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_CALCULATION_FINISHED)) << Shown(prompts);
+    }
+    ASSERT_NO_FATAL_FAILURE(Save());
+    const Levels maps = LevelsOf(*first);
+
+    window = OpenExperimentWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, -1));
+    EXPECT_FALSE(Marked()) << "an OK that changes nothing changes nothing";
+    EXPECT_EQ(LevelsOf(*first), maps);
+    CloseWindow(*window, IDNO);
+
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    EXPECT_FALSE(RoofPointTwoInDataManagement(first));
+    road::Select(*frame, daqIndex, daq);
+    {
+        CScriptedDialogs dialogs;
+        dialogs.Then([](CZuDialog& d) {
+            CPPageCalcOptions* page = ActivatePage<CPPageCalcOptions>(d);
+            EXPECT_NE(page, nullptr);
+            if (page) {
+                EXPECT_EQ(page->CornerEdit()->text().toStdString(), "50");
+            }
+            return d.PressCancel();
+        });
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+    }
+    EXPECT_EQ(LevelsOf(*first), maps);
+    ExpectTheMapsOfAFullCalculation(*first);
+}
+
+// A run measured in the window of the stored runs is a data set of its own with the next free
+// number, in a file of its own; the stored ones keep their numbers, their files and their maps.
+// The same after the window's Delete of what it shows (No to storing that when it closes).
+TEST_F(RunsOfAnExperimentRoad, ARunInTheWindowOfStoredRunsIsADataSetOfItsOwn)
+{
+    const std::set<std::string> filesBefore = DaqFiles();
+    ASSERT_EQ(filesBefore.size(), 1u);
+    const std::string firstFile = CDAQIO::GetDaqFilePath(first);
+    const std::string firstBytes = Bytes(firstFile);
+    const Levels firstMaps = LevelsOf(*first);
+    std::vector<std::string> listed{"#01"};
+    for (const bool deleteFirst : {false, true}) {
+        SCOPED_TRACE(deleteFirst ? "after the window's Delete" : "as the window opens");
+        CExpFrame* window = OpenExperimentWindow();
+        ASSERT_NE(window, nullptr);
+        CExpDoc* doc = window->GetDocument();
+        if (deleteFirst) {
+            CScriptedPrompts prompts;
+            prompts.Answer(IDYES);
+            window->TreeView()->SelectElement(doc->GetProject());
+            ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_DELETE));
+            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_DELETE_PROJECT));
+        }
+        // Set Up Channels: the window of stored data is made ready to measure.
+        {
+            CScriptedPrompts prompts;
+            CScriptedDialogs dialogs;
+            dialogs.PressCancel(); // the units are not initialised again
+            ASSERT_TRUE(window->IsCommandEnabled(CExpTreeView::ID_SETUP_CHANNELS));
+            ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_SETUP_CHANNELS));
+            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+            EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+        }
+        ASSERT_NO_FATAL_FAILURE(Run(*window));
+        EXPECT_EQ(doc->IsModified(), deleteFirst) << "the run is stored, the Delete is not";
+        CloseWindow(*window, IDNO);
+
+        listed.push_back(Format("#%02d", static_cast<int>(listed.size()) + 1));
+        EXPECT_EQ(Listed(), listed);
+        CDAQExperiment* run = DataSet(static_cast<int>(listed.size()));
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(first->GetSerial(), 1);
+        EXPECT_EQ(CDAQIO::GetDaqFilePath(first), firstFile);
+        EXPECT_EQ(Bytes(firstFile), firstBytes);
+        EXPECT_EQ(LevelsOf(*first), firstMaps);
+        // The run's own file holds the run alone, and its maps are what that file gives.
+        CDAQIO reader(run);
+        std::unique_ptr<CExpProject> stored = reader.LoadOne(run);
+        ASSERT_NE(stored, nullptr);
+        ASSERT_NE(stored->GetRPMSignalData(), nullptr);
+        EXPECT_EQ(stored->GetRPMSignalData()->GetChildCount(), 1);
+        ExpectTheMapsOfAFullCalculation(*run);
+    }
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    EXPECT_EQ(Listed(), listed);
+    std::set<std::string> named;
+    for (int i = 0; i < experiment->GetChildCount(); ++i)
+        named.insert(CDAQIO::GetDaqFileName(experiment->GetChild(i)));
+    EXPECT_EQ(DaqFiles(), named) << "every file is a data set's";
+    EXPECT_EQ(named.size(), 3u);
+    EXPECT_EQ(LevelsOf(*first), firstMaps);
+    for (int serial = 1; serial <= 3; ++serial)
+        ExpectTheMapsOfAFullCalculation(*DataSet(serial));
+}
+
+// A local point unticked in the window's Analysis Options reaches every map of its data set, the
+// order levels too, and ticked again brings them all back, by both roads to the window: the
+// experiment's Open and Measured Data Management's Open Data.
+TEST_F(RunsOfAnExperimentRoad, EveryMapOfADataSetFollowsALocalPointChangedInItsWindow)
+{
+    const Levels sample = LevelsOf(*first);
+    const std::string order = FormatString(IDS_ORDER_LEVELS, sample::kExcited);
+    ASSERT_TRUE(sample.count(order));
+    for (const bool openData : {false, true}) {
+        SCOPED_TRACE(openData ? "Open Data" : "the experiment's Open");
+        CExpFrame* window = openData ? OpenData(first) : OpenExperimentWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, 1, Qt::Unchecked));
+        const Levels unticked = LevelsOf(*first);
+        EXPECT_NE(unticked.at(sample::kExcited), sample.at(sample::kExcited));
+        EXPECT_NE(unticked.at(order), sample.at(order)) << "the order levels follow the local points";
+        ExpectTheMapsOfAFullCalculation(*first);
+        ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, 1, Qt::Checked));
+        ExpectTheMapsOfAFullCalculation(*first);
+        const Levels again = LevelsOf(*first);
+        for (const auto& [name, cells] : sample) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(again.count(name));
+            const std::vector<double>& now = again.at(name);
+            ASSERT_EQ(now.size(), cells.size());
+            for (size_t i = 0; i < cells.size(); ++i)
+                ASSERT_NEAR(now[i], cells[i], 1e-6 * std::fabs(cells[i]) + 1e-30) << "cell " << i;
+        }
+        CloseWindow(*window, IDNO);
+    }
+}
