@@ -67,6 +67,7 @@ public:
     CCalcOptions* GetCalcOptions() override { return &options; }
     CZuRpmFunc* FindRpmFuncByName(const std::string&) const override { return nullptr; }
     CMultiVectorFunction* FindMultiVecFuncByName(const std::string&) const override { return nullptr; }
+    CMultiVectorFunction* FindOrderLevelsOf(const std::string&) const override { return nullptr; }
 };
 
 struct CRunUp

@@ -149,6 +149,14 @@ CMultiVectorFunction* CDAQExperiment::FindMultiVecFuncByName(const std::string& 
     return nullptr;
 }
 
+CMultiVectorFunction* CDAQExperiment::FindOrderLevelsOf(const std::string& subsystem) const
+{
+    if (auto* levels = dynamic_cast<CMultiVectorFunction*>(
+            FindFuncByNameAndType(FormatString(IDS_ORDER_LEVELS, subsystem.c_str()), ElementType::OrderLevels)))
+        return levels;
+    return FindMultiVecFuncByName(subsystem);
+}
+
 void CDAQExperiment::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -157,6 +165,12 @@ void CDAQExperiment::Serialize(CArchive& ar)
         ar.WriteObject(m_info.get());
         ar.WriteObject(&m_calcOptions);
         ar << m_daqProjectID;
+        // The options the maps were made with, where the data set holds others since: the next
+        // recalculation, also after the project is opened again, must make them anew.
+        const bool stale = MapsMadeWithOtherOptions();
+        ar << int32_t(stale ? 1 : 0);
+        if (stale)
+            ar.WriteObject(&*m_mapsOptions);
         return;
     }
     const uint32_t schema = ar.GetObjectSchema();
@@ -171,6 +185,15 @@ void CDAQExperiment::Serialize(CArchive& ar)
     auto options = ar.ReadOwned<CCalcOptions>();
     int32_t id = -1;
     ar >> id;
+    std::unique_ptr<CCalcOptions> mapsOptions;
+    if (schema == 0xFFFFFFFFu || schema >= 7) {
+        int32_t stale = 0;
+        ar >> stale;
+        if (stale != 0 && stale != 1)
+            CArchive::ThrowBadSchema(Format("data set whose maps' options are marked %d", stale));
+        if (stale)
+            mapsOptions = ar.ReadOwned<CCalcOptions>();
+    }
     m_use = use;
     m_serial = serial;
     m_description = description;
@@ -179,4 +202,7 @@ void CDAQExperiment::Serialize(CArchive& ar)
     if (options)
         m_calcOptions = *options;
     m_daqProjectID = id;
+    m_mapsOptions.reset();
+    if (mapsOptions)
+        m_mapsOptions = *mapsOptions;
 }

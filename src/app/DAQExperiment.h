@@ -23,7 +23,7 @@ class CDAQExperiment : public CMElement, public IDaqExperimentData, public IDAQD
     DECLARE_SERIAL(CDAQExperiment)
 
 public:
-    static constexpr uint32_t kSchema = 6;
+    static constexpr uint32_t kSchema = 7;
     static constexpr uint32_t kOldestSchema = 5;
 
     CDAQExperiment(); // the class factory
@@ -75,6 +75,7 @@ public:
     CMultiVectorFunction* FindMultiVecFuncByName(const std::string& name) const override;
     CMultiVectorFunction* FindMultiVecFuncOfFirstName() const { return FindMultiVecFuncByName(GetFirstInfoName()); }
     CMultiVectorFunction* FindMultiVecFuncOfSecondName() const { return FindMultiVecFuncByName(GetSecondInfoName()); }
+    CMultiVectorFunction* FindOrderLevelsOf(const std::string& subsystem) const override;
 
     // The DAQ project above the data set; null when it hangs elsewhere.
     CDaqProject* GetDaqProject() const;

@@ -142,8 +142,12 @@ std::unique_ptr<CZuRpmMultiVecFunc> CCompExpData::CreateOrderComparison()
     for (int o = 0; o < orders; ++o) {
         const double order = calc->GetOrder(o);
         const CZuRpmFunc* calcMap = calc->GetOrderFunc(o);
-        const CZuRpmFunc* expMap = o < measured->GetOrderCount() ? measured->GetOrderFunc(o) : nullptr;
-        const double expOrder = expMap ? measured->GetOrder(o) : 0.0;
+        // The measured map of the same order, wherever the measurement lists it.
+        const CZuRpmFunc* expMap = nullptr;
+        for (int k = 0; k < measured->GetOrderCount() && !expMap; ++k)
+            if (COrderList::OrdersEqual(measured->GetOrder(k), order))
+                expMap = measured->GetOrderFunc(k);
+        const double expOrder = order;
         auto pair = NewPair(order, columns, m_func->GetType(), subsystem);
         for (int c = 0; c < columns; ++c) {
             const double rpm = axis->GetRpm(c);

@@ -235,10 +235,20 @@ std::unique_ptr<CMElement> CInputEnergyCalculator::EnergiesByOrder(const std::st
                                                                    const CMElementList& experiments, bool symmetric)
 {
     (void)subsystem;
+    // Each data set's order levels, brought onto the analysis's orders: a data set measured with
+    // other orders, or in another sequence, must not lend a column to the wrong order.
+    std::vector<std::unique_ptr<COTMultiVecFunc>> inOrders;
+    auto levelsOf = [this, &inOrders](IDaqExperimentData& e, const std::string& name) -> CMultiVectorFunction* {
+        CMultiVectorFunction* levels = e.FindOrderLevelsOf(name);
+        const auto* ot = dynamic_cast<const COTMultiVecFunc*>(levels);
+        if (!ot || ot->GetOrderList().GetSize() == 0)
+            return levels;
+        inOrders.push_back(ot->InOrders(m_orders));
+        return inOrders.back().get();
+    };
     std::vector<std::unique_ptr<CMultiVectorFunction>> energies;
     const bool ok = MeasuredEnergies<CMultiVectorFunction>(
-        experiments, ResamplesToRange(m_daqProject, m_rpmOptions), symmetric,
-        [](IDaqExperimentData& e, const std::string& name) { return e.FindMultiVecFuncByName(name); },
+        experiments, ResamplesToRange(m_daqProject, m_rpmOptions), symmetric, levelsOf,
         [this](const CMultiVectorFunction* measured) {
             return CRpmManager(m_rpmOptions).CreateSubsystemTable(measured);
         },

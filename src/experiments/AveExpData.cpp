@@ -207,12 +207,22 @@ std::unique_ptr<CZuOTFunc> CAveExpData::AverageRpmVecFuncs(const std::string& na
         return nullptr;
     std::vector<const CMultiVectorFunction*> funcs;
     for (IDaqExperimentData* e : experiments)
-        if (const CMultiVectorFunction* f = e->FindMultiVecFuncByName(name))
+        if (const CMultiVectorFunction* f = e->FindOrderLevelsOf(name))
             funcs.push_back(f);
     if (funcs.empty())
         return nullptr;
 
     const CMultiVectorFunction* first = funcs.front();
+    // The runs are averaged order by order: a run that lists its orders otherwise than the first
+    // is brought onto the first's.
+    std::vector<std::unique_ptr<COTMultiVecFunc>> inOrders;
+    if (const auto* firstOt = dynamic_cast<const COTMultiVecFunc*>(first))
+        for (const CMultiVectorFunction*& f : funcs)
+            if (const auto* ot = dynamic_cast<const COTMultiVecFunc*>(f);
+                ot && ot != firstOt && !(ot->GetOrderList() == firstOt->GetOrderList())) {
+                inOrders.push_back(ot->InOrders(firstOt->GetOrderList()));
+                f = inOrders.back().get();
+            }
     const int dataCount = first->GetDataCount();
     std::vector<double> orders;
     if (const auto* ot = dynamic_cast<const COTMultiVecFunc*>(first)) {

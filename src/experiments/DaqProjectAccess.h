@@ -26,6 +26,10 @@ public:
     // The first spectrum map over RPM / multi-vector function of that name among its results.
     virtual CZuRpmFunc* FindRpmFuncByName(const std::string& name) const = 0;
     virtual CMultiVectorFunction* FindMultiVecFuncByName(const std::string& name) const = 0;
+    // The levels of a subsystem over order: RPM rows by the orders they list, as the measurement
+    // calculation and the universal-file import file them ("Order Levels [name]"); in a data set
+    // without them, a multi-vector function of the subsystem's name. Null when it has neither.
+    virtual CMultiVectorFunction* FindOrderLevelsOf(const std::string& subsystem) const = 0;
 };
 
 // An element whose children are data sets with a use flag (an experiment).

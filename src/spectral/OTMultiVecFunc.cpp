@@ -43,6 +43,23 @@ std::string COTMultiVecFunc::GetTableCellData(int row, int col, int index, int n
     return CMultiVectorFunction::GetTableCellData(row, col, index, numberFormat);
 }
 
+std::unique_ptr<COTMultiVecFunc> COTMultiVecFunc::InOrders(const COrderList& orders) const
+{
+    CZuSubsystemTable columns;
+    for (int o = 0; o < orders.GetSize(); ++o)
+        columns.Add(Format("Order#%g", orders[o]));
+    auto copy = std::make_unique<COTMultiVecFunc>(GetName(), &columns, GetDataCount(), nullptr, GetType());
+    copy->SetLabel(GetLabel());
+    copy->SetOrderList(orders);
+    copy->SetDataIndexArray(GetDataIndexArray());
+    for (int o = 0; o < orders.GetSize(); ++o) {
+        const int from = m_orders.Find(orders[o]);
+        for (int i = 0; i < GetDataCount(); ++i)
+            copy->DataValue(i, o) = from >= 0 && from < GetSubsystemCount() ? DataValue(i, from) : 0.0;
+    }
+    return copy;
+}
+
 int COTMultiVecFunc::ConvertToOTMultiVecFuncs(CMElement* folder)
 {
     if (!folder)

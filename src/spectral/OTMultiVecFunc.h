@@ -25,6 +25,11 @@ public:
 
     std::string GetTableCellData(int row, int col, int index, int numberFormat) override;
 
+    // A copy whose columns are the given orders, in their sequence: each takes the values of the
+    // column of its order, 0 (no level) where this function lists no such order. Name, kind,
+    // label and RPM rows are this function's.
+    std::unique_ptr<COTMultiVecFunc> InOrders(const COrderList& orders) const;
+
     // Turns every direct child of folder that is a plain multi-vector function of quantity type 5,
     // 93 or 94 into an order multi-vector function with the orders 1, 2, ..., m (m its columns); the
     // new one is appended at the end of the children. The owning project is told of each removal

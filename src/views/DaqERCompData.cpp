@@ -2,14 +2,29 @@
 
 #include "platform/base/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
-void CDaqERCompData::SetBands(std::vector<double> modelFreqs, std::vector<int> bandMap)
+void CDaqERCompData::SetBands(std::vector<double> modelFreqs, std::vector<std::vector<int>> bandMap)
 {
     m_freqs = std::move(modelFreqs);
     m_bandMap = std::move(bandMap);
-    m_bandMap.resize(m_freqs.size(), -1);
+    m_bandMap.resize(m_freqs.size());
+}
+
+std::vector<std::vector<int>> CDaqERCompData::DaqBandsInside(const std::vector<double>& daqFreqs,
+                                                             const std::vector<double>& lowerEdges,
+                                                             const std::vector<double>& upperEdges)
+{
+    std::vector<std::vector<int>> inside(std::min(lowerEdges.size(), upperEdges.size()));
+    for (size_t d = 0; d < daqFreqs.size(); ++d)
+        for (size_t m = 0; m < inside.size(); ++m)
+            if (lowerEdges[m] <= daqFreqs[d] && daqFreqs[d] < upperEdges[m]) {
+                inside[m].push_back(static_cast<int>(d));
+                break;
+            }
+    return inside;
 }
 
 bool CDaqERCompData::Load(const std::vector<std::string>& sources, const std::string& target,
@@ -63,12 +78,12 @@ std::vector<double> CDaqERCompData::Energies(const CMeasured& f, int axis, int p
         if (row < 0 || row >= static_cast<int>(f.values.size()) || modelBand < 0 ||
             modelBand >= static_cast<int>(m_bandMap.size()))
             return 0.0;
-        const int daq = m_bandMap[static_cast<size_t>(modelBand)];
         const auto& v = f.values[static_cast<size_t>(row)];
-        if (daq < 0 || daq >= static_cast<int>(v.size()))
-            return 0.0;
-        const double x = v[static_cast<size_t>(daq)];
-        return std::isfinite(x) ? x * x * f.factor : 0.0;
+        double energy = 0.0;
+        for (int daq : m_bandMap[static_cast<size_t>(modelBand)])
+            if (daq >= 0 && daq < static_cast<int>(v.size()) && std::isfinite(v[static_cast<size_t>(daq)]))
+                energy += v[static_cast<size_t>(daq)] * v[static_cast<size_t>(daq)] * f.factor;
+        return energy;
     };
     std::vector<double> e;
     if (axis == 0)

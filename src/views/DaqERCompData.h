@@ -40,8 +40,14 @@ public:
               const FactorLookup& factor, const MirrorLookup& mirror, std::string& missingData,
               std::vector<std::string>& skipped);
 
-    // Model bands (centre frequencies), the DAQ band of each model band (-1: none) and the RPMs.
-    void SetBands(std::vector<double> modelFreqs, std::vector<int> bandMap);
+    // Model bands (centre frequencies) and the DAQ bands (or lines) inside each model band.
+    void SetBands(std::vector<double> modelFreqs, std::vector<std::vector<int>> bandMap);
+    // The DAQ bands whose centre (or lines whose frequency) lies in each model band, from its
+    // lower edge up to, not including, its upper edge: a band of a banded project, every line of
+    // a project of lines.
+    static std::vector<std::vector<int>> DaqBandsInside(const std::vector<double>& daqFreqs,
+                                                        const std::vector<double>& lowerEdges,
+                                                        const std::vector<double>& upperEdges);
     void SetRpms(std::vector<double> rpms) { m_rpms = std::move(rpms); }
     void AddSource(CMeasured source) { m_sources.push_back(std::move(source)); }
     void SetTarget(CMeasured target) { m_target = std::move(target); }
@@ -56,7 +62,8 @@ public:
     int GetPositionCount(int axis) const { return static_cast<int>(axis == 1 ? m_freqs.size() : m_rpms.size()); }
     const std::vector<double>& GetX(int axis) const { return axis == 1 ? m_rpms : m_freqs; }
 
-    // The energies of a measured function along the axis (0 where the band map has no band).
+    // The energies of a measured function along the axis: per model band the sum of the energies
+    // of the DAQ bands inside it (0 where it holds none).
     std::vector<double> Energies(const CMeasured& f, int axis, int position) const;
     // Computes the three curves; false when the position is outside. The pairs without an energy
     // ratio are collected (GetMissing), each pair once per computation.
@@ -79,7 +86,7 @@ public:
 
 private:
     std::vector<double> m_freqs;
-    std::vector<int> m_bandMap;
+    std::vector<std::vector<int>> m_bandMap;
     std::vector<double> m_rpms;
     std::vector<CMeasured> m_sources;
     CMeasured m_target;

@@ -28,6 +28,8 @@
 #include "platform/win/MessageTarget.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/WinTypes.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
 #include "platform/win/ZuRegOptions.h"
 #include "platform/gfx/OctaveManager.h"
 #include "spectral/OTMultiVecFunc.h"
@@ -52,6 +54,12 @@ struct ChainFixture : ::testing::Test
 {
     void SetUp() override
     {
+        // The sample as the build makes it: order tracking on, so its run holds order levels.
+        {
+            CZuRegOptions options(GetOptionsKeyPath().c_str());
+            ASSERT_TRUE(options.Open());
+            ASSERT_TRUE(options.SetDWORD(LoadString(IDS_OPT_ORDER_TRACKING).c_str(), 1));
+        }
         std::string error;
         ASSERT_TRUE(sample::Build(doc, kSamples, file.string(), &error)) << error;
         rpmProject = DynamicDowncast<CAnalysisProject>(doc.GetTALVOProject().GetProject(2));
@@ -227,11 +235,6 @@ TEST_F(ChainFixture, FromMeasuredEnergiesToEveryResultByRpmAndBackFromTheFile)
 
 TEST_F(ChainFixture, ByOrderFromOrderEnergiesToEveryResultAndBackFromTheFile)
 {
-    // The measured energies by RPM, read at the band of each order's frequency: the energies by
-    // order that the input-energy folder of an order analysis receives.
-    ASSERT_EQ(rpmProject->CalcInputEnergy(roof, 0), 1);
-    auto* measured = DynamicDowncast<CZuRpmFunc>(rpmProject->GetInputEnergyFolder()->FindRpmItem(sample::kExcited));
-    ASSERT_NE(measured, nullptr);
     COrderList orders;
     for (double o : sample::kOrders)
         orders.Add(o);
@@ -239,17 +242,32 @@ TEST_F(ChainFixture, ByOrderFromOrderEnergiesToEveryResultAndBackFromTheFile)
     CAnalysisProject* project = doc.AddOrderAnalysisProject(daq, &rpmProject->GetRPMOptions(), &orders, 50.0f);
     ASSERT_NE(project, nullptr);
     const int index = doc.GetTALVOProject().GetProjectIndex(project);
-    ASSERT_EQ(project->AddInputEnergyData(roof), 1);
+    // The energies by order come from the run's own order levels, as the measurement filed them:
+    // E = level^2 x mass, each order from the column that lists it.
+    ASSERT_EQ(project->CalcInputEnergy(roof, 0), 1) << project->GetFailureReason();
     auto* energies = DynamicDowncast<COTMultiVecFunc>(project->GetInputEnergyFolder()->FindRpmItem(sample::kExcited));
     ASSERT_NE(energies, nullptr);
-    ASSERT_EQ(energies->GetDataCount(), measured->GetRpmCount());
-    COctaveManagerEx* bands = project->GetOctaveManager();
-    ASSERT_NE(bands, nullptr);
+    CMElementList runs;
+    ASSERT_EQ(daq->GetUsedDAQExperimentsOf(sample::kExcited, runs), 1);
+    const auto* levels =
+        dynamic_cast<const COTMultiVecFunc*>(DynamicDowncast<CDAQExperiment>(runs[0])->FindOrderLevelsOf("Roof"));
+    ASSERT_NE(levels, nullptr);
+    const double mass = daq->GetSubsystemEnergyFactor(sample::kExcited);
+    int compared = 0;
     for (int r = 0; r < energies->GetDataCount(); ++r)
         for (int o = 0; o < orders.GetSize(); ++o) {
-            const int b = GetOrderBandIndexInt(energies->DataIndex(r), orders[o], project->GetDaqConfigValue(), bands);
-            energies->DataValue(r, o) = b >= 0 ? measured->DataValue(r, b) : 0.0;
+            const int column = levels->GetOrderList().Find(orders[o]);
+            ASSERT_GE(column, 0) << orders[o];
+            for (int i = 0; i < levels->GetDataCount(); ++i)
+                if (levels->DataIndex(i) == energies->DataIndex(r) && levels->DataValue(i, column) > 0.0) {
+                    const double level = levels->DataValue(i, column);
+                    EXPECT_NEAR(energies->DataValue(r, o) / (level * level * mass), 1.0, 1e-9);
+                    ++compared;
+                }
         }
+    EXPECT_GT(compared, energies->GetDataCount());
+    COctaveManagerEx* bands = project->GetOctaveManager();
+    ASSERT_NE(bands, nullptr);
 
     ASSERT_EQ(project->CalcInputPower(&roof, 0, 0), 1);
     auto* powers = DynamicDowncast<CZuOTFunc>(project->GetInputPowerFolder()->FindRpmItem(sample::kExcited));

@@ -462,6 +462,10 @@ TEST(MeasuredData, OlderExperimentsAndDataSetsReadByTheirSchemaAndUnknownOnesAre
     CDAQExperiment* second = p.daq->AddDataSet(p.MakeInfo());
     ASSERT_NE(second, nullptr);
     second->SetSerial(5);
+    // A project ID the bytes of which are found again: before schema 7 nothing follows it.
+    constexpr int32_t kMarkedID = 0x13572468;
+    first->SetDaqProjectID(kMarkedID);
+    second->SetDaqProjectID(kMarkedID);
     auto* exp = ElementCast<CTALVOExp>(first->GetParent());
     exp->SetUseFlag(0);
     exp->SetFirstSubsystem("kept-first");
@@ -484,11 +488,19 @@ TEST(MeasuredData, OlderExperimentsAndDataSetsReadByTheirSchemaAndUnknownOnesAre
         {"CTALVOExp", 1, true, 0, 2, true}, // no subsystem names yet: from the first data set
         {"CTALVOExp", 2, true, 0, 2, false},       {"CTALVOExp", 3, false, 0, 0, false},
         {"CDAQExperiment", 4, false, 0, 0, false}, {"CDAQExperiment", 5, true, 0, 2, false},
-        {"CDAQExperiment", 7, false, 0, 0, false},
+        {"CDAQExperiment", 6, true, 0, 2, false},  {"CDAQExperiment", 7, true, 0, 2, false},
+        {"CDAQExperiment", 8, false, 0, 0, false},
     };
     for (const Case& c : cases) {
         Bytes bytes = stored;
         PatchSchema(bytes, c.cls, c.schema);
+        if (std::string(c.cls) == "CDAQExperiment" && c.schema < 7) {
+            // The older layout ends at the project ID: the note of the maps' options goes.
+            const Bytes id = {0x68, 0x24, 0x57, 0x13, 0, 0, 0, 0};
+            for (auto at = std::search(bytes.begin(), bytes.end(), id.begin(), id.end()); at != bytes.end();
+                 at = std::search(at + 4, bytes.end(), id.begin(), id.end()))
+                at = bytes.erase(at + 4, at + 8) - 4;
+        }
         CArchive ar(bytes.data(), bytes.size());
         const std::string what = std::string(c.cls) + " schema " + std::to_string(c.schema);
         if (!c.reads) {
@@ -503,6 +515,12 @@ TEST(MeasuredData, OlderExperimentsAndDataSetsReadByTheirSchemaAndUnknownOnesAre
         EXPECT_EQ(read->GetSecondSubsystem(), c.namesFromDataSet ? p.structure : "kept-second") << what;
         ASSERT_EQ(read->GetChildCount(), 2) << what;
         EXPECT_EQ(read->NextSerial(), c.lastSerial + 1) << what;
+        for (int i = 0; i < 2; ++i) {
+            auto* set = ElementCast<CDAQExperiment>(read->GetChild(i));
+            ASSERT_NE(set, nullptr) << what;
+            EXPECT_EQ(set->GetDaqProjectID(), kMarkedID) << what;
+            EXPECT_FALSE(set->MapsMadeWithOtherOptions()) << what;
+        }
     }
 
     // A DAQ project reads versions 5 to 8 only.
@@ -578,6 +596,38 @@ TEST(MeasuredData, ARecalculationOfNothingSaysSo)
     EXPECT_EQ(prompts.Last().text, LoadString(IDS_RECALC_NOTHING));
     EXPECT_TRUE(reported.empty()) << "no error report either";
     CDaqProject::SetRecalculatorFactory(nullptr);
+}
+
+// Options chosen for a data set without recalculating it are remembered in the file: the first
+// recalculation after the project is opened again still makes its maps anew.
+TEST(MeasuredData, ADataSetsMapsMadeWithOtherOptionsAreRecalculatedAfterStoringAndReading)
+{
+    MeasuredProject p;
+    CDAQExperiment* set = AddMeasuredMap(p, 1.0, 1.0);
+    set->KeepOptionsOfMaps();
+    set->GetCalcOptions()->SetLineCount(1600.0f);
+    ASSERT_TRUE(set->MapsMadeWithOtherOptions());
+    Bytes stored;
+    {
+        CArchive ar(&stored, CArchive::store);
+        ar.WriteObject(set);
+    }
+    CArchive ar(stored.data(), stored.size());
+    auto read = ar.ReadOwned<CDAQExperiment>();
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->MapsMadeWithOtherOptions());
+    EXPECT_EQ(read->GetCalcOptions()->GetLineCount(), 1600.0f);
+    // Made again from the options it holds, the note goes, and so does it from the file.
+    read->MapsMadeFromOptions();
+    Bytes again;
+    {
+        CArchive out(&again, CArchive::store);
+        out.WriteObject(read.get());
+    }
+    CArchive in(again.data(), again.size());
+    auto fresh = in.ReadOwned<CDAQExperiment>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->MapsMadeWithOtherOptions());
 }
 
 TEST(MeasuredData, CollectForRecalcCopiesChangedOptionsAndListsDataSetsWithoutResults)

@@ -50,6 +50,16 @@ CMultiVectorFunction* CStubExperiment::FindMultiVecFuncByName(const std::string&
     return nullptr;
 }
 
+CMultiVectorFunction* CStubExperiment::FindOrderLevelsOf(const std::string& subsystem) const
+{
+    const std::string name = "Order Levels [" + subsystem + "]";
+    for (int i = 0; i < GetChildCount(); ++i)
+        if (auto* f = ElementCast<CMultiVectorFunction>(GetChild(i));
+            f && f->GetName() == name && f->GetType() == ElementType::OrderLevels)
+            return f;
+    return FindMultiVecFuncByName(subsystem);
+}
+
 CMeasurement::CMeasurement()
 {
     daq.config.SetSamplingFreq(kFs);

@@ -72,6 +72,7 @@ public:
     CCalcOptions* GetCalcOptions() override { return &options; }
     CZuRpmFunc* FindRpmFuncByName(const std::string& name) const override;
     CMultiVectorFunction* FindMultiVecFuncByName(const std::string& name) const override;
+    CMultiVectorFunction* FindOrderLevelsOf(const std::string& subsystem) const override;
 };
 
 // An experiment project over one experiment whose excited subsystem is "Panel-A" (the response

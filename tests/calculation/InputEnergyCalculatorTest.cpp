@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "CalcTestSupport.h"
 #include "calculation/InputEnergyCalculator.h"
+#include "platform/base/Format.h"
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFeedback.h"
@@ -231,29 +233,43 @@ TEST(InputEnergyCalculator, MissingModelSubsystemOrResponseFailsWithAMessage)
     }
 }
 
-TEST(InputEnergyCalculator, ByOrderEnergiesPerRpmAndOrder)
+// Each data set's order levels as the measurement files them ("Order Levels [name]", its own
+// order list): the analysis takes every order from the column that lists it, and averages the
+// runs cell by cell, a run without a level in a cell taking no part.
+TEST(InputEnergyCalculator, ByOrderEnergiesTakeEachRunsOrderLevelsByOrder)
 {
     CMeasured m;
     m.daq.factors["Roof-F"] = 2.0;
     m.subsystems.Add("Roof-F");
-    auto set = std::make_unique<CStubExperiment>();
-    set->info.SetName(0, "Roof-F");
-    CZuSubsystemTable orderColumns;
-    orderColumns.Add("Order#2");
-    orderColumns.Add("Order#4");
-    auto measured = std::make_unique<COTMultiVecFunc>("Roof-F", &orderColumns, 3, set.get(), 93);
-    measured->SetLabel("Roof-F");
-    measured->SetDataIndexArray(kRpms);
-    for (int i = 0; i < 3; ++i) {
-        measured->DataValue(i, 0) = 0.1;
-        measured->DataValue(i, 1) = 0.2;
-    }
-    set->AddChild(std::move(measured));
-    m.daq.used["Roof-F"].Add(set.get());
+    auto addRun = [&m](const std::vector<double>& orders, const std::function<double(int, int)>& level) {
+        auto set = std::make_unique<CStubExperiment>();
+        set->info.SetName(0, "Roof-F");
+        CZuSubsystemTable columns;
+        COrderList list;
+        for (double o : orders) {
+            columns.Add(Format("Order#%g", o));
+            list.Add(o);
+        }
+        auto levels = std::make_unique<COTMultiVecFunc>("Order Levels [Roof-F]", &columns, 3, set.get(),
+                                                        ElementType::OrderLevels);
+        levels->SetLabel("Roof-F");
+        levels->SetOrderList(list);
+        levels->SetDataIndexArray(kRpms);
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < static_cast<int>(orders.size()); ++k)
+                levels->DataValue(i, k) = level(i, k);
+        set->AddChild(std::move(levels));
+        m.daq.used["Roof-F"].Add(set.get());
+        m.sets.push_back(std::move(set));
+    };
+    // Run 1 lists orders 1, 2, 4; run 2 only 4 and 2, and has no level of order 4 at 1050 RPM.
+    addRun({1.0, 2.0, 4.0}, [](int, int k) { return k == 0 ? 9.0 : k == 1 ? 0.1 : 0.2; });
+    addRun({4.0, 2.0}, [](int i, int k) { return k == 0 ? (i == 1 ? 0.0 : 0.4) : 0.3; });
 
     CInputEnergyCalculator calc;
     m.Configure(calc);
     calc.m_inputKind = 1;
+    calc.m_averaging = 0;
     calc.m_orders.Add(2.0);
     calc.m_orders.Add(4.0);
     ASSERT_EQ(calc.Calculate(), 1);
@@ -265,8 +281,20 @@ TEST(InputEnergyCalculator, ByOrderEnergiesPerRpmAndOrder)
     EXPECT_EQ(energy->GetSubsystem(1), "Order 4");
     EXPECT_EQ(energy->GetOrderList().GetSize(), 2);
     EXPECT_DOUBLE_EQ(energy->DataIndex(2), 1100.0);
-    EXPECT_NEAR(energy->DataValue(1, 0), 0.02, 1e-12);
-    EXPECT_NEAR(energy->DataValue(1, 1), 0.08, 1e-12);
+    // Mode 0 averages the squared levels: E = mean(level^2) x 2.
+    EXPECT_NEAR(energy->DataValue(1, 0), (0.01 + 0.09) / 2 * 2.0, 1e-12);
+    EXPECT_NEAR(energy->DataValue(0, 1), (0.04 + 0.16) / 2 * 2.0, 1e-12);
+    EXPECT_NEAR(energy->DataValue(1, 1), 0.04 * 2.0, 1e-12);
+
+    // A run measured without order tracking has no order levels: the calculation fails and says so.
+    m.sets.front()->DeleteChild(m.sets.front()->GetChild(0), 1);
+    CStatusBarFeedback boxes;
+    calc.m_progress = &boxes;
+    CScriptedPrompts prompts;
+    prompts.Answer(IDOK);
+    EXPECT_EQ(calc.Calculate(), 0);
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().stringId, 6066u);
 }
 
 TEST(InputEnergyCalculator, AddDataMakesOneEmptyFunctionPerSubsystem)

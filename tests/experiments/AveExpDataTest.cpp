@@ -8,6 +8,7 @@
 #include "MeasuredDataTestSupport.h"
 #include "experiments/AveExpData.h"
 #include "experiments/ExpInfo.h"
+#include "platform/base/Format.h"
 #include "spectral/OTMultiVecFunc.h"
 #include "spectral/OrderBand.h"
 #include "spectral/RPMOptions.h"
@@ -43,6 +44,10 @@ public:
     {
         return orders && orders->GetName() == name ? orders.get() : nullptr;
     }
+    CMultiVectorFunction* FindOrderLevelsOf(const std::string& subsystem) const override
+    {
+        return orders && orders->GetName() == "Order Levels [" + subsystem + "]" ? orders.get() : nullptr;
+    }
 };
 
 // The stand-in project lists the given data sets as those of the subsystem.
@@ -69,10 +74,13 @@ public:
 
 std::unique_ptr<CMultiVectorFunction> MakeOrders(const std::vector<double>& rpms, const std::vector<double>& orders)
 {
+    // As the measurement files a data set's order levels: RPM rows by the orders it lists.
     CZuSubsystemTable columns;
     for (double o : orders)
-        columns.Add(std::to_string(o));
-    auto f = std::make_unique<COTMultiVecFunc>(kSubsystem, &columns, static_cast<int>(rpms.size()), nullptr, 5);
+        columns.Add(Format("Order#%g", o));
+    auto f = std::make_unique<COTMultiVecFunc>("Order Levels [" + kSubsystem + "]", &columns,
+                                               static_cast<int>(rpms.size()), nullptr, ElementType::OrderLevels);
+    f->SetLabel(kSubsystem);
     f->SetDataIndexArray(rpms);
     COrderList list;
     for (double o : orders)
@@ -114,10 +122,10 @@ TEST(AveExpData, OrderMapsAverageTheNonZeroValuesInTheBandOfEachOrder)
     const std::vector<double> orders = {2.0, 4.0};
     CAveData a, b;
     a.orders = MakeOrders(rpms, orders);
-    b.orders = MakeOrders(rpms, orders);
-    a.orders->DataValue(1, 0) = 1.0; // order 2 at 1500 RPM: only the first has a value
-    a.orders->DataValue(2, 1) = 1.0; // order 4 at 2000 RPM: both have one
-    b.orders->DataValue(2, 1) = 3.0;
+    b.orders = MakeOrders(rpms, {4.0, 2.0}); // another run lists its orders the other way round
+    a.orders->DataValue(1, 0) = 1.0;         // order 2 at 1500 RPM: only the first has a value
+    a.orders->DataValue(2, 1) = 1.0;         // order 4 at 2000 RPM: both have one
+    b.orders->DataValue(2, 0) = 3.0;
     project.data = {&a, &b};
 
     CAveExpData average(&project);

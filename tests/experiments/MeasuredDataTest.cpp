@@ -48,6 +48,7 @@ public:
     CCalcOptions* GetCalcOptions() override { return &calc; }
     CZuRpmFunc* FindRpmFuncByName(const std::string&) const override { return nullptr; }
     CMultiVectorFunction* FindMultiVecFuncByName(const std::string&) const override { return nullptr; }
+    CMultiVectorFunction* FindOrderLevelsOf(const std::string&) const override { return nullptr; }
 };
 
 CQmxBlixChMgr MakeInventory()

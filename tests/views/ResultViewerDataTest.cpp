@@ -323,7 +323,7 @@ TEST(DaqERCompData, ModelRatioOfTwoCavitiesPredictsTheSolvedTargetEnergy)
 
     constexpr double kVolume = 5.0;
     CDaqERCompData data;
-    data.SetBands({500.0, 630.0}, {0, 1});
+    data.SetBands({500.0, 630.0}, {{0}, {1}});
     data.SetRpms({1500.0});
     auto pressures = [&](const char* key) {
         std::vector<double> p;
@@ -402,4 +402,38 @@ TEST(DaqERCompData, LoadTakesMirrorsSkipsUnknownSubsystemsAndStopsWithoutData)
     EXPECT_EQ(missing, "Hood-L"); // the name last tried
     EXPECT_FALSE(data.Load({"Roof"}, "Nobody", measured, factor, mirror, missing, skipped));
     EXPECT_EQ(missing, "Nobody");
+}
+
+// A model band's measured energy is the energy of the DAQ project inside it: its own band where
+// the project is banded as the model is, the sum over its lines where the project holds lines
+// (a line on a lower edge belongs to that band, one on an upper edge to the next).
+TEST(DaqERCompData, AModelBandTakesTheEnergyOfEveryDaqBandOrLineInsideIt)
+{
+    const std::vector<double> lower{89.1, 112.2}, upper{112.2, 141.3}; // the thirds of 100 and 125 Hz
+    struct Case
+    {
+        const char* what;
+        std::vector<double> daqFreqs;
+        std::vector<double> values; // amplitudes at one RPM
+        std::vector<std::vector<int>> inside;
+        std::vector<double> energies; // factor 2
+    } cases[] = {
+        {"banded", {100.0, 125.0}, {1.0, 2.0}, {{0}, {1}}, {2.0, 8.0}},
+        {"lines",
+         {80.0, 89.1, 96.0, 104.0, 112.2, 120.0, 144.0},
+         {9.0, 1.0, 1.0, 2.0, 1.0, 3.0, 9.0},
+         {{1, 2, 3}, {4, 5}},
+         {12.0, 20.0}},
+        {"no line inside", {150.0}, {1.0}, {{}, {}}, {0.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        const auto inside = CDaqERCompData::DaqBandsInside(c.daqFreqs, lower, upper);
+        EXPECT_EQ(inside, c.inside) << c.what;
+        CDaqERCompData data;
+        data.SetBands({100.0, 125.0}, inside);
+        data.SetRpms({1000.0});
+        const CDaqERCompData::CMeasured measured{"Roof", {c.values}, 2.0};
+        EXPECT_EQ(data.Energies(measured, 0, 0), c.energies) << c.what;
+        EXPECT_EQ(data.Energies(measured, 1, 1), std::vector<double>{c.energies[1]}) << c.what;
+    }
 }

@@ -19,7 +19,6 @@
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/WaitCursor.h"
-#include "spectral/OctFreqIndexMap.h"
 #include "spectral/ZuRpmFunc.h"
 #include "views/ui/AxisChoiceBox.h"
 
@@ -135,18 +134,16 @@ int CDlgDaqERComp::Initialize(CDaqProject* daq)
     m_model->GetModelDataParams(&kind, &start, &end);
     COctaveManager modelBands(kind, start, end);
     COctaveManagerEx* daqBands = m_daq->GetOctaveManager();
-    COctFreqIndexMap map(daqBands, &modelBands);
-    map.Build();
-    // The map runs from DAQ bands to model bands; the comparison reads it per model band: the
-    // DAQ band that maps onto it.
+    // A model band takes the energy of every DAQ band inside it: its one band where the DAQ
+    // project is banded as the model is, the sum of its lines where the DAQ project holds lines.
     const std::vector<double> modelFreqs = modelBands.GetFreqArray();
-    std::vector<int> perModelBand(modelFreqs.size(), -1);
-    for (int d = 0; d < map.GetSize(); ++d) {
-        const int m = map.GetAt(d);
-        if (m >= 0 && m < static_cast<int>(perModelBand.size()) && perModelBand[static_cast<size_t>(m)] < 0)
-            perModelBand[static_cast<size_t>(m)] = d;
+    std::vector<double> lower, upper;
+    for (int m = 0; m < modelBands.GetFreqCount(); ++m) {
+        lower.push_back(modelBands.GetLowerFreq(m));
+        upper.push_back(modelBands.GetUpperFreq(m));
     }
-    m_data = CDaqERCompData();
+    const std::vector<std::vector<int>> perModelBand =
+        CDaqERCompData::DaqBandsInside(daqBands ? daqBands->GetFreqArray() : std::vector<double>(), lower, upper);
     m_data.SetBands(modelFreqs, perModelBand);
 
     CWaitCursor wait;

@@ -32,7 +32,7 @@ void CQMXGraphView::changeEvent(QEvent* event)
 }
 
 void CQMXGraphView::PlotCurves(const std::vector<Series>& curves, CZuTableData* data, bool rpmAcross,
-                               const std::string& label)
+                               const std::string& label, const QString& linearTitle)
 {
     ClearChart();
     m_maxY = -FLT_MAX;
@@ -61,7 +61,10 @@ void CQMXGraphView::PlotCurves(const std::vector<Series>& curves, CZuTableData* 
     }
     UpdateLegend();
 
-    if (rpmAcross) {
+    if (!linearTitle.isEmpty()) {
+        xAxis->setLabel(linearTitle);
+        xAxis->rescale(true);
+    } else if (rpmAcross) {
         xAxis->setLabel(QStringLiteral("RPM"));
         xAxis->rescale(true);
     } else {

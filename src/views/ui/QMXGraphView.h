@@ -43,7 +43,10 @@ protected:
     // Draws the curves with the axes, labels and title of the data: rpmAcross picks the X axis;
     // the Y axis is logarithmic when values are linear and the quantity type is not a level type
     // (53, 54).
-    void PlotCurves(const std::vector<Series>& curves, CZuTableData* data, bool rpmAcross, const std::string& label);
+    // The x axis runs over RPM (rpmAcross) or frequency, unless linearTitle names what else it
+    // runs over linearly.
+    void PlotCurves(const std::vector<Series>& curves, CZuTableData* data, bool rpmAcross, const std::string& label,
+                    const QString& linearTitle = QString());
     void changeEvent(QEvent* event) override;
 
     CZuTableDataDoc* m_doc;

@@ -1,5 +1,28 @@
 #include "views/ui/RMVDataDoc.h"
 
+#include "spectral/ZuOTResultData.h"
+
 CRMVDataDoc::CRMVDataDoc(CTALVOProject* project) : CRpmDataDoc(project) {}
 
 CRMVDataDoc::~CRMVDataDoc() = default;
+
+bool CRMVDataDoc::KeyedByOrder() const
+{
+    // Only a result set over order holds such tables.
+    const CZuRpmMultiVecFunc* f = GetFunction();
+    return f && DynamicDowncast<CZuOTResultData>(f->GetParent()) != nullptr;
+}
+
+QString CRMVDataDoc::ListTitle(int axis) const
+{
+    if (KeyedByOrder())
+        return axis == 1 ? QStringLiteral("RPM") : QStringLiteral("Order");
+    return axis == 1 ? QStringLiteral("Freq. [Hz]") : QStringLiteral("RPM");
+}
+
+QString CRMVDataDoc::ChartAxisTitle(int axis) const
+{
+    if (KeyedByOrder())
+        return axis == 1 ? QStringLiteral("Order") : QStringLiteral("RPM");
+    return axis == 1 ? QStringLiteral("RPM") : QStringLiteral("Freq. [Hz]");
+}

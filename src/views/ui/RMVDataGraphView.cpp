@@ -54,7 +54,8 @@ void CRMVDataGraphView::BuildChart()
         c.y = QVector<double>(values.begin(), values.end());
         list.push_back(std::move(c));
     }
-    PlotCurves(list, f, axis == 1, f->GetLabel());
+    // Over order the x axis holds RPMs or orders, both on a linear scale.
+    PlotCurves(list, f, axis == 1, f->GetLabel(), m_rmv->KeyedByOrder() ? m_rmv->ChartAxisTitle(axis) : QString());
 }
 
 QMenu* CRMVDataGraphView::CreateContextMenu()

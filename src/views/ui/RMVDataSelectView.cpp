@@ -16,7 +16,7 @@ void CRMVDataSelectView::OnUpdate(IZuTableDataView* sender, int hint)
     if (sender)
         return;
     const int axis = m_rmv->GetItem(CQMXDataCore::ITEM_AXIS);
-    ListModel()->SetTitle(axis == 1 ? QStringLiteral("Freq. [Hz]") : QStringLiteral("RPM"));
+    ListModel()->SetTitle(m_rmv->ListTitle(axis));
     if (CZuRpmMultiVecFunc* f = m_rmv->GetFunction())
         f->SetAxisFlag(axis);
     CZuTableSelectView::OnUpdate(sender, hint);

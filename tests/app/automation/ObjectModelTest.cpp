@@ -399,8 +399,10 @@ TEST_F(ServedSample, ModelDataConnectionsAveragesAndMeasurementFilesAnswerGdbus)
                   std::vector<double>(static_cast<size_t>(bandCount), 0.0))
             << "no experiment of the subsystem: zeros";
     }
-    // The order-tracking average: the sample has no order data, so nothing comes back.
-    EXPECT_EQ(Call(daqPath, QStringLiteral("GetAveragedResultDataOT"), {QStringLiteral("'Roof'")}), nothing);
+    // The order-tracking average of the run's order levels: an object that answers no members of
+    // its own; a subsystem without a run answers nothing.
+    EXPECT_NE(Call(daqPath, QStringLiteral("GetAveragedResultDataOT"), {QStringLiteral("'Roof'")}), nothing);
+    EXPECT_EQ(Call(daqPath, QStringLiteral("GetAveragedResultDataOT"), {QStringLiteral("'Floor'")}), nothing);
     // A target without experiments answers nothing, and no message box waits for an answer.
     {
         CScriptedPrompts prompts;
