@@ -1,10 +1,14 @@
 #pragma once
 // Steps that the road tests share: a main window from an empty start, a new project from the
-// sample model through File > New, a menu command clicked through its action, an element selected
-// in the project window, the calculation's subsystems confirmed, the answers of the new DAQ
-// project's dialogs and of the subsystem picker, the target and a source set, the measurement
-// window put on simulated units, and the result window grabbed into the build folder (grabs/) with
-// its controls checked for a size, and the language switched through the menu with the windows open.
+// sample model through File > New, a copy of the sample opened with File > Open, a menu command
+// clicked through its action, an element selected in the project window, a page of a property
+// sheet turned to, the calculation's subsystems confirmed, the answers of the new DAQ project's
+// dialogs and of the subsystem picker, a new DAQ project measured here, the sensor list and the
+// unit channels imported, the plans exported, the target and a source set, the measurement window
+// put on simulated units, the answers to the program's questions, and the result window grabbed
+// into the build folder (grabs/) with its controls checked for a size, and the language switched
+// through the menu with the windows open. Measured runs, map levels and bus calls have headers of
+// their own beside this one: MeasuredRuns.h, MapLevels.h and BusCalls.h.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -12,17 +16,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "acquisition/DAQ.h"
+#include "acquisition/MultiQMXInterface.h"
 #include "acquisition/ui/DlgQMXConnection.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
+#include "app/FrameCommands.h"
 #include "app/TALVOApp.h"
 #include "app/TALVODoc.h"
 #include "app/TALVOExp.h"
@@ -37,14 +47,20 @@
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
+#include "experiments/ui/SensorCommands.h"
+#include "experiments/ui/SensorFrame.h"
 #include "app/ui/ModelInformationDlg.h"
+#include "planning/ui/PlanningCommands.h"
+#include "platform/archive/Archive.h"
 #include "platform/elements/MElement.h"
 #include "platform/ui/SXButton.h"
 #include "platform/ui/ZuDialog.h"
+#include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/WinTypes.h"
 #include "support/PromptsShown.h"
 #include "support/WidgetShot.h"
+#include "uff/UFNodeMap.h"
 #include "uff/ui/DlgImportUFDaqData.h"
 #include "uff/ui/DlgSelectDAQSystem.h"
 #include "uff/ui/DlgUFDataCheck.h"
@@ -86,6 +102,15 @@ inline void ShowFrame(CMainFrame& frame)
 // What the message boxes said, one a line, for a failure's report.
 using ::Shown;
 
+// The dialogs the scripted answers met, a line each: for a failure message.
+inline std::string DialogsShown(const CScriptedDialogs& dialogs)
+{
+    std::string text;
+    for (const CScriptedDialogs::Shown& d : dialogs.Records())
+        text += d.className + " " + std::to_string(d.templateId) + "\n";
+    return text;
+}
+
 // The sample the build wrote, with the files beside it, copied into folder as a user's own. False
 // when the build wrote no sample project.
 inline bool CopyBuiltSample(const std::filesystem::path& folder)
@@ -96,6 +121,60 @@ inline bool CopyBuiltSample(const std::filesystem::path& folder)
     std::filesystem::copy(built, folder,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     return true;
+}
+
+// The sample the build wrote, the node table beside its universal file and the measurement files
+// of its run, copied into folder as a user's own; the generator and its build files that the
+// build's folder also holds stay behind, as they only make the copy and its listings slow. False
+// when the build wrote no sample project.
+inline bool CopySampleAlone(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(ORVEX_BINARY_DIR) / "samples";
+    if (!fs::exists(built / "sample.orv"))
+        return false;
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(built)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && (name.rfind("sample", 0) == 0 || name == CUFNodeMap::kTableFileName))
+            fs::copy_file(entry.path(), folder / name);
+    }
+    fs::copy(built / "DAQ", folder / "DAQ", fs::copy_options::recursive);
+    return true;
+}
+
+// A file's bytes; none when there is no such file.
+inline std::string FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// What the project file holds of an element (or any stored object), to tell whether it came back
+// as it was.
+inline std::vector<uint8_t> StoredBytes(CObject& object)
+{
+    std::vector<uint8_t> bytes;
+    CMElement::CQuietStore quiet;
+    CArchive ar(&bytes, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+    return bytes;
+}
+
+// A question answered with the button result (IDOK, IDNO, ...), for a responder of the scripted
+// prompts that picks the button by the question.
+inline std::optional<PromptAnswer> Answer(int result)
+{
+    PromptAnswer answer;
+    answer.result = result;
+    return answer;
+}
+
+// Every question that comes answered with the button result: a responder of the scripted prompts.
+inline std::function<std::optional<PromptAnswer>(const PromptRecord&)> AnswerEvery(int result)
+{
+    return [result](const PromptRecord&) { return Answer(result); };
 }
 
 // Every file and folder below root whose name begins with a dot.
@@ -152,6 +231,31 @@ inline bool Click(CMainFrame& frame, int id)
     return true;
 }
 
+// Whether the main window's title marks the open project as changed: "name* - ...".
+inline bool Marked(const CMainFrame& frame)
+{
+    return frame.windowTitle().contains(QStringLiteral("* - "));
+}
+
+// File > Open with the project file chosen in the file chooser: the project opens, and no message
+// comes.
+inline void OpenProjectFile(CMainFrame& frame, const std::string& file)
+{
+    CScriptedPrompts prompts;
+    prompts.ChooseFile(file);
+    ASSERT_TRUE(Click(frame, ID_FILE_OPEN));
+    ASSERT_NE(frame.GetDocument(), nullptr) << Shown(prompts);
+    EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+}
+
+// A fresh copy of the sample in a folder of its own, opened with File > Open: its title has no "*".
+inline void OpenFreshSample(CMainFrame& frame, const std::filesystem::path& folder)
+{
+    ASSERT_TRUE(CopyBuiltSample(folder));
+    ASSERT_NO_FATAL_FAILURE(OpenProjectFile(frame, (folder / "sample.orv").string()));
+    ASSERT_FALSE(Marked(frame)) << frame.windowTitle().toStdString();
+}
+
 // Selects an element of a project's tree in the project window.
 inline void Select(CMainFrame& frame, int projectIndex, CMElement* element)
 {
@@ -172,6 +276,18 @@ inline void ConfirmCalcSubsystems()
     CDlgSelectCalcSubsystem::DestroyInstance();
 }
 
+// The page of class T of a property sheet turned to, as a click on its tab does; null when the
+// sheet has no such page.
+template <class T>
+T* ActivatePage(CZuDialog& d)
+{
+    auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
+    for (int i = 0; sheet && i < sheet->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<T*>(sheet->GetPage(i)))
+            return sheet->SetActivePage(page) ? page : nullptr;
+    return nullptr;
+}
+
 // The first child of the element that is a T, or null.
 template <class T>
 T* FirstChild(CMElement& parent)
@@ -179,6 +295,17 @@ T* FirstChild(CMElement& parent)
     for (int i = 0; i < parent.GetChildCount(); ++i)
         if (auto* child = DynamicDowncast<T>(parent.GetChild(i)))
             return child;
+    return nullptr;
+}
+
+// The element itself or the first below it, depth first, whose type is type; null when there is none.
+inline CMElement* FirstOfType(CMElement* element, int type)
+{
+    if (!element || element->GetType() == type)
+        return element;
+    for (int i = 0; i < element->GetChildCount(); ++i)
+        if (CMElement* found = FirstOfType(element->GetChild(i), type))
+            return found;
     return nullptr;
 }
 
@@ -258,6 +385,29 @@ inline CScriptedDialogs& AnswerNewMeasuredDaqProject(CScriptedDialogs& dialogs)
         .PressOK();
 }
 
+// Project > New DAQ project measured here, its dialogs answered so and every message OK'd: the
+// units are connected, and no other dialog comes. The new DAQ project (the first of the open
+// project) and its index among the projects; null where there is none.
+inline CDaqProject* NewMeasuredDaqProject(CMainFrame& frame, int& daqIndex)
+{
+    CDaqProject* daq = nullptr;
+    [&] {
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = AnswerEvery(IDOK);
+            CScriptedDialogs dialogs;
+            AnswerNewMeasuredDaqProject(dialogs);
+            ASSERT_TRUE(Click(frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+            EXPECT_EQ(dialogs.Unexpected(), 0u) << DialogsShown(dialogs);
+        }
+        ASSERT_NE(frame.GetDocument(), nullptr);
+        ASSERT_NE(CDAQ::GetMultiInterface(), nullptr);
+        ASSERT_GT(CDAQ::GetMultiInterface()->GetUnitCount(), 0) << "connected";
+        daq = FirstDaqProject(frame.GetDocument()->GetTALVOProject(), daqIndex);
+    }();
+    return daq;
+}
+
 // The dialogs of Project > New DAQ project from universal files: the files added with Add... (its
 // chooser answered by the caller) and the import as its dialog stands, then the data check as it
 // opens.
@@ -291,6 +441,39 @@ inline void SetTargetAndSource(CMainFrame& frame, const std::string& target, con
     definition->PressOK();
     ASSERT_NE(frame.GetDocument(), nullptr);
     ASSERT_EQ(frame.GetDocument()->GetTALVOProject().GetTargetSubsystem(), target);
+}
+
+// View > Sensors, Import Sensor List... in the sensor window with the file chosen: the sensors of
+// the file come into the project's catalogue, and no message comes.
+inline void ImportSensorList(CMainFrame& frame, const std::filesystem::path& file)
+{
+    CScriptedPrompts prompts;
+    prompts.ChooseFile(file.string());
+    ASSERT_TRUE(Click(frame, ID_SENSOR_VIEW));
+    CSensorFrame* sensors = CSensorFrame::GetInstance();
+    ASSERT_NE(sensors, nullptr);
+    ASSERT_TRUE(sensors->OnCommand(ID_SENSOR_IMPORT));
+    EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+}
+
+// Project > Acquisition Unit Channels... with the channel file chosen and its report OK'd: the
+// report tells of no failure.
+inline void ImportUnitChannels(CMainFrame& frame, const std::filesystem::path& file)
+{
+    CScriptedPrompts prompts;
+    prompts.ChooseFile(file.string()).Answer(IDOK);
+    ASSERT_TRUE(Click(frame, CFrameCommands::ID_BLIX_CHANNEL_EXCHANGE));
+    ASSERT_FALSE(prompts.Records().empty()) << "a report";
+    EXPECT_EQ(prompts.Last().text.find("fail"), std::string::npos) << Shown(prompts);
+}
+
+// Planning > Export Experiment Plans... into a new workbook of that path; no message comes.
+inline void ExportPlans(CMainFrame& frame, const std::filesystem::path& workbook)
+{
+    CScriptedPrompts prompts;
+    prompts.ChooseFile(workbook.string());
+    EXPECT_TRUE(Click(frame, CPlanningCommands::ID_EXPORT_PLANS));
+    EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
 }
 
 // The measurement window the program opens from now on runs on the given units; measuring is set
@@ -349,15 +532,6 @@ inline std::vector<std::string> RecordNames(CMainFrame& frame, int daqIndex, CME
             names.push_back(tree->Model()->index(r, 0, experiment).data().toString().toStdString());
     }
     return names;
-}
-
-// The dialogs the scripted answers met, a line each: for a failure message.
-inline std::string DialogsShown(const CScriptedDialogs& dialogs)
-{
-    std::string text;
-    for (const CScriptedDialogs::Shown& d : dialogs.Records())
-        text += d.className + " " + std::to_string(d.templateId) + "\n";
-    return text;
 }
 
 // The window as a user sees it, kept as <build>/grabs/<name>.png; every visible control has a size.

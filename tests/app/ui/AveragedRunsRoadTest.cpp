@@ -7,11 +7,8 @@
 // against a run without a level.
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +20,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,11 +46,11 @@
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/ExpTreeView.h"
 #include "models/HSEAOptions.h"
-#include "platform/qmx/QmxSimLayout.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/ZuRegOptions.h"
 #include "spectral/ZuRpmFunc.h"
-#include "support/GdbusCall.h"
+#include "support/BusCalls.h"
+#include "support/MeasuredRuns.h"
 #include "support/RoadSteps.h"
 #include "support/ServedOnBus.h"
 
@@ -67,13 +63,6 @@ using road::Shown;
 constexpr int ID_DAQ_DATA_MANAGEMENT = 1091;
 const QString kConnection = QStringLiteral("averaged-runs-server");
 using Texts = std::vector<std::string>;
-
-std::optional<PromptAnswer> AnswerOK(const PromptRecord&)
-{
-    PromptAnswer answer;
-    answer.result = IDOK;
-    return answer;
-}
 
 // A cell of a run's map holds a level: a positive number.
 bool Measured(double value)
@@ -96,10 +85,7 @@ protected:
         QString error;
         ASSERT_TRUE(served.Start(*frame, &error)) << error.toStdString();
         // Project > Acquisition Units...: the units of the sample's channel assignment connected.
-        CSimUnits::DisconnectProgramUnits();
-        WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
-        WriteProfileString("QMX", "IP", "10.0.0.1");
-        ASSERT_TRUE(CSimUnits::ConnectProgramUnit());
+        ASSERT_NO_FATAL_FAILURE(road::ConnectSimulatedUnits());
         ASSERT_NO_FATAL_FAILURE(Open());
     }
     void TearDown() override
@@ -118,11 +104,7 @@ protected:
         served.Stop();
         // Whatever a failed step left unsaved goes without a question.
         CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord&) {
-            PromptAnswer reply;
-            reply.result = IDNO;
-            return reply;
-        };
+        prompts.responder = road::AnswerEvery(IDNO);
         CScriptedDialogs dialogs; // and every dialog it would show is cancelled
         frame.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -132,12 +114,9 @@ protected:
     // File > Open of the sample's copy; its DAQ project and experiment EXP0-12.
     void Open()
     {
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((root / "sample.orv").string());
-        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
+        ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
         CDAQExperiment* first = nullptr;
         ASSERT_NO_FATAL_FAILURE(road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, first));
-        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
     }
     CDAQExperiment* Run(int serial) const { return experiment ? experiment->FindDataSetBySerial(serial) : nullptr; }
 
@@ -147,20 +126,12 @@ protected:
     {
         measuring = nullptr;
         road::MeasureOn(*frame, units.Daq(), measuring);
-        road::Select(*frame, daqIndex, experiment);
-        CScriptedPrompts prompts;
-        CScriptedDialogs dialogs;
-        dialogs.PressCancel(); // the units are not initialised again
-        ASSERT_TRUE(Click(*frame, CDaqProjectCommands::ID_MEASURE_BY_SUBSYSTEM));
-        CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(frame.get());
-        ASSERT_NE(dialog, nullptr) << Shown(prompts);
-        for (int i = 0; i < 4; ++i) {
-            dialog->TextEdit(i)->setFocus();
-            QTest::keyClicks(dialog->TextEdit(i), texts[static_cast<size_t>(i)]);
-        }
-        dialog->PressOK();
-        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
-        EXPECT_EQ(dialogs.Unexpected(), 0u) << DialogsShown(dialogs);
+        road::MeasureBySubsystem(*frame, daqIndex, experiment, [&](CDlgExpProperty2& dialog) {
+            for (int i = 0; i < 4; ++i) {
+                dialog.TextEdit(i)->setFocus();
+                QTest::keyClicks(dialog.TextEdit(i), texts[static_cast<size_t>(i)]);
+            }
+        });
         ASSERT_NE(measuring, nullptr) << "the measurement window opened";
     }
 
@@ -168,25 +139,8 @@ protected:
     // run is stored. Then File > Save Project.
     void MeasureAndSave()
     {
-        CExpDoc* doc = measuring->GetDocument();
-        {
-            CScriptedPrompts prompts;
-            prompts.responder = AnswerOK;
-            ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_START_RUN));
-            ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000));
-            QPointer<CFormProgress> form(CFormProgress::GetInstance());
-            units.Settle();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return form && form->StartButton()->isEnabled(); }, 5000));
-            QTest::mouseClick(form->StartButton(), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    units.AdvanceUs(20000);
-                    return !doc->IsRunActive();
-                },
-                60000));
-        }
-        ASSERT_FALSE(doc->IsModified()) << "the run is stored";
-        CDlgDaqDataCheck::DestroyInstance();
+        ASSERT_NO_FATAL_FAILURE(road::MeasureTheRun(*measuring, units, 60000));
+        ASSERT_FALSE(measuring->GetDocument()->IsModified()) << "the run is stored";
         ASSERT_NE(Run(2), nullptr) << "the run is #02";
         CScriptedPrompts prompts;
         ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
@@ -200,49 +154,6 @@ protected:
         for (int n = 1; n <= 8; ++n)
             texts.push_back(dialog.TextEdit(n)->text().toStdString());
         return texts;
-    }
-
-    // A member of an object of the bus as a client calls it; its answer.
-    static QString Call(const QString& path, const QString& member, const QStringList& args = {})
-    {
-        const GdbusResult r =
-            GdbusCall(QStringLiteral("ORVEX.Application"), path, QStringLiteral("ORVEX.Automation.") + member, args);
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return r.out;
-    }
-    static QString PathOf(const QString& answer)
-    {
-        return QRegularExpression(QStringLiteral("objectpath '([^']*)'")).match(answer).captured(1);
-    }
-    // The number a member answers, plain or as a variant: "(12,)", "(<1.5e-05>,)".
-    static double NumberOf(const QString& answer)
-    {
-        const auto m = QRegularExpression(QStringLiteral("^\\(<?(?:[a-z0-9]+ )?([-+.0-9eE]+)>?,\\)")).match(answer);
-        EXPECT_TRUE(m.hasMatch()) << answer.toStdString();
-        return m.captured(1).toDouble();
-    }
-    QString DaqOnTheBus()
-    {
-        const QString doc = PathOf(Call(QStringLiteral("/Application"), QStringLiteral("ProjectFile")));
-        return PathOf(Call(doc, QStringLiteral("Project"), {QString::number(daqIndex)}));
-    }
-    // GetAveragedEnergy of a subsystem at an RPM in the first band.
-    double BusEnergy(const std::string& subsystem, double rpm)
-    {
-        return NumberOf(Call(DaqOnTheBus(), QStringLiteral("GetAveragedEnergy"),
-                             {QStringLiteral("'%1'").arg(QString::fromStdString(subsystem)),
-                              QString::number(rpm, 'f', 0), QStringLiteral("<0>")}));
-    }
-    // GetAveragedResultData of a subsystem, its value at an RPM in the first band.
-    double BusMapValue(const std::string& subsystem, double rpm)
-    {
-        const QString map = PathOf(Call(DaqOnTheBus(), QStringLiteral("GetAveragedResultData"),
-                                        {QStringLiteral("'%1'").arg(QString::fromStdString(subsystem))}));
-        EXPECT_FALSE(map.isEmpty()) << subsystem;
-        const double row = NumberOf(Call(map, QStringLiteral("RpmIndex"), {QString::number(rpm, 'f', 1)}));
-        EXPECT_GE(row, 0.0) << rpm;
-        return NumberOf(
-            Call(map, QStringLiteral("Value"), {QString::number(static_cast<int>(row)), QStringLiteral("0")}));
     }
 
     QTemporaryDir dir;
@@ -281,11 +192,7 @@ TEST_F(AveragedRunsRoad, TheFourTextsTypedForANewRunReachItsDataSetAndStay)
     const std::string path = frame->GetDocument()->GetPathName();
     {
         CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord&) {
-            PromptAnswer reply;
-            reply.result = IDNO; // no further measurement when the window closes
-            return reply;
-        };
+        prompts.responder = road::AnswerEvery(IDNO); // no further measurement when the window closes
         CScriptedDialogs dialogs;
         dialogs.PressCancel(); // and no comparison of its data
         ASSERT_TRUE(Click(*frame, ID_FILE_CLOSE));
@@ -370,9 +277,9 @@ TEST_F(AveragedRunsRoad, WhereOneRunHasNoLevelTheAveragesAndTheComparisonTakeThe
             SCOPED_TRACE(rpm);
             const double v1 = a->DataValue(r, 0), v2 = b->DataValue(r, 0);
             const double expected = Measured(v2) ? std::sqrt(v1 * v2) : v1;
-            const double map = BusMapValue(subsystem, rpm);
+            const double map = road::BusAveragedLevel(daqIndex, subsystem, rpm, 0);
             EXPECT_NEAR(20.0 * std::log10(map), 20.0 * std::log10(expected), 1e-6);
-            const double energy = BusEnergy(subsystem, rpm);
+            const double energy = road::BusAveragedEnergy(daqIndex, subsystem, rpm, 0);
             ASSERT_GT(energy, 0.0);
             EXPECT_NEAR(10.0 * std::log10(energy / factor), 20.0 * std::log10(map), 1e-6)
                 << "the bus's energy is its map's";

@@ -60,9 +60,7 @@
 #include "planning/ui/DlgExpPlanList.h"
 #include "planning/ui/DlgExpPlanMap.h"
 #include "planning/ui/DlgWizDAQPPMenu.h"
-#include "platform/archive/Archive.h"
 #include "platform/elements/MElement.h"
-#include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/CommandIds.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StringIds.h"
@@ -83,35 +81,8 @@ using C = CFrameCommands;
 constexpr int ID_DAQ_DATA_MANAGEMENT = CommandId::ID_DAQ_DATA_MANAGEMENT;
 constexpr const char* kRemovedSource = "Fr Side Member-L";
 
-// What the project file holds of an object, to tell after a reopening that it came back as it was.
-std::vector<uint8_t> StoredBytes(CObject& object)
-{
-    std::vector<uint8_t> bytes;
-    CMElement::CQuietStore quiet;
-    CArchive ar(&bytes, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-    return bytes;
-}
-
-// The same answer to every prompt that comes.
-PromptAnswer Reply(int result)
-{
-    PromptAnswer answer;
-    answer.result = result;
-    return answer;
-}
-
-// The sheet's page of class T made the active one; null when the sheet has none.
-template <class T>
-T* ActivatePage(CZuDialog& d)
-{
-    auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
-    for (int i = 0; sheet && i < sheet->GetPageCount(); ++i)
-        if (auto* page = dynamic_cast<T*>(sheet->GetPage(i)))
-            return sheet->SetActivePage(page) ? page : nullptr;
-    return nullptr;
-}
+using road::ActivatePage;
+using road::StoredBytes;
 
 class ChangeMarkRoad : public ::testing::Test
 {
@@ -126,7 +97,7 @@ public:
     void TearDown() override
     {
         CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord&) { return Reply(IDNO); };
+        prompts.responder = road::AnswerEvery(IDNO);
         frame.reset();
         CZuRegOptions options(GetOptionsKeyPath().c_str());
         if (options.Open())
@@ -147,11 +118,7 @@ public:
     CTALVODoc& Doc() { return *frame->GetDocument(); }
     CTALVOProject& Container() { return Doc().GetTALVOProject(); }
     std::string Title() const { return frame->windowTitle().toStdString(); }
-    bool TitleMarked() const
-    {
-        const std::string title = Title();
-        return title.find("* - ") != std::string::npos;
-    }
+    bool TitleMarked() const { return road::Marked(*frame); }
 
     // A fresh copy of the sample in a folder of its own, opened with File > Open.
     void OpenFreshSample(const std::string& folder)
@@ -163,10 +130,7 @@ public:
     }
     void OpenProject()
     {
-        CScriptedPrompts prompts;
-        prompts.ChooseFile(project.string());
-        ASSERT_TRUE(Click(ID_FILE_OPEN));
-        ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
+        ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, project.string()));
         ASSERT_FALSE(Doc().IsModified());
         ASSERT_FALSE(TitleMarked()) << Title();
     }
@@ -241,7 +205,7 @@ public:
         dialog.SourceList()->clearSelection();
         items.front()->setSelected(true);
         CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord&) { return Reply(IDYES); };
+        prompts.responder = road::AnswerEvery(IDYES);
         dialog.OnDelete();
         EXPECT_TRUE(dialog.SourceList()->findItems(QString::fromUtf8(source), Qt::MatchExactly).isEmpty());
     }
@@ -379,7 +343,7 @@ public:
                 limits << (*model)[i] << "\t1\t2\n";
         }
         CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+        prompts.responder = road::AnswerEvery(IDOK);
         CScriptedDialogs dialogs;
         dialogs.Then([&](CZuDialog& d) {
             if (chooseDatabase) {
@@ -470,7 +434,7 @@ public:
         {
             CScriptedPrompts prompts;
             prompts.ChooseFile((project.parent_path() / sample::kUniversalFile).string());
-            prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+            prompts.responder = road::AnswerEvery(IDOK);
             CScriptedDialogs dialogs;
             road::AnswerUniversalFileDaqProject(dialogs);
             EXPECT_TRUE(Click(C::ID_NEW_DAQ_PROJECT));
@@ -539,7 +503,7 @@ public:
             return d.PressOK();
         });
         CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+        prompts.responder = road::AnswerEvery(IDOK);
         ASSERT_TRUE(Click(CUFDaqProjectCommands::ID_LOCAL_POINTS));
         EXPECT_EQ(dialogs.Pending(), 0u);
     }
@@ -562,7 +526,7 @@ public:
         dialogs.PressOK();
         CScriptedPrompts prompts;
         prompts.Answer(IDYES);
-        prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+        prompts.responder = road::AnswerEvery(IDOK);
         ASSERT_TRUE(Click(C::ID_DAQ_CALC_OPTIONS_RECALC));
         EXPECT_EQ(dialogs.Pending(), 0u);
         ASSERT_GE(prompts.Count(), 2u);
@@ -794,7 +758,7 @@ TEST_F(ChangeMarkRoad, CancelsAndCommandsThatChangeNothingMarkNothing)
                  })
                  .PressCancel();
              CScriptedPrompts prompts;
-             prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
+             prompts.responder = road::AnswerEvery(IDOK);
              ASSERT_TRUE(t.Click(C::ID_NEW_DAQ_PROJECT));
              EXPECT_EQ(dialogs.Pending(), 0u);
              EXPECT_EQ(t.Container().GetProjectCount(), projects);
@@ -809,7 +773,7 @@ TEST_F(ChangeMarkRoad, CancelsAndCommandsThatChangeNothingMarkNothing)
              // Every dialog and file chooser of the import after the choice is cancelled.
              dialogs.PressCancel();
              CScriptedPrompts prompts;
-             prompts.responder = [](const PromptRecord&) { return Reply(IDCANCEL); };
+             prompts.responder = road::AnswerEvery(IDCANCEL);
              ASSERT_TRUE(t.Click(C::ID_NEW_DAQ_PROJECT));
              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
              EXPECT_EQ(t.Container().GetProjectCount(), projects) << road::Shown(prompts);

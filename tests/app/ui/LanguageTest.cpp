@@ -439,15 +439,6 @@ protected:
                 return found;
         return nullptr;
     }
-    static CMElement* FirstOfType(CMElement* e, int type)
-    {
-        if (!e || e->GetType() == type)
-            return e;
-        for (int i = 0; i < e->GetChildCount(); ++i)
-            if (CMElement* found = FirstOfType(e->GetChild(i), type))
-                return found;
-        return nullptr;
-    }
 
     QTemporaryDir dir;
     fs::path root;
@@ -485,7 +476,7 @@ TEST_F(JapaneseWindows, WindowsOpenedFromTheTreeWriteTheirTextsInJapanese)
          {QStringLiteral("入力パワー [dB (基準 1W)]"), QStringLiteral("入力パワー [Roof]")},
          {QStringLiteral("Input Power [dB (ref=1W)]"), QStringLiteral("Input Power [Roof]")}},
         {"power-contributions",
-         [&]() -> CMElement* { return FirstOfType(Results(), ElementType::PowerContribution); },
+         [&]() -> CMElement* { return road::FirstOfType(Results(), ElementType::PowerContribution); },
          {QStringLiteral("流入元"), QStringLiteral("流入パワー (W)"), QStringLiteral("流出先"),
           QStringLiteral("流出パワー (W)")},
          {QStringLiteral("Flow in from"), QStringLiteral("Inflow Power (W)")}},
@@ -497,7 +488,7 @@ TEST_F(JapaneseWindows, WindowsOpenedFromTheTreeWriteTheirTextsInJapanese)
          {QStringLiteral("Channel Levels [Roof] - Velocity - DAQ1"), QStringLiteral("Velocity [m/s]"),
           QStringLiteral("Freq. [Hz]"), QStringLiteral("Channel Levels [Roof], 1000 RPM")}},
         {"dominant-paths",
-         [&]() -> CMElement* { return FirstOfType(Results(), ElementType::DominantPath); },
+         [&]() -> CMElement* { return road::FirstOfType(Results(), ElementType::DominantPath); },
          {QStringLiteral("ステップ 1")},
          {QStringLiteral("Step 1")}},
         // A window over an element the program named is titled by the names the tree shows of it
@@ -575,7 +566,7 @@ TEST_F(JapaneseWindows, ResultSubMenusAndTreeShowNoEnglishOfTheirOwn)
                     english << popup->title() + QStringLiteral(" > ") + a->text();
         }
     }
-    Select(FirstOfType(Results(), ElementType::RpmResultSet));
+    Select(road::FirstOfType(Results(), ElementType::RpmResultSet));
     if (std::unique_ptr<QMenu> menu{frame->CreateResultContextMenu(frame.get())})
         for (QAction* a : menu->actions())
             if (!a->isSeparator() && EnglishLeft(a->text(), stored))
@@ -641,8 +632,8 @@ std::vector<TreeRow> TreeRows(CMainFrame& frame, int projects)
 // its stored name, and in Japanese again the Japanese one.
 TEST_F(JapaneseWindows, TreeLabelsOfTheProgramAreJapaneseAndStoredNamesStay)
 {
-    CMElement* resultSet = FirstOfType(Results(), ElementType::RpmResultSet);
-    CMElement* hybrid = FirstOfType(Container().GetModelProject(), ElementType::HseaModel);
+    CMElement* resultSet = road::FirstOfType(Results(), ElementType::RpmResultSet);
+    CMElement* hybrid = road::FirstOfType(Container().GetModelProject(), ElementType::HseaModel);
     ASSERT_NE(resultSet, nullptr);
     ASSERT_NE(hybrid, nullptr);
     const auto numberOf = [](const CMElement* e) {
@@ -699,7 +690,7 @@ TEST_F(JapaneseWindows, TreeLabelsOfTheProgramAreJapaneseAndStoredNamesStay)
     QStringList data = SubsystemNames();
     for (int p = 0; p < projects; ++p) {
         data << QString::fromStdString(Container().GetProject(p)->GetName());
-        if (CMElement* vehicle = FirstOfType(Container().GetProject(p), ElementType::ModelData))
+        if (CMElement* vehicle = road::FirstOfType(Container().GetProject(p), ElementType::ModelData))
             data << QString::fromStdString(vehicle->GetName());
     }
     std::sort(data.begin(), data.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
@@ -753,7 +744,7 @@ TEST_F(JapaneseWindows, TreeLabelsOfTheProgramAreJapaneseAndStoredNamesStay)
 // (it is not renamed to its Japanese text); a new name typed is stored as typed.
 TEST_F(JapaneseWindows, ALabelLeftAsShownKeepsItsStoredName)
 {
-    CMElement* resultSet = FirstOfType(Results(), ElementType::RpmResultSet);
+    CMElement* resultSet = road::FirstOfType(Results(), ElementType::RpmResultSet);
     ASSERT_NE(resultSet, nullptr);
     const std::string stored = resultSet->GetName();
     Select(resultSet);
@@ -978,7 +969,7 @@ TEST_F(JapaneseWindows, OrderAndResultWindowsWriteTheirWordsAroundStoredNamesInJ
     QApplication::processEvents();
     cases.push_back({"result-energy", energy->widget(), {"エネルギー [Roof-F] [J]"}, {"Energy [Roof-F] [J]"}});
     // The picker a result command asks on a result set is titled by the set as the tree shows it.
-    CMElement* resultSet = FirstOfType(Results(), ElementType::RpmResultSet);
+    CMElement* resultSet = road::FirstOfType(Results(), ElementType::RpmResultSet);
     ASSERT_NE(resultSet, nullptr);
     Select(resultSet);
     QString resultCaption;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -32,6 +31,7 @@
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/ZuRegOptions.h"
+#include "support/MeasuredRuns.h"
 #include "support/RoadSteps.h"
 #include "support/WidgetShot.h"
 
@@ -189,13 +189,7 @@ TEST(MeasureBySubsystemRoad, WithNoUnitAnsweringTheDialogSaysWhatIsMissing)
     WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
     {
         CScriptedDialogs dialogs;
-        dialogs.Then([](CZuDialog& d) {
-            auto& connection = dynamic_cast<CDlgQMXConnection&>(d);
-            if (auto* address = connection.findChild<QLineEdit*>(QStringLiteral("Address")))
-                address->setText(QStringLiteral("10.0.0.1"));
-            connection.Button(2001)->click();
-            return IDCANCEL;
-        });
+        dialogs.Then(road::ConnectAtTheUnitsAddress());
         ASSERT_TRUE(Click(f.frame, CommandId::ID_QMX_CONNECTION));
     }
     ASSERT_GT(CDAQ::GetMultiInterface()->GetUnitCount(), 0) << "connected";

@@ -12,11 +12,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTabWidget>
-#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -29,7 +27,6 @@
 #include <sstream>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "../../experiments/ui/SimUnits.h"
@@ -62,15 +59,12 @@
 #include "experiments/ui/DlgSensorProperty.h"
 #include "experiments/ui/SensorListCtrl.h"
 #include "experiments/ui/SensorListView.h"
-#include "experiments/ui/DaqProjectCommands.h"
 #include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/ExpTreeView.h"
 #include "experiments/ui/SensorCommands.h"
 #include "experiments/ui/SensorFrame.h"
-#include "platform/qmx/QmxSimLayout.h"
-#include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/ZuRegOptions.h"
 #include "platform/base/Format.h"
@@ -78,7 +72,8 @@
 #include "platform/win/StringTable.h"
 #include "spectral/ZuRpmFunc.h"
 #include "spectral/ZuRpmMultiVecFunc.h"
-#include "support/GdbusCall.h"
+#include "support/BusCalls.h"
+#include "support/MeasuredRuns.h"
 #include "support/ServedOnBus.h"
 #include "support/RoadSteps.h"
 #include "views/ui/QMXDataFrame.h"
@@ -94,13 +89,6 @@ using road::Shown;
 
 constexpr double kRpm = 1000.0;
 const QString kConnection = QStringLiteral("measured-energy-server");
-
-std::optional<PromptAnswer> AnswerOK(const PromptRecord&)
-{
-    PromptAnswer answer;
-    answer.result = IDOK;
-    return answer;
-}
 
 // The text of the grid cell in the row headed by the RPM (the grid with RPM down).
 QString CellAt(QAbstractItemView& grid, double rpm)
@@ -150,69 +138,21 @@ protected:
         road::NewProjectFromSample(*frame, dir.path(), QStringLiteral("EnergyCar"));
         ASSERT_NE(frame->GetDocument(), nullptr);
         CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
-        CSimUnits::DisconnectProgramUnits();
-        WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
-        WriteProfileString("QMX", "IP", "10.0.0.1");
-        {
-            CScriptedPrompts prompts;
-            prompts.ChooseFile((built / sample::kSensorFile).string());
-            ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
-            ASSERT_NE(CSensorFrame::GetInstance(), nullptr);
-            ASSERT_TRUE(CSensorFrame::GetInstance()->OnCommand(ID_SENSOR_IMPORT));
-            ASSERT_NE(container.GetSensorProject()->FindSensor(sample::kMicrophoneId), nullptr) << Shown(prompts);
-        }
-        {
-            CScriptedPrompts prompts;
-            prompts.responder = AnswerOK;
-            CScriptedDialogs dialogs;
-            road::AnswerNewMeasuredDaqProject(dialogs);
-            ASSERT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
-        }
-        daq = road::FirstDaqProject(container, daqIndex);
+        road::PlaceSimulatedUnits();
+        ASSERT_NO_FATAL_FAILURE(road::ImportSensorList(*frame, built / sample::kSensorFile));
+        ASSERT_NE(container.GetSensorProject()->FindSensor(sample::kMicrophoneId), nullptr);
+        daq = road::NewMeasuredDaqProject(*frame, daqIndex);
         ASSERT_NE(daq, nullptr);
-        ASSERT_NE(CDAQ::GetMultiInterface(), nullptr);
-        ASSERT_GT(CDAQ::GetMultiInterface()->GetUnitCount(), 0) << "connected";
-        {
-            CScriptedPrompts prompts;
-            prompts.ChooseFile((built / sample::kChannelFile).string()).Answer(IDOK);
-            ASSERT_TRUE(Click(*frame, CFrameCommands::ID_BLIX_CHANNEL_EXCHANGE));
-        }
+        ASSERT_NO_FATAL_FAILURE(road::ImportUnitChannels(*frame, built / sample::kChannelFile));
         ASSERT_NO_FATAL_FAILURE(SetTarget());
 
         units = std::make_unique<CSimUnits>(1);
         CExpFrame* measuring = nullptr;
         road::MeasureOn(*frame, units->Daq(), measuring);
-        road::Select(*frame, daqIndex, daq);
-        {
-            CScriptedPrompts prompts;
-            CScriptedDialogs dialogs;
-            dialogs.PressCancel(); // the units are not initialised again
-            ASSERT_TRUE(Click(*frame, CDaqProjectCommands::ID_MEASURE_BY_SUBSYSTEM));
-            CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(frame.get());
-            ASSERT_NE(dialog, nullptr) << Shown(prompts);
-            dialog->Data().target->noPictureCheck = 1;
-            dialog->PressOK();
-        }
+        road::MeasureBySubsystem(*frame, daqIndex, daq);
         ASSERT_NE(measuring, nullptr) << "the measurement window opened";
-        CExpDoc* doc = measuring->GetDocument();
-        {
-            CScriptedPrompts prompts;
-            prompts.responder = AnswerOK;
-            ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_START_RUN));
-            ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000));
-            QPointer<CFormProgress> form(CFormProgress::GetInstance());
-            units->Settle();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return form && form->StartButton()->isEnabled(); }, 5000));
-            QTest::mouseClick(form->StartButton(), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    units->AdvanceUs(20000);
-                    return !doc->IsRunActive();
-                },
-                30000));
-        }
-        ASSERT_FALSE(doc->IsModified()) << "the run is saved";
-        CDlgDaqDataCheck::DestroyInstance();
+        ASSERT_NO_FATAL_FAILURE(road::MeasureTheRun(*measuring, *units));
+        ASSERT_FALSE(measuring->GetDocument()->IsModified()) << "the run is saved";
         experiment = FirstChild<CTALVOExp>(*daq);
         ASSERT_NE(experiment, nullptr);
         dataSet = FirstChild<CDAQExperiment>(*experiment);
@@ -226,7 +166,7 @@ protected:
     {
         CScriptedPrompts prompts;
         prompts.ChooseFile(project);
-        prompts.responder = AnswerOK;
+        prompts.responder = road::AnswerEvery(IDOK);
         ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
         ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
         if (said)
@@ -272,35 +212,11 @@ protected:
         EXPECT_FLOAT_EQ(sensor->GetChannelInfo().Sensitivity, QByteArray(sensitivity).toFloat());
     }
 
-    // A member of an object of the bus as a client calls it; its answer.
-    static QString Call(const QString& path, const QString& member, const QStringList& args = {})
-    {
-        const GdbusResult r =
-            GdbusCall(QStringLiteral("ORVEX.Application"), path, QStringLiteral("ORVEX.Automation.") + member, args);
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return r.out;
-    }
-    static QString PathOf(const QString& answer)
-    {
-        return QRegularExpression(QStringLiteral("objectpath '([^']*)'")).match(answer).captured(1);
-    }
-    // The DAQ project's object on the bus.
-    QString DaqOnTheBus()
-    {
-        const QString doc = PathOf(Call(QStringLiteral("/Application"), QStringLiteral("ProjectFile")));
-        return PathOf(Call(doc, QStringLiteral("Project"), {QString::number(daqIndex)}));
-    }
-
     // A subsystem's energy (the cabin's unless another is named) at the RPM in the first band, as
     // the automation client reads it.
     double BusEnergy(const char* subsystem = sample::kResponse)
     {
-        const QString answer = Call(
-            DaqOnTheBus(), QStringLiteral("GetAveragedEnergy"),
-            {QStringLiteral("'%1'").arg(QString::fromUtf8(subsystem)), QStringLiteral("1000"), QStringLiteral("<0>")});
-        const auto m = QRegularExpression(QStringLiteral("<([-+.0-9eE]+)>")).match(answer);
-        EXPECT_TRUE(m.hasMatch()) << answer.toStdString();
-        return m.captured(1).toDouble();
+        return road::BusAveragedEnergy(daqIndex, subsystem, kRpm, 0);
     }
 
     // The level a map of the data set (the cabin's unless another is named) shows at the RPM in
@@ -362,11 +278,8 @@ protected:
 auto OtherTimeWindow(int current)
 {
     return [current](CZuDialog& d) {
-        auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
-        CPPageCalcOptions* page = nullptr;
-        for (int i = 0; sheet && i < sheet->GetPageCount() && !page; ++i)
-            page = dynamic_cast<CPPageCalcOptions*>(sheet->GetPage(i));
-        if (!page || !sheet->SetActivePage(page) || !page->WindowRadio(current == 0 ? 1 : 0))
+        CPPageCalcOptions* page = road::ActivatePage<CPPageCalcOptions>(d);
+        if (!page || !page->WindowRadio(current == 0 ? 1 : 0))
             return d.PressCancel();
         page->WindowRadio(current == 0 ? 1 : 0)->click();
         return d.PressOK();
@@ -476,7 +389,7 @@ TEST_F(MeasuredEnergyRoad, TheBusReadsWhatTheWindowShowsAfterAnImport)
     {
         CScriptedPrompts prompts;
         prompts.ChooseFile((root / sample::kUniversalFile).string());
-        prompts.responder = AnswerOK;
+        prompts.responder = road::AnswerEvery(IDOK);
         CScriptedDialogs dialogs;
         road::AnswerUniversalFileDaqProject(dialogs);
         ASSERT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
@@ -725,13 +638,14 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
     // subsystem data, ExportDAQRawData.
     int exports = 0;
     auto busExport = [&](int point) {
-        const QString measurement = PathOf(Call(DaqOnTheBus(), QStringLiteral("OpenDAQRawData"),
-                                                {QStringLiteral("'%1'").arg(sample::kExcited), QStringLiteral("1")}));
-        const QString excitation =
-            PathOf(Call(measurement, QStringLiteral("SubsystemData"), {QStringLiteral("'%1'").arg(sample::kExcited)}));
+        const QString measurement =
+            road::PathIn(road::CallBus(road::DaqProjectOnTheBus(daqIndex), QStringLiteral("OpenDAQRawData"),
+                                       {QStringLiteral("'%1'").arg(sample::kExcited), QStringLiteral("1")}));
+        const QString excitation = road::PathIn(
+            road::CallBus(measurement, QStringLiteral("SubsystemData"), {QStringLiteral("'%1'").arg(sample::kExcited)}));
         const fs::path file = fs::path(dir.path().toStdString()) / Format("raw%d.txt", ++exports);
-        EXPECT_EQ(Call(excitation, QStringLiteral("ExportDAQRawData"),
-                       {QString::number(point), QString::fromStdString(file.string())}),
+        EXPECT_EQ(road::CallBus(excitation, QStringLiteral("ExportDAQRawData"),
+                                {QString::number(point), QString::fromStdString(file.string())}),
                   QStringLiteral("(true,)"));
         return ReadText(file);
     };
@@ -1032,7 +946,7 @@ TEST_F(MeasuredEnergyRoad, ACopyKilledPartWayIsFinishedOrTakenBackWhenTheProject
     {
         const int window = daq->GetCalcOptions()->GetWindowType();
         CScriptedPrompts prompts;
-        prompts.responder = AnswerOK;
+        prompts.responder = road::AnswerEvery(IDOK);
         CScriptedDialogs dialogs;
         dialogs.Then(OtherTimeWindow(window));
         ASSERT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,12 +62,12 @@
 #include "experiments/ui/ExpTreeView.h"
 #include "experiments/ui/SensorCommands.h"
 #include "experiments/ui/SensorFrame.h"
-#include "platform/qmx/QmxSimLayout.h"
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "app/ui/MainFrame.h"
 #include "platform/ui/ZuChart.h"
 #include "spectral/ZuRpmFunc.h"
 #include "platform/win/ZuRegOptions.h"
+#include "support/MeasuredRuns.h"
 #include "support/RoadSteps.h"
 #include "wiring/WindowServices.h"
 
@@ -79,22 +78,6 @@ using road::DialogsShown;
 using road::Shown;
 
 constexpr int ID_DAQ_DATA_MANAGEMENT = 1091;
-
-// Every message box answered with OK.
-std::optional<PromptAnswer> AnswerOK(const PromptRecord&)
-{
-    PromptAnswer answer;
-    answer.result = IDOK;
-    return answer;
-}
-
-CTALVOExp* FirstExperiment(CDaqProject& daq)
-{
-    for (int i = 0; i < daq.GetChildCount(); ++i)
-        if (auto* experiment = DynamicDowncast<CTALVOExp>(daq.GetChild(i)))
-            return experiment;
-    return nullptr;
-}
 
 // The functions a run-up's data set holds after its calculation with order tracking on.
 std::vector<std::string> MeasuredFunctionNames()
@@ -136,14 +119,6 @@ double LargestShown(QWidget* window)
     }
     return largest;
 }
-
-CDAQExperiment* FirstDataSet(CTALVOExp& experiment)
-{
-    for (int i = 0; i < experiment.GetChildCount(); ++i)
-        if (auto* set = DynamicDowncast<CDAQExperiment>(experiment.GetChild(i)))
-            return set;
-    return nullptr;
-}
 } // namespace
 
 TEST(MeasurementRoad, NewProjectChannelsRunUpSavedAndOpenedAgain)
@@ -160,51 +135,25 @@ TEST(MeasurementRoad, NewProjectChannelsRunUpSavedAndOpenedAgain)
     ASSERT_NE(frame.GetDocument(), nullptr);
     CTALVOProject& container = frame.GetDocument()->GetTALVOProject();
 
-    // A new user's program has no unit connected yet (an earlier test may have left some).
-    CSimUnits::DisconnectProgramUnits();
-    // The simulated system the connection dialog finds: units 00001-00008 on one address.
-    WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
-    WriteProfileString("QMX", "IP", "10.0.0.1");
+    // A new user's program has no unit connected yet (an earlier test may have left some); the
+    // connection dialog finds the simulated system, units 00001-00008 on one address.
+    road::PlaceSimulatedUnits();
     struct Disconnect
     {
         ~Disconnect() { CSimUnits::DisconnectProgramUnits(); }
     } disconnect;
 
     // View > Sensors, then the sensor window's import: the catalogue the channels name.
-    {
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((built / sample::kSensorFile).string());
-        ASSERT_TRUE(Click(frame, ID_SENSOR_VIEW));
-        CSensorFrame* sensors = CSensorFrame::GetInstance();
-        ASSERT_NE(sensors, nullptr);
-        ASSERT_TRUE(sensors->OnCommand(ID_SENSOR_IMPORT));
-        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
-        EXPECT_NE(container.GetSensorProject()->FindSensor(sample::kMicrophoneId), nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(road::ImportSensorList(frame, built / sample::kSensorFile));
+    EXPECT_NE(container.GetSensorProject()->FindSensor(sample::kMicrophoneId), nullptr);
 
     // Project > New DAQ project, measured here: the units connected, the settings confirmed.
-    {
-        CScriptedPrompts prompts;
-        prompts.responder = AnswerOK;
-        CScriptedDialogs dialogs;
-        road::AnswerNewMeasuredDaqProject(dialogs);
-        ASSERT_TRUE(Click(frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
-        EXPECT_EQ(dialogs.Unexpected(), 0u) << DialogsShown(dialogs);
-    }
     int daqIndex = -1;
-    CDaqProject* daq = road::FirstDaqProject(container, daqIndex);
+    CDaqProject* daq = road::NewMeasuredDaqProject(frame, daqIndex);
     ASSERT_NE(daq, nullptr);
-    ASSERT_NE(CDAQ::GetMultiInterface(), nullptr);
-    ASSERT_GT(CDAQ::GetMultiInterface()->GetUnitCount(), 0) << "connected";
 
     // Project > Acquisition unit channels: the assignment of the units the connection reported.
-    {
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((built / sample::kChannelFile).string()).Answer(IDOK);
-        ASSERT_TRUE(Click(frame, CFrameCommands::ID_BLIX_CHANNEL_EXCHANGE));
-        ASSERT_FALSE(prompts.Records().empty());
-        EXPECT_EQ(prompts.Last().text.find("fail"), std::string::npos) << Shown(prompts);
-    }
+    ASSERT_NO_FATAL_FAILURE(road::ImportUnitChannels(frame, built / sample::kChannelFile));
     EXPECT_EQ(container.GetBlixChDB()->GetItemList()->GetSize(), 3);
 
     // View > Target and sources: the cabin is the target, the roof feeds it; the target is the
@@ -250,16 +199,10 @@ TEST(MeasurementRoad, NewProjectChannelsRunUpSavedAndOpenedAgain)
     ASSERT_NE(monitor, nullptr);
     {
         CScriptedPrompts prompts;
-        prompts.responder = AnswerOK;
-        ASSERT_TRUE(measuring->IsCommandEnabled(CExpTreeView::ID_START_RUN));
-        ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_START_RUN));
-        ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000)) << "progress shown";
-        QPointer<CFormProgress> form(CFormProgress::GetInstance());
-        units.Settle();
+        prompts.responder = road::AnswerEvery(IDOK);
         // Start is there at once; the window says "<< Start >>" when its poll finds every unit ready.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return form && form->StartButton()->isEnabled() && form->StatusText() == "<< Start >>"; }, 5000))
-            << "ready";
+        QPointer<CFormProgress> form = road::StartMeasurement(*measuring, units);
+        ASSERT_FALSE(form.isNull());
         units.AdvanceUs(3000000);
         QTest::qWait(0);
         EXPECT_EQ(units.Daq()->GetLiveSampleCount(), 0) << "sampled before Start";
@@ -315,9 +258,9 @@ TEST(MeasurementRoad, NewProjectChannelsRunUpSavedAndOpenedAgain)
     CDlgRealTimeMonitor::DestroyInstance();
 
     // The DAQ project holds the experiment, its data set has its measurement file.
-    CTALVOExp* experiment = FirstExperiment(*daq);
+    CTALVOExp* experiment = road::FirstChild<CTALVOExp>(*daq);
     ASSERT_NE(experiment, nullptr);
-    CDAQExperiment* dataSet = FirstDataSet(*experiment);
+    CDAQExperiment* dataSet = road::FirstChild<CDAQExperiment>(*experiment);
     ASSERT_NE(dataSet, nullptr);
     const std::string file = CDAQIO::GetDaqFilePath(dataSet);
     EXPECT_TRUE(fs::exists(file)) << file;
@@ -380,19 +323,8 @@ TEST(MeasurementRoad, NewProjectChannelsRunUpSavedAndOpenedAgain)
     // The measurement windows closed as a user closes them: the measuring one asks whether to
     // measure on (No) and then offers the comparison of the data, closed unused.
     {
-        CScriptedPrompts prompts;
-        prompts.Answer(IDNO);
-        CScriptedDialogs dialogs;
-        dialogs.PressCancel();
-        const std::vector<CExpFrame*> open = CExpFrame::OpenFrames();
-        for (CExpFrame* window : open) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-                sub->close();
-            else
-                window->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+        const std::vector<PromptRecord> asked = road::CloseMeasurementWindows();
+        EXPECT_LE(asked.size(), 1u) << Shown(asked);
     }
     EXPECT_TRUE(CExpFrame::OpenFrames().empty());
     EXPECT_EQ(dataSet->GetUseFlag(), 1) << "measured data are used";
@@ -406,23 +338,8 @@ TEST(MeasurementRoad, NewProjectChannelsRunUpSavedAndOpenedAgain)
     }
     const std::string saved = frame.GetDocument()->GetPathName();
     ASSERT_FALSE(saved.empty());
-    {
-        CScriptedPrompts prompts;
-        prompts.ChooseFile(saved);
-        ASSERT_TRUE(Click(frame, ID_FILE_OPEN));
-        ASSERT_NE(frame.GetDocument(), nullptr) << Shown(prompts);
-        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
-    }
-    CTALVOProject& reopened = frame.GetDocument()->GetTALVOProject();
-    daq = nullptr;
-    for (int i = 0; i < reopened.GetProjectCount() && !daq; ++i)
-        if ((daq = DynamicDowncast<CDaqProject>(reopened.GetProject(i))))
-            daqIndex = i;
-    ASSERT_NE(daq, nullptr);
-    experiment = FirstExperiment(*daq);
-    ASSERT_NE(experiment, nullptr);
-    dataSet = FirstDataSet(*experiment);
-    ASSERT_NE(dataSet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(frame, saved));
+    ASSERT_NO_FATAL_FAILURE(road::FirstMeasuredRun(frame, daq, daqIndex, experiment, dataSet));
 
     // In the project window below the data set: the maps over RPM and over order and the channel
     // levels; each opens in its window, which shows the measured levels.
@@ -507,21 +424,10 @@ struct CMeasuredRoad
         road::ShowFrame(frame);
         ASSERT_NO_FATAL_FAILURE(road::NewProjectFromSample(frame, dir.path(), QStringLiteral("RoadCar")));
         container = &frame.GetDocument()->GetTALVOProject();
-        CSimUnits::DisconnectProgramUnits();
-        WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
-        WriteProfileString("QMX", "IP", "10.0.0.1");
+        road::PlaceSimulatedUnits();
         ASSERT_NO_FATAL_FAILURE(road::SetTargetAndSource(frame, sample::kResponse, sample::kExcited));
-        {
-            CScriptedPrompts prompts;
-            prompts.responder = AnswerOK;
-            CScriptedDialogs dialogs;
-            road::AnswerNewMeasuredDaqProject(dialogs);
-            ASSERT_TRUE(Click(frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
-            EXPECT_EQ(dialogs.Unexpected(), 0u) << DialogsShown(dialogs);
-        }
-        daq = road::FirstDaqProject(*container, daqIndex);
+        daq = road::NewMeasuredDaqProject(frame, daqIndex);
         ASSERT_NE(daq, nullptr);
-        ASSERT_GT(CDAQ::GetMultiInterface()->GetUnitCount(), 0) << "connected";
         if (imported) {
             ASSERT_NO_FATAL_FAILURE(Import());
         }
@@ -529,23 +435,9 @@ struct CMeasuredRoad
     // View > Sensors, Import Sensor List...; Project > Acquisition Unit Channels: the sample's files.
     void Import()
     {
-        {
-            CScriptedPrompts prompts;
-            prompts.ChooseFile((built / sample::kSensorFile).string());
-            ASSERT_TRUE(Click(frame, ID_SENSOR_VIEW));
-            CSensorFrame* sensors = CSensorFrame::GetInstance();
-            ASSERT_NE(sensors, nullptr);
-            ASSERT_TRUE(sensors->OnCommand(ID_SENSOR_IMPORT));
-            EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
-            ASSERT_NE(container->GetSensorProject()->FindSensor(sample::kMicrophoneId), nullptr);
-        }
-        {
-            CScriptedPrompts prompts;
-            prompts.ChooseFile((built / sample::kChannelFile).string()).Answer(IDOK);
-            ASSERT_TRUE(Click(frame, CFrameCommands::ID_BLIX_CHANNEL_EXCHANGE));
-            ASSERT_FALSE(prompts.Records().empty());
-            EXPECT_EQ(prompts.Last().text.find("fail"), std::string::npos) << Shown(prompts);
-        }
+        ASSERT_NO_FATAL_FAILURE(road::ImportSensorList(frame, built / sample::kSensorFile));
+        ASSERT_NE(container->GetSensorProject()->FindSensor(sample::kMicrophoneId), nullptr);
+        ASSERT_NO_FATAL_FAILURE(road::ImportUnitChannels(frame, built / sample::kChannelFile));
         road::Select(frame, daqIndex, daq);
     }
     // View > Measurement by Subsystem...; the units' initialisation asked about first when asked.
@@ -667,15 +559,11 @@ TEST(MeasurementRoad, EscapeOrTheCloseButtonInTheSamplingWindowCancelsTheRun)
     for (const bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "Escape" : "the close button");
         CScriptedPrompts prompts;
-        prompts.responder = AnswerOK;
+        prompts.responder = road::AnswerEvery(IDOK);
         for (int id : buttons)
             ASSERT_TRUE(shown(id)) << id;
-        ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_START_RUN));
-        ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000)) << "progress shown";
-        QPointer<CFormProgress> form(CFormProgress::GetInstance());
-        units.Settle();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return form && form->StartButton()->isEnabled() && form->StatusText() == "<< Start >>"; }, 5000));
+        QPointer<CFormProgress> form = road::StartMeasurement(*measuring, units);
+        ASSERT_FALSE(form.isNull());
         for (int id : buttons)
             EXPECT_FALSE(shown(id)) << id << " during the run";
         if (escape)
@@ -701,13 +589,9 @@ TEST(MeasurementRoad, EscapeOrTheCloseButtonInTheSamplingWindowCancelsTheRun)
     // The record the cancelled runs left is the next run's: measured, it holds its measurement file.
     {
         CScriptedPrompts prompts;
-        prompts.responder = AnswerOK;
-        ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_START_RUN));
-        ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000));
-        QPointer<CFormProgress> form(CFormProgress::GetInstance());
-        units.Settle();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return form && form->StartButton()->isEnabled() && form->StatusText() == "<< Start >>"; }, 5000));
+        prompts.responder = road::AnswerEvery(IDOK);
+        QPointer<CFormProgress> form = road::StartMeasurement(*measuring, units);
+        ASSERT_FALSE(form.isNull());
         QTest::mouseClick(form->StartButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -718,9 +602,9 @@ TEST(MeasurementRoad, EscapeOrTheCloseButtonInTheSamplingWindowCancelsTheRun)
     }
     CDlgDaqDataCheck::DestroyInstance();
     EXPECT_EQ(road.Records(), before);
-    CTALVOExp* experiment = FirstExperiment(*road.daq);
+    CTALVOExp* experiment = road::FirstChild<CTALVOExp>(*road.daq);
     ASSERT_NE(experiment, nullptr);
-    CDAQExperiment* record = FirstDataSet(*experiment);
+    CDAQExperiment* record = road::FirstChild<CDAQExperiment>(*experiment);
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(fs::exists(CDAQIO::GetDaqFilePath(record))) << "measured";
     for (int id : buttons)

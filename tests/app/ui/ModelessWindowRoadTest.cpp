@@ -225,15 +225,6 @@ public:
         return road::FirstDaqProject(Container(), index);
     }
     CTALVOExp* Experiment() { return Daq() ? road::FirstChild<CTALVOExp>(*Daq()) : nullptr; }
-    CMElement* FirstOfType(CMElement* e, int type)
-    {
-        if (!e || e->GetType() == type)
-            return e;
-        for (int i = 0; i < e->GetChildCount(); ++i)
-            if (CMElement* found = FirstOfType(e->GetChild(i), type))
-                return found;
-        return nullptr;
-    }
     // The analysis project on which the command is offered, selected; the SPL comparisons by
     // single input powers are offered once the user turned them on in the options.
     CBaseProject* AnalysisOffering(int command)
@@ -531,7 +522,7 @@ std::vector<CRow> Rows()
                     [](ModelessWindowRoad& r) {
                         COpened opened;
                         opened.project = r.Results();
-                        opened.element = r.FirstOfType(opened.project, ElementType::Spl);
+                        opened.element = road::FirstOfType(opened.project, ElementType::Spl);
                         r.Select(opened.element);
                         opened.window = r.ByCommand(Res::ID_COMPARE_WITH_RESULT);
                         return opened;
@@ -541,7 +532,7 @@ std::vector<CRow> Rows()
                     [](ModelessWindowRoad& r) {
                         COpened opened;
                         opened.project = r.Results();
-                        opened.element = r.FirstOfType(opened.project, ElementType::PowerContribution);
+                        opened.element = road::FirstOfType(opened.project, ElementType::PowerContribution);
                         r.Select(opened.element);
                         opened.window = r.ByCommand(View::ID_VIEW_POWER_CONTRIBUTION);
                         return opened;

@@ -65,29 +65,16 @@ public:
     void TearDown() override
     {
         CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord&) {
-            PromptAnswer no;
-            no.result = IDNO;
-            return no;
-        };
+        prompts.responder = road::AnswerEvery(IDNO);
         frame.reset();
     }
 
     bool Click(int id) { return road::Click(*frame, id); }
     CTALVOProject& Container() { return frame->GetDocument()->GetTALVOProject(); }
-    bool TitleMarked() const { return frame->windowTitle().toStdString().find("* - ") != std::string::npos; }
+    bool TitleMarked() const { return road::Marked(*frame); }
 
     // A fresh copy of the sample in a folder of its own, opened with File > Open.
-    void OpenFreshSample(const std::string& folder)
-    {
-        const fs::path at = root / folder;
-        ASSERT_TRUE(road::CopyBuiltSample(at));
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((at / "sample.orv").string());
-        ASSERT_TRUE(Click(ID_FILE_OPEN));
-        ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
-        ASSERT_FALSE(TitleMarked());
-    }
+    void OpenFreshSample(const std::string& folder) { road::OpenFreshSample(*frame, root / folder); }
 
     // Planning > Experiment Plans..., the plan of that name selected.
     CDlgExpPlanList* PlanList(const std::string& name = sample::kPlanName)
@@ -163,12 +150,7 @@ public:
     std::vector<std::string> ExportedSheet(const std::string& sheet)
     {
         const std::string path = (root / ("plans" + std::to_string(++exports) + ".xlsx")).string();
-        {
-            CScriptedPrompts prompts;
-            prompts.ChooseFile(path);
-            EXPECT_TRUE(Click(P::ID_EXPORT_PLANS));
-            EXPECT_EQ(prompts.Unexpected(), 0u) << road::Shown(prompts);
-        }
+        road::ExportPlans(*frame, path);
         CExcelWrapper excel;
         excel.Create(false);
         std::vector<std::string> cells;

@@ -11,10 +11,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,24 +44,22 @@
 #include "calculation/ui/PPageLocalPoint.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/ExpProject.h"
-#include "experiments/ui/DaqProjectCommands.h"
 #include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/ExpTreeView.h"
-#include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
 #include "platform/elements/ZuVecFunc.h"
 #include "platform/gfx/OctaveManager.h"
-#include "platform/qmx/QmxSimLayout.h"
-#include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/CommandIds.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/ZuRegOptions.h"
 #include "spectral/ZuRpmFunc.h"
 #include "spectral/ZuRpmMultiVecFunc.h"
-#include "support/GdbusCall.h"
+#include "support/BusCalls.h"
+#include "support/MapLevels.h"
+#include "support/MeasuredRuns.h"
 #include "support/RoadSteps.h"
 #include "support/ServedOnBus.h"
 #include "views/ui/TALDataDoc.h"
@@ -82,17 +77,6 @@ constexpr double kRpm = 1000.0;
 constexpr double kBand = 100.0; // Hz
 const QString kConnection = QStringLiteral("recalculation-road-server");
 
-// What the project file holds of an element.
-std::vector<uint8_t> StoredBytes(CObject& object)
-{
-    std::vector<uint8_t> bytes;
-    CMElement::CQuietStore quiet;
-    CArchive ar(&bytes, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-    return bytes;
-}
-
 // The functions a data set holds (its maps, channel levels and order levels), by name, as the
 // project file holds them; its measured-data tree is not one of them.
 using Functions = std::map<std::string, std::vector<uint8_t>>;
@@ -101,7 +85,7 @@ Functions FunctionsOf(CDAQExperiment& set)
     Functions functions;
     for (int i = 0; i < set.GetChildCount(); ++i)
         if (CMElement* child = set.GetChild(i); !DynamicDowncast<CExpProject>(child))
-            functions[child->GetName()] = StoredBytes(*child);
+            functions[child->GetName()] = road::StoredBytes(*child);
     return functions;
 }
 
@@ -130,29 +114,10 @@ std::vector<double> PointLevels(CDAQExperiment& set, const char* subsystem, int 
     return levels;
 }
 
-int IndexOf(const std::vector<double>& axis, double value)
-{
-    for (size_t i = 0; i < axis.size(); ++i)
-        if (std::fabs(axis[i] - value) < 1e-6 * std::max(1.0, value))
-            return static_cast<int>(i);
-    return -1;
-}
-
-// The sheet's page of class T made the active one; null when the sheet has none.
-template <class T>
-T* ActivatePage(CZuDialog& d)
-{
-    auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
-    for (int i = 0; sheet && i < sheet->GetPageCount(); ++i)
-        if (auto* page = dynamic_cast<T*>(sheet->GetPage(i)))
-            return sheet->SetActivePage(page) ? page : nullptr;
-    return nullptr;
-}
-
 // On the Local Points page: the roof's second local point unticked.
 void UntickRoofsSecondPoint(CZuDialog& d)
 {
-    auto* page = ActivatePage<CPPageLocalPoint>(d);
+    auto* page = road::ActivatePage<CPPageLocalPoint>(d);
     ASSERT_NE(page, nullptr);
     page->EnsureInitialized();
     QTreeWidget* tree = page->Tree();
@@ -170,7 +135,7 @@ void UntickRoofsSecondPoint(CZuDialog& d)
 std::function<void(CZuDialog&)> HighPass(const char* hz)
 {
     return [hz](CZuDialog& d) {
-        auto* page = ActivatePage<CPPageCalcOptions>(d);
+        auto* page = road::ActivatePage<CPPageCalcOptions>(d);
         ASSERT_NE(page, nullptr);
         d.show();
         page->CornerEdit()->setFocus();
@@ -178,13 +143,6 @@ std::function<void(CZuDialog&)> HighPass(const char* hz)
         QTest::keyClicks(page->CornerEdit(), QString::fromLatin1(hz));
         ASSERT_EQ(page->CornerEdit()->text(), QString::fromLatin1(hz));
     };
-}
-
-std::optional<PromptAnswer> Reply(int result)
-{
-    PromptAnswer answer;
-    answer.result = result;
-    return answer;
 }
 
 class RecalculationRoad : public ::testing::Test
@@ -212,7 +170,7 @@ protected:
         served.Stop();
         {
             CScriptedPrompts prompts;
-            prompts.responder = [](const PromptRecord&) { return Reply(IDNO); };
+            prompts.responder = road::AnswerEvery(IDNO);
             frame.reset();
         }
         CSimUnits::DisconnectProgramUnits();
@@ -227,7 +185,7 @@ protected:
             [this](int checkUnsaved) { return frame->OpenDAQSystemView(checkUnsaved); });
     }
 
-    bool Marked() const { return frame->windowTitle().contains(QStringLiteral("* - ")); }
+    bool Marked() const { return road::Marked(*frame); }
     std::string Title() const { return frame->windowTitle().toStdString(); }
 
     // A fresh copy of the sample in a folder of its own, opened with File > Open.
@@ -238,11 +196,7 @@ protected:
     }
     void Open(const std::string& project)
     {
-        CScriptedPrompts prompts;
-        prompts.ChooseFile(project);
-        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
-        ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
-        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+        ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, project));
         road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
         ASSERT_FALSE(Marked()) << Title();
     }
@@ -258,7 +212,7 @@ protected:
     {
         CScriptedPrompts prompts;
         prompts.responder = [save](const PromptRecord& asked) {
-            return Reply(asked.stringId == IDS_SAVE_PROJECT_CHANGES ? save : IDNO);
+            return road::Answer(asked.stringId == IDS_SAVE_PROJECT_CHANGES ? save : IDNO);
         };
         ASSERT_TRUE(Click(*frame, ID_FILE_CLOSE));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -305,7 +259,7 @@ protected:
         });
         CScriptedPrompts prompts;
         prompts.responder = [all](const PromptRecord& asked) {
-            return Reply(asked.stringId == IDS_RECALC_AFTER_OPTIONS ? all : IDOK);
+            return road::Answer(asked.stringId == IDS_RECALC_AFTER_OPTIONS ? all : IDOK);
         };
         EXPECT_TRUE(Click(*frame, C::ID_DAQ_CALC_OPTIONS_RECALC));
         EXPECT_EQ(dialogs.Pending(), 0u);
@@ -317,137 +271,22 @@ protected:
     // experiment in the project tree, the subsystem picked. The map window in front.
     CTALDataFrame* OpenExperimentMap(const char* subsystem)
     {
-        road::Select(*frame, daqIndex, experiment);
-        CScriptedPrompts prompts;
-        CScriptedDialogs dialogs;
-        dialogs.Then(road::PickSubsystem(subsystem));
-        EXPECT_TRUE(Click(*frame, ID_OPEN_SELECTION));
-        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-        EXPECT_EQ(dialogs.Pending(), 0u);
-        QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
-        auto* map = window ? qobject_cast<CTALDataFrame*>(window->widget()) : nullptr;
+        CTALDataFrame* map = road::OpenExperiment(*frame, daqIndex, *experiment, subsystem).map;
         EXPECT_NE(map, nullptr);
-        if (map) {
-            EXPECT_EQ(map->GetTALDocument()->GetFunction(), experiment->GetAveragedData());
-        }
         return map;
     }
     // The level (dB) the map window shows at the RPM in the band.
-    static double ShownLevel(CTALDataFrame& window)
-    {
-        const CZuRpmFunc* map = window.GetTALDocument()->GetFunction();
-        const int r = map ? IndexOf(map->GetRpmArray(), kRpm) : -1;
-        const int k = map ? IndexOf(map->GetFreqArray(), kBand) : -1;
-        EXPECT_GE(r, 0);
-        EXPECT_GE(k, 0);
-        if (r < 0 || k < 0)
-            return 0.0;
-        window.GetSelectView()->SelectSubset(r);
-        QCoreApplication::processEvents();
-        const QAbstractItemModel& grid = *window.GetTableView()->model();
-        bool number = false;
-        const double level = grid.data(grid.index(k, 0)).toString().toDouble(&number);
-        EXPECT_TRUE(number) << grid.data(grid.index(k, 0)).toString().toStdString();
-        return level;
-    }
-
-    // A member of an object of the bus as a client calls it; its answer.
-    static QString Call(const QString& path, const QString& member, const QStringList& args = {})
-    {
-        const GdbusResult r =
-            GdbusCall(QStringLiteral("ORVEX.Application"), path, QStringLiteral("ORVEX.Automation.") + member, args);
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return r.out;
-    }
-    static QString PathOf(const QString& answer)
-    {
-        return QRegularExpression(QStringLiteral("objectpath '([^']*)'")).match(answer).captured(1);
-    }
-    static double NumberOf(const QString& answer)
-    {
-        const auto m = QRegularExpression(QStringLiteral("[(<]([-+]?[0-9][-+.0-9eE]*)[,>)]")).match(answer);
-        EXPECT_TRUE(m.hasMatch()) << answer.toStdString();
-        return m.captured(1).toDouble();
-    }
-    QString DaqOnTheBus()
-    {
-        const QString doc = PathOf(Call(QStringLiteral("/Application"), QStringLiteral("ProjectFile")));
-        return PathOf(Call(doc, QStringLiteral("Project"), {QString::number(daqIndex)}));
-    }
-    // The roof's averaged map over the bus, at the RPM in the band k.
-    double BusMapValue(int k)
-    {
-        const QString map =
-            PathOf(Call(DaqOnTheBus(), QStringLiteral("GetAveragedResultData"), {QStringLiteral("'Roof'")}));
-        EXPECT_FALSE(map.isEmpty());
-        const int row = static_cast<int>(NumberOf(Call(map, QStringLiteral("RpmIndex"), {QString::number(kRpm)})));
-        EXPECT_GE(row, 0);
-        return NumberOf(Call(map, QStringLiteral("Value"), {QString::number(row), QString::number(k)}));
-    }
-    // The roof's averaged energy over the bus, at the RPM in band k.
-    double BusEnergy(int k)
-    {
-        return NumberOf(Call(DaqOnTheBus(), QStringLiteral("GetAveragedEnergy"),
-                             {QStringLiteral("'Roof'"), QString::number(kRpm), QStringLiteral("<%1>").arg(k)}));
-    }
+    static double ShownLevel(CTALDataFrame& window) { return road::ShownLevel(window, kRpm, kBand); }
 
     // A second run of the experiment measured on the simulated units the sample's channel
     // assignment names: the experiment selected, View > Measurement by Subsystem..., OK; Start
     // Measurement, Start; the data check and the measurement window closed; File > Save.
     void MeasureASecondRun()
     {
-        CSimUnits::DisconnectProgramUnits();
-        WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
-        WriteProfileString("QMX", "IP", "10.0.0.1");
-        ASSERT_TRUE(CSimUnits::ConnectProgramUnit());
+        ASSERT_NO_FATAL_FAILURE(road::ConnectSimulatedUnits());
         units = std::make_unique<CSimUnits>(1);
         road::MeasureOn(*frame, units->Daq(), measuring);
-        road::Select(*frame, daqIndex, experiment);
-        {
-            CScriptedPrompts prompts;
-            CScriptedDialogs dialogs;
-            dialogs.PressCancel(); // the units are not initialised again
-            ASSERT_TRUE(Click(*frame, CDaqProjectCommands::ID_MEASURE_BY_SUBSYSTEM));
-            CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(frame.get());
-            ASSERT_NE(dialog, nullptr) << Shown(prompts);
-            if (dialog->Data().target)
-                dialog->Data().target->noPictureCheck = 1;
-            dialog->PressOK();
-        }
-        ASSERT_NE(measuring, nullptr) << "the measurement window opened";
-        QPointer<CExpFrame> window(measuring);
-        CExpDoc* doc = measuring->GetDocument();
-        {
-            CScriptedPrompts prompts;
-            prompts.responder = [](const PromptRecord&) { return Reply(IDOK); };
-            ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_START_RUN));
-            ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000));
-            QPointer<CFormProgress> form(CFormProgress::GetInstance());
-            units->Settle();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return form && form->StartButton()->isEnabled(); }, 5000));
-            QTest::mouseClick(form->StartButton(), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    units->AdvanceUs(20000);
-                    return !doc->IsRunActive();
-                },
-                30000));
-        }
-        ASSERT_FALSE(doc->IsModified()) << "the run is stored";
-        CDlgDaqDataCheck::DestroyInstance();
-        {
-            // "Open a new measurement with these experiments?" No, and what follows cancelled.
-            CScriptedPrompts prompts;
-            prompts.responder = [](const PromptRecord&) { return Reply(IDNO); };
-            CScriptedDialogs dialogs;
-            dialogs.PressCancel();
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(measuring->parentWidget()))
-                sub->close();
-            else
-                measuring->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        EXPECT_TRUE(window.isNull()) << "the measurement window closed";
+        ASSERT_NE(road::MeasureASecondRun(*frame, daqIndex, *experiment, *units), nullptr);
         measuring = nullptr;
         OpenWindowsOnTheFrame();
         ASSERT_EQ(experiment->GetChildCount(), 2) << "the sample's run and the new one";
@@ -530,16 +369,16 @@ TEST_F(RecalculationRoad, ADataSetsOwnOptionsChosenInDataManagementAreTakenInByT
         // The bus reads what the data set now holds.
         const CZuRpmFunc* roof = dataSet->FindRpmFuncByName(sample::kExcited);
         ASSERT_NE(roof, nullptr);
-        const int r = IndexOf(roof->GetRpmArray(), kRpm);
-        const int k = IndexOf(roof->GetFreqArray(), kBand);
+        const int r = road::IndexOn(roof->GetRpmArray(), kRpm);
+        const int k = road::IndexOn(roof->GetFreqArray(), kBand);
         ASSERT_GE(r, 0);
         ASSERT_GE(k, 0);
-        ASSERT_EQ(IndexOf(daq->GetOctaveManager()->GetFreqArray(), kBand), k) << "the bus's bands are the map's";
+        ASSERT_EQ(road::IndexOn(daq->GetOctaveManager()->GetFreqArray(), kBand), k) << "the bus's bands are the map's";
         const double level = roof->DataValue(r, k);
         ASSERT_GT(level, 0.0);
-        EXPECT_NEAR(BusMapValue(k), level, 1e-9 * level);
+        EXPECT_NEAR(road::BusAveragedLevel(daqIndex, sample::kExcited, kRpm, k), level, 1e-9 * level);
         const double energy = level * level * daq->GetSubsystemEnergyFactor(sample::kExcited);
-        EXPECT_NEAR(BusEnergy(k), energy, 1e-6 * energy);
+        EXPECT_NEAR(road::BusAveragedEnergy(daqIndex, sample::kExcited, kRpm, k), energy, 1e-6 * energy);
 
         if (c.mapsChange) {
             // The roof's map is its one local point left, every cell of it: no longer the mean of
@@ -603,8 +442,7 @@ TEST_F(RecalculationRoad, TheExperimentsMapWindowNeverShowsAnAverageItsRunsNoLon
         if (runs == 1) {
             const CZuRpmFunc* map = dataSet->FindRpmFuncByName(sample::kExcited);
             ASSERT_NE(map, nullptr);
-            const double value = map->DataValue(IndexOf(map->GetRpmArray(), kRpm), IndexOf(map->GetFreqArray(), kBand));
-            EXPECT_NEAR(now, 20.0 * std::log10(value), 0.006) << "one run: its own map";
+            EXPECT_NEAR(now, 20.0 * std::log10(road::HeldLevel(*map, kRpm, kBand)), 0.006) << "one run: its own map";
         }
 
         // OK as the options open: every map comes out as it is held, and the window stays with
@@ -642,8 +480,8 @@ TEST_F(RecalculationRoad, TheExperimentsMapWindowNeverShowsAnAverageItsRunsNoLon
             ASSERT_FALSE(window.isNull());
             const CZuRpmFunc* map = dataSet->FindRpmFuncByName(sample::kExcited);
             ASSERT_NE(map, nullptr);
-            const double value = map->DataValue(IndexOf(map->GetRpmArray(), kRpm), IndexOf(map->GetFreqArray(), kBand));
-            EXPECT_NEAR(ShownLevel(*window), 20.0 * std::log10(value), 0.006) << "the first run alone";
+            EXPECT_NEAR(ShownLevel(*window), 20.0 * std::log10(road::HeldLevel(*map, kRpm, kBand)), 0.006)
+                << "the first run alone";
         }
         ASSERT_NO_FATAL_FAILURE(Close(IDNO));
     }

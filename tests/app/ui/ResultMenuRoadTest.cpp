@@ -13,7 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -45,7 +44,7 @@
 #include "platform/win/StringTable.h"
 #include "spectral/ZuRpmFunc.h"
 #include "spectral/ZuRpmResultData.h"
-#include "support/GdbusCall.h"
+#include "support/BusCalls.h"
 #include "support/PrivateSessionBus.h"
 #include "support/RoadSteps.h"
 #include "calculation/ui/DlgSelectSubsystem.h"
@@ -68,11 +67,7 @@ protected:
         ASSERT_TRUE(road::CopyBuiltSample(root)) << "no sample project was built";
         frame = std::make_unique<CMainFrame>();
         road::ShowFrame(*frame);
-        // File > Open, the sample chosen in the file chooser.
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((root / "sample.orv").string());
-        ASSERT_TRUE(road::Click(*frame, ID_FILE_OPEN));
-        ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
+        ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
         CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
         for (int i = 0; i < container.GetProjectCount() && !results; ++i)
             if (container.GetProject(i)->GetName() == sample::kResultsProjectName)
@@ -352,26 +347,12 @@ TEST_F(ResultRoad, TheAveragedEnergyOverTheBusIsTheInputEnergyShownInTheWindow)
     CAutomationService service(
         host, false, QDBusConnection::connectToBus(guard.bus.Address(), QStringLiteral("result-road-server")));
     ASSERT_TRUE(service.RegisterAppActiveObject());
-    const auto call = [](const QString& path, const QString& member, const QStringList& args = {}) {
-        const GdbusResult r =
-            GdbusCall(QStringLiteral("ORVEX.Application"), path, QStringLiteral("ORVEX.Automation.") + member, args);
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return r.out;
-    };
-    const auto pathOf = [](const QString& answer) {
-        return QRegularExpression(QStringLiteral("objectpath '([^']*)'")).match(answer).captured(1);
-    };
-    const QString doc = pathOf(call(QStringLiteral("/Application"), QStringLiteral("ProjectFile")));
-    ASSERT_FALSE(doc.isEmpty());
-    const QString daq = pathOf(call(doc, QStringLiteral("Project"), {QStringLiteral("1")}));
+    const int daqIndex = 1;
+    const QString daq = road::DaqProjectOnTheBus(daqIndex);
     ASSERT_FALSE(daq.isEmpty());
-    EXPECT_EQ(call(daq, QStringLiteral("FreqEx"), {QStringLiteral("0")}).trimmed(), QStringLiteral("(100.0,)"));
-    const QString answer = call(daq, QStringLiteral("GetAveragedEnergy"),
-                                {QStringLiteral("'Roof'"), QStringLiteral("1000"), QStringLiteral("<0>")});
-    const auto m = QRegularExpression(QStringLiteral("<([-+.0-9eE]+)>")).match(answer);
-    ASSERT_TRUE(m.hasMatch()) << answer.toStdString();
-    const double energy = m.captured(1).toDouble();
-    EXPECT_GT(energy, 0.0);
+    EXPECT_EQ(road::CallBus(daq, QStringLiteral("FreqEx"), {QStringLiteral("0")}).trimmed(), QStringLiteral("(100.0,)"));
+    const double energy = road::BusAveragedEnergy(daqIndex, sample::kExcited, 1000.0, 0);
+    ASSERT_GT(energy, 0.0);
 
     // The roof's input energy opened from the tree: the window lists the bands with the first,
     // 100 Hz, chosen, and shows its energy over RPM, in decibels referred to 1 J.

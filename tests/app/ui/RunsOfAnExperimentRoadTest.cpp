@@ -10,8 +10,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -22,11 +20,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,7 +48,6 @@
 #include "experiments/ExpInfo.h"
 #include "experiments/ExpProject.h"
 #include "experiments/RPMSignalData.h"
-#include "experiments/ui/DaqProjectCommands.h"
 #include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
@@ -62,10 +56,11 @@
 #include "platform/elements/ElementType.h"
 #include "platform/elements/StoredState.h"
 #include "platform/elements/ZuVecFunc.h"
-#include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "spectral/ZuRpmFunc.h"
+#include "support/MapLevels.h"
+#include "support/MeasuredRuns.h"
 #include "support/RoadSteps.h"
 
 namespace {
@@ -140,23 +135,6 @@ void ExpectTheMapsOfAFullCalculation(CDAQExperiment& set)
     }
 }
 
-std::string Bytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-// The page of a property sheet, made the active one; null when the sheet has none.
-template <class T>
-T* ActivatePage(CZuDialog& d)
-{
-    auto* sheet = dynamic_cast<CZuPropertySheet*>(&d);
-    for (int i = 0; sheet && i < sheet->GetPageCount(); ++i)
-        if (auto* page = dynamic_cast<T*>(sheet->GetPage(i)))
-            return sheet->SetActivePage(page) ? page : nullptr;
-    return nullptr;
-}
-
 // The sample opened from a copy of the built one, the simulated units connected to the program and
 // the measurement windows put on units whose time the test moves on.
 class RunsOfAnExperimentRoad : public ::testing::Test
@@ -164,19 +142,13 @@ class RunsOfAnExperimentRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const fs::path built = fs::path(ORVEX_BINARY_DIR) / "samples";
-        if (!fs::exists(built / "sample.orv"))
+        root = fs::path(dir.path().toStdString());
+        if (!road::CopySampleAlone(root))
             GTEST_SKIP() << "no sample project was built";
         road::StartProgram();
-        root = fs::path(dir.path().toStdString());
-        for (const auto& entry : fs::directory_iterator(built))
-            if (entry.is_regular_file() && entry.path().filename().string().rfind("sample", 0) == 0)
-                fs::copy_file(entry.path(), root / entry.path().filename());
-        fs::copy(built / "DAQ", root / "DAQ", fs::copy_options::recursive);
         frame = std::make_unique<CMainFrame>();
         road::ShowFrame(*frame);
-        CSimUnits::DisconnectProgramUnits();
-        ASSERT_TRUE(CSimUnits::ConnectProgramUnit());
+        ASSERT_NO_FATAL_FAILURE(road::ConnectSimulatedUnits());
         units = std::make_unique<CSimUnits>(1);
         road::MeasureOn(*frame, units->Daq(), measuring);
         ASSERT_NO_FATAL_FAILURE(Open());
@@ -190,11 +162,7 @@ protected:
         // A window left open by a failed step goes without storing anything.
         {
             CScriptedPrompts prompts;
-            prompts.responder = [](const PromptRecord&) {
-                PromptAnswer reply;
-                reply.result = IDNO;
-                return std::optional<PromptAnswer>(reply);
-            };
+            prompts.responder = road::AnswerEvery(IDNO);
             CScriptedDialogs dialogs;
             dialogs.PressCancel().PressCancel().PressCancel();
             if (frame)
@@ -210,10 +178,7 @@ protected:
     // File > Open of the sample's copy; its DAQ project, experiment and first data set.
     void Open()
     {
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((root / "sample.orv").string());
-        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
-        ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
+        ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
         road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, first);
     }
     // File > Save, then File > Open of the same file: the project as it was stored.
@@ -234,7 +199,7 @@ protected:
         ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
         ASSERT_FALSE(frame->GetDocument()->IsModified()) << Shown(prompts);
     }
-    bool Marked() const { return frame->windowTitle().contains(QStringLiteral("* - ")); }
+    bool Marked() const { return road::Marked(*frame); }
 
     CDAQExperiment* DataSet(int serial) const { return experiment->FindDataSetBySerial(serial); }
     // Measured Data Management's numbers, as its list shows them.
@@ -260,94 +225,19 @@ protected:
     }
 
     // Start Measurement in the window, Start in the sampling window, the run-up to its end; the
-    // data check that follows is closed.
+    // data check that follows is closed. No message comes.
     void Run(CExpFrame& window)
     {
-        CExpDoc* doc = window.GetDocument();
-        CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord&) {
-            PromptAnswer reply;
-            reply.result = IDOK;
-            return std::optional<PromptAnswer>(reply);
-        };
-        ASSERT_TRUE(window.IsCommandEnabled(CExpTreeView::ID_START_RUN));
-        ASSERT_TRUE(window.OnCommand(CExpTreeView::ID_START_RUN));
-        ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000));
-        QPointer<CFormProgress> form(CFormProgress::GetInstance());
-        units->Settle();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form && form->StartButton()->isEnabled(); }, 5000));
-        QTest::mouseClick(form->StartButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                units->AdvanceUs(20000);
-                return !doc->IsRunActive();
-            },
-            30000));
-        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-        CDlgDaqDataCheck::DestroyInstance();
-    }
-
-    // With EXP0-12 selected, View > Measurement by Subsystem..., OK, a run-up measured; the
-    // measurement window closed (No to measuring on, the comparison closed unused). The new data
-    // set.
-    CDAQExperiment* MeasureASecondRun()
-    {
-        const int before = experiment->GetChildCount();
-        road::Select(*frame, daqIndex, experiment);
-        measuring = nullptr;
-        {
-            CScriptedPrompts prompts;
-            CScriptedDialogs dialogs;
-            dialogs.PressCancel(); // the units are not initialised again
-            EXPECT_TRUE(Click(*frame, CDaqProjectCommands::ID_MEASURE_BY_SUBSYSTEM));
-            CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(frame.get());
-            EXPECT_NE(dialog, nullptr) << Shown(prompts);
-            if (!dialog)
-                return nullptr;
-            dialog->Data().target->noPictureCheck = 1;
-            dialog->PressOK();
-            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-        }
-        EXPECT_NE(measuring, nullptr) << "the measurement window opened";
-        if (!measuring)
-            return nullptr;
-        Run(*measuring);
-        EXPECT_FALSE(measuring->GetDocument()->IsModified()) << "the run is saved";
-        CloseWindow(*measuring, IDNO);
-        EXPECT_EQ(experiment->GetChildCount(), before + 1);
-        return DynamicDowncast<CDAQExperiment>(experiment->GetChild(experiment->GetChildCount() - 1));
-    }
-    // Closes a measurement window: its questions answered with answer, the comparison closed unused.
-    static void CloseWindow(CExpFrame& window, int answer)
-    {
-        CScriptedPrompts prompts;
-        prompts.responder = [answer](const PromptRecord&) {
-            PromptAnswer reply;
-            reply.result = answer;
-            return std::optional<PromptAnswer>(reply);
-        };
-        CScriptedDialogs dialogs;
-        dialogs.PressCancel();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
-            sub->close();
-        else
-            window.close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<PromptRecord> said;
+        ASSERT_NO_FATAL_FAILURE(said = road::MeasureTheRun(window, *units));
+        EXPECT_TRUE(said.empty()) << Shown(said);
     }
 
     // Right-click EXP0-12 > Open: the measurement window of its stored runs, the roof's map picked
     // beside it.
     CExpFrame* OpenExperimentWindow()
     {
-        road::Select(*frame, daqIndex, experiment);
-        const size_t before = CExpFrame::OpenFrames().size();
-        CScriptedPrompts prompts;
-        CScriptedDialogs dialogs;
-        dialogs.Then(road::PickSubsystem(sample::kExcited));
-        EXPECT_TRUE(Click(*frame, ID_OPEN_SELECTION));
-        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-        EXPECT_EQ(CExpFrame::OpenFrames().size(), before + 1);
-        return CExpFrame::OpenFrames().size() == before + 1 ? CExpFrame::OpenFrames().back() : nullptr;
+        return road::OpenExperiment(*frame, daqIndex, *experiment, sample::kExcited).runs;
     }
 
     // Measured Data Management > the data set's row > Open Data: its measurement window.
@@ -375,7 +265,7 @@ protected:
     {
         CScriptedDialogs dialogs;
         dialogs.Then([roofRoot, second](CZuDialog& d) {
-            CPPageLocalPoint* page = ActivatePage<CPPageLocalPoint>(d);
+            CPPageLocalPoint* page = road::ActivatePage<CPPageLocalPoint>(d);
             EXPECT_NE(page, nullptr);
             if (!page)
                 return d.PressCancel();
@@ -411,7 +301,7 @@ protected:
         bool ticked = false;
         CScriptedDialogs dialogs;
         dialogs.Then([&](CZuDialog& d) {
-            CPPageLocalPoint* page = ActivatePage<CPPageLocalPoint>(d);
+            CPPageLocalPoint* page = road::ActivatePage<CPPageLocalPoint>(d);
             if (!page)
                 return d.PressCancel();
             page->EnsureInitialized();
@@ -447,7 +337,7 @@ protected:
 // of its file gives, and stays so after File > Save and opening again.
 TEST_F(RunsOfAnExperimentRoad, EachRunKeepsItsDescriptionAndItsMapsFollowItsOwnLocalPoints)
 {
-    CDAQExperiment* second = MeasureASecondRun();
+    CDAQExperiment* second = road::MeasureASecondRun(*frame, daqIndex, *experiment, *units);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(second->GetSerial(), 2);
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
@@ -509,7 +399,7 @@ TEST_F(RunsOfAnExperimentRoad, OpeningTheWindowKeepsTheOptionsTheDataSetHolds)
     ASSERT_NO_FATAL_FAILURE(Save());
     CExpFrame* window = OpenExperimentWindow();
     ASSERT_NE(window, nullptr);
-    CloseWindow(*window, IDNO);
+    road::CloseMeasurementWindow(*window, IDNO);
     EXPECT_FALSE(Marked());
     EXPECT_FALSE(RoofPointTwoInDataManagement(first)) << "the window put the file's options back";
 
@@ -519,7 +409,7 @@ TEST_F(RunsOfAnExperimentRoad, OpeningTheWindowKeepsTheOptionsTheDataSetHolds)
         CScriptedPrompts prompts;
         CScriptedDialogs dialogs;
         dialogs.Then([](CZuDialog& d) {
-            CPPageCalcOptions* page = ActivatePage<CPPageCalcOptions>(d);
+            CPPageCalcOptions* page = road::ActivatePage<CPPageCalcOptions>(d);
             EXPECT_NE(page, nullptr);
             if (!page)
                 return d.PressCancel();
@@ -540,7 +430,7 @@ TEST_F(RunsOfAnExperimentRoad, OpeningTheWindowKeepsTheOptionsTheDataSetHolds)
     ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, -1));
     EXPECT_FALSE(Marked()) << "an OK that changes nothing changes nothing";
     EXPECT_EQ(LevelsOf(*first), maps);
-    CloseWindow(*window, IDNO);
+    road::CloseMeasurementWindow(*window, IDNO);
 
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
     EXPECT_FALSE(RoofPointTwoInDataManagement(first));
@@ -548,7 +438,7 @@ TEST_F(RunsOfAnExperimentRoad, OpeningTheWindowKeepsTheOptionsTheDataSetHolds)
     {
         CScriptedDialogs dialogs;
         dialogs.Then([](CZuDialog& d) {
-            CPPageCalcOptions* page = ActivatePage<CPPageCalcOptions>(d);
+            CPPageCalcOptions* page = road::ActivatePage<CPPageCalcOptions>(d);
             EXPECT_NE(page, nullptr);
             if (page) {
                 EXPECT_EQ(page->CornerEdit()->text().toStdString(), "50");
@@ -571,7 +461,7 @@ TEST_F(RunsOfAnExperimentRoad, ARunInTheWindowOfStoredRunsIsADataSetOfItsOwn)
     const std::set<std::string> filesBefore = DaqFiles();
     ASSERT_EQ(filesBefore.size(), 1u);
     const std::string firstFile = CDAQIO::GetDaqFilePath(first);
-    const std::string firstBytes = Bytes(firstFile);
+    const std::string firstBytes = road::FileBytes(firstFile);
     const Levels firstMaps = LevelsOf(*first);
     std::vector<std::string> listed{"#01"};
     for (const bool deleteFirst : {false, true}) {
@@ -586,19 +476,10 @@ TEST_F(RunsOfAnExperimentRoad, ARunInTheWindowOfStoredRunsIsADataSetOfItsOwn)
             ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_DELETE));
             EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_DELETE_PROJECT));
         }
-        // Set Up Channels: the window of stored data is made ready to measure.
-        {
-            CScriptedPrompts prompts;
-            CScriptedDialogs dialogs;
-            dialogs.PressCancel(); // the units are not initialised again
-            ASSERT_TRUE(window->IsCommandEnabled(CExpTreeView::ID_SETUP_CHANNELS));
-            ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_SETUP_CHANNELS));
-            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-            EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
-        }
+        ASSERT_NO_FATAL_FAILURE(road::SetUpChannels(*window));
         ASSERT_NO_FATAL_FAILURE(Run(*window));
         EXPECT_EQ(doc->IsModified(), deleteFirst) << "the run is stored, the Delete is not";
-        CloseWindow(*window, IDNO);
+        road::CloseMeasurementWindow(*window, IDNO);
 
         listed.push_back(Format("#%02d", static_cast<int>(listed.size()) + 1));
         EXPECT_EQ(Listed(), listed);
@@ -606,7 +487,7 @@ TEST_F(RunsOfAnExperimentRoad, ARunInTheWindowOfStoredRunsIsADataSetOfItsOwn)
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(first->GetSerial(), 1);
         EXPECT_EQ(CDAQIO::GetDaqFilePath(first), firstFile);
-        EXPECT_EQ(Bytes(firstFile), firstBytes);
+        EXPECT_EQ(road::FileBytes(firstFile), firstBytes);
         EXPECT_EQ(LevelsOf(*first), firstMaps);
         // The run's own file holds the run alone, and its maps are what that file gives.
         CDAQIO reader(run);
@@ -656,6 +537,6 @@ TEST_F(RunsOfAnExperimentRoad, EveryMapOfADataSetFollowsALocalPointChangedInItsW
             for (size_t i = 0; i < cells.size(); ++i)
                 ASSERT_NEAR(now[i], cells[i], 1e-6 * std::fabs(cells[i]) + 1e-30) << "cell " << i;
         }
-        CloseWindow(*window, IDNO);
+        road::CloseMeasurementWindow(*window, IDNO);
     }
 }

@@ -82,7 +82,6 @@
 #include "support/GdbusCall.h"
 #include "support/ServedOnBus.h"
 #include "support/RoadSteps.h"
-#include "uff/UFNodeMap.h"
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "views/ui/TALDataDoc.h"
 #include "views/ui/TALDataFrame.h"
@@ -115,29 +114,15 @@ class SampleMeasurementRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const fs::path built = fs::path(ORVEX_BINARY_DIR) / "samples";
-        if (!fs::exists(built / "sample.orv"))
+        root = fs::path(dir.path().toStdString());
+        if (!road::CopySampleAlone(root))
             GTEST_SKIP() << "no sample project was built";
         road::StartProgram();
-        root = fs::path(dir.path().toStdString());
-        // The sample files, the node table beside the universal file and the measurement files of
-        // the sample's run alone: the build's folder also holds the generator and its build files,
-        // which only make the copy and its listings slow.
-        for (const auto& entry : fs::directory_iterator(built)) {
-            const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file() && (name.rfind("sample", 0) == 0 || name == CUFNodeMap::kTableFileName))
-                fs::copy_file(entry.path(), root / name);
-        }
-        fs::copy(built / "DAQ", root / "DAQ", fs::copy_options::recursive);
         frame = std::make_unique<CMainFrame>();
         road::ShowFrame(*frame);
         GetTALVOApp().SetDAQSystemViewOpener(
             [this](int checkUnsaved) { return frame->OpenDAQSystemView(checkUnsaved); });
-        // File > Open with the sample chosen in the file chooser.
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((root / "sample.orv").string());
-        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
-        ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
+        ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
         road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
     }
     void TearDown() override
@@ -314,9 +299,7 @@ TEST_F(SampleMeasurementRoad, AnEmptiedRunReadOnItsOwnClosedWithYesSaysWhyItIsNo
     CScriptedPrompts prompts;
     int answer = IDYES;
     prompts.responder = [&answer](const PromptRecord& asked) {
-        PromptAnswer reply;
-        reply.result = asked.stringId == IDS_SAVE_CHANGES ? answer : asked.stringId == IDS_CARRY_ON ? IDNO : IDOK;
-        return reply;
+        return road::Answer(asked.stringId == IDS_SAVE_CHANGES ? answer : asked.stringId == IDS_CARRY_ON ? IDNO : IDOK);
     };
     CScriptedDialogs dialogs;
     dialogs.PressCancel(); // the experiment-data comparison after No to measuring on
@@ -377,16 +360,12 @@ protected:
         CHSEARegOptions::WriteDWORD(LoadString(IDS_OPT_DATA_PICKER).c_str(), 0);
         // A window left changed by a failed step is let go without storing it.
         CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord&) {
-            PromptAnswer reply;
-            reply.result = IDNO;
-            return reply;
-        };
+        prompts.responder = road::AnswerEvery(IDNO);
         CDlgExpDataComp::DestroyInstance(CDlgDaqDataManagement::GetInstance());
         SampleMeasurementRoad::TearDown();
     }
 
-    bool TitleMarked() const { return frame->windowTitle().toStdString().find("* - ") != std::string::npos; }
+    bool TitleMarked() const { return road::Marked(*frame); }
 
     Texts HeldTexts() const
     {
@@ -462,9 +441,7 @@ protected:
         ASSERT_NE(sub, nullptr);
         CScriptedPrompts prompts;
         prompts.responder = [answer](const PromptRecord& asked) {
-            PromptAnswer reply;
-            reply.result = asked.stringId == IDS_SAVE_CHANGES ? answer : IDOK;
-            return reply;
+            return road::Answer(asked.stringId == IDS_SAVE_CHANGES ? answer : IDOK);
         };
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -852,11 +829,7 @@ std::map<std::string, std::string> Listing(const fs::path& folder)
     return out;
 }
 
-std::string Bytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using road::FileBytes;
 
 // The sample opened in the window and served on a bus of the test's own, as another program
 // reaches it.
@@ -969,7 +942,7 @@ protected:
         ASSERT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
         EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_SHARED));
         EXPECT_NE(prompts.Last().text.find(other), std::string::npos) << prompts.Last().text;
-        EXPECT_EQ(Bytes(measurementPath), measurement);
+        EXPECT_EQ(FileBytes(measurementPath), measurement);
         sensors->close();
     }
 };
@@ -1140,7 +1113,7 @@ TEST_F(SampleSaveAsRoad, AFailedSaveAsChangesNothingAndSaysWhichFile)
 TEST_F(SampleSaveAsRoad, AFileAlreadyThereIsKeptWhenTheSameAndReplacedOnlyAfterYes)
 {
     const std::string name = CDAQIO::GetDaqFileName(dataSet);
-    const std::string own = Bytes(CDAQIO::GetDaqFilePath(dataSet));
+    const std::string own = FileBytes(CDAQIO::GetDaqFilePath(dataSet));
     ASSERT_FALSE(own.empty());
     struct Case
     {
@@ -1179,7 +1152,7 @@ TEST_F(SampleSaveAsRoad, AFileAlreadyThereIsKeptWhenTheSameAndReplacedOnlyAfterY
             }
         }
         EXPECT_EQ(frame->GetDocument()->GetPathName(), copy.string());
-        EXPECT_EQ(Bytes(folder / "DAQ" / name), own);
+        EXPECT_EQ(FileBytes(folder / "DAQ" / name), own);
         EXPECT_EQ(CDAQIO::GetDaqFilePath(dataSet), (folder / "DAQ" / name).string());
     }
 }
@@ -1266,7 +1239,7 @@ TEST_F(SampleSaveAsRoad, TheTargetsAreLookedAtBeforeTheQuestionAndAReplacedFileC
                                               (root / "DAQ" / LoadString(IDS_FOLDER_NAME) / pictureName).c_str(), "");
         EXPECT_EQ(prompts.Last().text.substr(0, said.size()), said);
         EXPECT_EQ(frame->GetDocument()->GetPathName(), project);
-        EXPECT_EQ(Bytes(folder / "DAQ" / name), mine) << "the user's file, byte for byte";
+        EXPECT_EQ(FileBytes(folder / "DAQ" / name), mine) << "the user's file, byte for byte";
         EXPECT_EQ(Listing(folder), before) << "nothing made, nothing kept aside";
     }
 }
@@ -1277,9 +1250,9 @@ TEST_F(SampleSaveAsRoad, TheTargetsAreLookedAtBeforeTheQuestionAndAReplacedFileC
 TEST_F(SampleSaveAsRoad, SaveAsBringsThePicturesAndABareNameOverTheBusIsTakenInTheWorkingFolder)
 {
     const std::string name = CDAQIO::GetDaqFileName(dataSet);
-    const std::string measurement = Bytes(CDAQIO::GetDaqFilePath(dataSet));
+    const std::string measurement = FileBytes(CDAQIO::GetDaqFilePath(dataSet));
     const fs::path picture = AddRoofPicture(root, 1000);
-    const std::string pictureBytes = Bytes(picture);
+    const std::string pictureBytes = FileBytes(picture);
     QTemporaryDir windowFolder, workingFolder;
     const fs::path working(workingFolder.path().toStdString());
     const fs::path previousWorking = fs::current_path();
@@ -1308,8 +1281,8 @@ TEST_F(SampleSaveAsRoad, SaveAsBringsThePicturesAndABareNameOverTheBusIsTakenInT
         }
         const fs::path folder = c.saved.parent_path();
         EXPECT_EQ(frame->GetDocument()->GetPathName(), c.saved.string());
-        EXPECT_EQ(Bytes(folder / "DAQ" / name), measurement);
-        EXPECT_EQ(Bytes(folder / "DAQ" / LoadString(IDS_FOLDER_NAME) / picture.filename()), pictureBytes);
+        EXPECT_EQ(FileBytes(folder / "DAQ" / name), measurement);
+        EXPECT_EQ(FileBytes(folder / "DAQ" / LoadString(IDS_FOLDER_NAME) / picture.filename()), pictureBytes);
         EXPECT_EQ(CDAQIO::GetDaqFilePath(dataSet), (folder / "DAQ" / name).string());
         EXPECT_TRUE(frame->windowTitle().startsWith(QString::fromStdString(c.saved.filename().string())))
             << frame->windowTitle().toStdString();
@@ -1345,9 +1318,9 @@ TEST_F(SampleSaveAsRoad, ASecondProjectInTheFolderNeverChangesTheFirstsFilesBehi
     const Maps sample = MapsOf(*daq);
     const int window = daq->GetCalcOptions()->GetWindowType();
     const std::string measurementPath = CDAQIO::GetDaqFilePath(dataSet);
-    const std::string measurement = Bytes(measurementPath);
+    const std::string measurement = FileBytes(measurementPath);
     const fs::path picture = AddRoofPicture(root, 1000);
-    const std::string pictureBytes = Bytes(picture);
+    const std::string pictureBytes = FileBytes(picture);
     {
         CScriptedPrompts prompts;
         ASSERT_NO_FATAL_FAILURE(WindowSaveAs(root / "twin.orv", prompts));
@@ -1377,7 +1350,7 @@ TEST_F(SampleSaveAsRoad, ASecondProjectInTheFolderNeverChangesTheFirstsFilesBehi
         ASSERT_NE(run, nullptr);
         EXPECT_GT(run->GetSerial(), probe.GetSerial());
         EXPECT_FALSE(fs::exists(CDAQIO::GetDaqFilePath(run))) << "a file name of its own";
-        EXPECT_EQ(Bytes(othersRun), "the sample's run");
+        EXPECT_EQ(FileBytes(othersRun), "the sample's run");
         run->GetParent()->DeleteChild(run);
         fs::remove(othersRun);
     }
@@ -1402,7 +1375,7 @@ TEST_F(SampleSaveAsRoad, ASecondProjectInTheFolderNeverChangesTheFirstsFilesBehi
         ASSERT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
         EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_DELETE_SHARED_PICTURE));
         EXPECT_NE(prompts.Last().text.find("sample.orv"), std::string::npos) << prompts.Last().text;
-        EXPECT_EQ(Bytes(picture), pictureBytes);
+        EXPECT_EQ(FileBytes(picture), pictureBytes);
     }
 
     // The sample, reopened and recalculated, keeps its numbers and its picture.
@@ -1417,8 +1390,8 @@ TEST_F(SampleSaveAsRoad, ASecondProjectInTheFolderNeverChangesTheFirstsFilesBehi
     EXPECT_EQ(RecalculateWithWindow(window == 0 ? 1 : 0, said), IDS_CALCULATION_FINISHED) << said;
     EXPECT_EQ(RecalculateWithWindow(window, said), IDS_CALCULATION_FINISHED) << said;
     ExpectSameMaps(MapsOf(*daq), sample);
-    EXPECT_EQ(Bytes(measurementPath), measurement);
-    EXPECT_EQ(Bytes(picture), pictureBytes);
+    EXPECT_EQ(FileBytes(measurementPath), measurement);
+    EXPECT_EQ(FileBytes(picture), pictureBytes);
 }
 
 // Save As of the sample (with a picture of the roof) into a folder T that holds a different file
@@ -1515,7 +1488,7 @@ TEST_F(SampleSaveAsRoad, ASaveAsThatFailsAfterReplaceItGivesBackTheUsersFileThro
         EXPECT_EQ(prompts.Last().style & MB_ICONSTOP, static_cast<unsigned>(MB_ICONSTOP)) << prompts.Last().text;
         EXPECT_EQ(frame->GetDocument()->GetPathName(), project);
 
-        EXPECT_EQ(Bytes(written), mine) << "the user's bytes";
+        EXPECT_EQ(FileBytes(written), mine) << "the user's bytes";
         EXPECT_EQ(fs::is_symlink(fs::symlink_status(there)), c.link);
         EXPECT_EQ(Listing(folder), afterFault) << "nothing made, nothing kept aside";
         EXPECT_EQ(Listing(elsewhere.parent_path()), elsewhereAfterFault);
@@ -1538,7 +1511,7 @@ TEST_F(SampleSaveAsRoad, ASaveAsThatFailsAfterReplaceItGivesBackTheUsersFileThro
 TEST_F(SampleSaveAsRoad, ASaveAsKilledAtAnyWriteIsFinishedOrTakenBackWhenEitherProjectIsOpened)
 {
     const std::string name = CDAQIO::GetDaqFileName(dataSet);
-    const std::string measurement = Bytes(CDAQIO::GetDaqFilePath(dataSet));
+    const std::string measurement = FileBytes(CDAQIO::GetDaqFilePath(dataSet));
     AddRoofPicture(root, 1000);
     const std::string mine(35, 'm');
     ASSERT_EQ(road::HiddenBelow(root), std::vector<std::string>());
@@ -1557,7 +1530,7 @@ TEST_F(SampleSaveAsRoad, ASaveAsKilledAtAnyWriteIsFinishedOrTakenBackWhenEitherP
             fs::create_symlink(fs::path("..") / ".." / other.filename() / "mine.daq", there);
         const fs::path copy = t / "copy.orv";
         fs::copy_file(root / "sample.orv", copy);
-        const std::string oldProject = Bytes(copy);
+        const std::string oldProject = FileBytes(copy);
         const fs::path relWritten = fs::relative(written, root);
 
         struct Moment
@@ -1601,10 +1574,10 @@ TEST_F(SampleSaveAsRoad, ASaveAsKilledAtAnyWriteIsFinishedOrTakenBackWhenEitherP
             ASSERT_EQ(prompts.Count(), 2u) << road::Shown(prompts);
         }
         ASSERT_EQ(frame->GetDocument()->GetPathName(), copy.string());
-        EXPECT_EQ(Bytes(written), measurement);
+        EXPECT_EQ(FileBytes(written), measurement);
         EXPECT_EQ(road::HiddenBelow(root), std::vector<std::string>()) << "the save leaves nothing behind";
         ASSERT_TRUE(projectInPlace);
-        const std::string newProject = Bytes(copy);
+        const std::string newProject = FileBytes(copy);
         const auto count = [&](bool journal, bool saved) {
             return std::count_if(moments.begin(), moments.end(),
                                  [&](const Moment& m) { return m.journal == journal && m.saved == saved; });
@@ -1636,8 +1609,8 @@ TEST_F(SampleSaveAsRoad, ASaveAsKilledAtAnyWriteIsFinishedOrTakenBackWhenEitherP
             ASSERT_EQ(prompts.Count(), 3u) << road::Shown(prompts);
             EXPECT_EQ(prompts.Records()[1].stringId, static_cast<uint32_t>(IDS_SAVE_RESUMED_UNDONE));
             EXPECT_EQ(prompts.Records()[2].stringId, static_cast<uint32_t>(IDS_REPLACE_MEASUREMENT_FILE));
-            EXPECT_EQ(Bytes(again / relWritten), mine);
-            EXPECT_EQ(Bytes(again / t.filename() / "copy.orv"), oldProject);
+            EXPECT_EQ(FileBytes(again / relWritten), mine);
+            EXPECT_EQ(FileBytes(again / t.filename() / "copy.orv"), oldProject);
             EXPECT_EQ(road::HiddenBelow(again), std::vector<std::string>());
         }
 
@@ -1658,8 +1631,8 @@ TEST_F(SampleSaveAsRoad, ASaveAsKilledAtAnyWriteIsFinishedOrTakenBackWhenEitherP
             } else {
                 EXPECT_EQ(said.size(), 0u) << road::Shown(said);
             }
-            EXPECT_EQ(Bytes(m.taken / relWritten), m.saved ? measurement : mine);
-            EXPECT_EQ(Bytes(project), m.saved ? newProject : oldProject);
+            EXPECT_EQ(FileBytes(m.taken / relWritten), m.saved ? measurement : mine);
+            EXPECT_EQ(FileBytes(project), m.saved ? newProject : oldProject);
             EXPECT_EQ(fs::is_symlink(fs::symlink_status(m.taken / t.filename() / "DAQ" / name)), link);
             EXPECT_EQ(road::HiddenBelow(m.taken), std::vector<std::string>());
         }
@@ -1675,7 +1648,7 @@ TEST_F(SampleSaveAsRoad, ASaveAsKilledAtAnyWriteIsFinishedOrTakenBackWhenEitherP
 TEST_F(SampleSaveAsRoad, AProjectFileNamedInCapitalsSharesTheFolderAsAnyOther)
 {
     const std::string measurementPath = CDAQIO::GetDaqFilePath(dataSet);
-    const std::string measurement = Bytes(measurementPath);
+    const std::string measurement = FileBytes(measurementPath);
     {
         CScriptedPrompts prompts;
         ASSERT_NO_FATAL_FAILURE(WindowSaveAs(root / "TWIN.ORV", prompts));

@@ -16,7 +16,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -27,12 +26,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class SaveChooserRoad : public ::testing::Test
 {
@@ -45,10 +38,7 @@ protected:
         road::StartProgram();
         frame = std::make_unique<CMainFrame>();
         road::ShowFrame(*frame);
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((root / "sample.orv").string());
-        ASSERT_TRUE(road::Click(*frame, ID_FILE_OPEN));
-        ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
+        ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
     }
     void TearDown() override { frame.reset(); }
 
@@ -113,7 +103,7 @@ TEST_F(SaveChooserRoad, ANameTypedWithoutItsExtensionIsAskedAboutAsTheFileTheSav
     ASSERT_NO_FATAL_FAILURE(SaveAsTyping("twin", asked, chooserStayed));
     EXPECT_EQ(asked, "twin.orv already exists.\nDo you want to replace it?");
     EXPECT_TRUE(chooserStayed);
-    EXPECT_TRUE(Bytes(root / "twin.orv") == "the user's own twin") << "twin.orv was replaced";
+    EXPECT_TRUE(road::FileBytes(root / "twin.orv") == "the user's own twin") << "twin.orv was replaced";
     EXPECT_EQ(frame->GetDocument()->GetPathName(), sample);
 
     // "notes" is written as notes.orv, which is not there: nothing is asked about the file notes,
@@ -121,7 +111,7 @@ TEST_F(SaveChooserRoad, ANameTypedWithoutItsExtensionIsAskedAboutAsTheFileTheSav
     ASSERT_NO_FATAL_FAILURE(SaveAsTyping("notes", asked, chooserStayed));
     EXPECT_EQ(asked, "");
     EXPECT_FALSE(chooserStayed);
-    EXPECT_TRUE(Bytes(root / "notes") == "the user's notes") << "notes was replaced";
+    EXPECT_TRUE(road::FileBytes(root / "notes") == "the user's notes") << "notes was replaced";
     EXPECT_EQ(frame->GetDocument()->GetPathName(), (root / "notes.orv").string());
     EXPECT_TRUE(fs::is_regular_file(root / "notes.orv"));
     EXPECT_EQ(frame->windowTitle().contains('*'), false);

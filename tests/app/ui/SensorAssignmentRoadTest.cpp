@@ -7,14 +7,10 @@
 // warning and change nothing. The sample itself starts with the assignment its plan is laid on.
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +28,6 @@
 #include "acquisition/DAQIO.h"
 #include "acquisition/MultiQMXInterface.h"
 #include "acquisition/ui/DlgDaqDataCheck.h"
-#include "acquisition/ui/DlgQMXConnection.h"
 #include "acquisition/ui/FormProgress.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
@@ -59,7 +54,6 @@
 #include "planning/ui/DlgWizSensorAssign.h"
 #include "planning/ui/PlanningCommands.h"
 #include "platform/excel/ExcelWrapper.h"
-#include "platform/qmx/QmxSimLayout.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/EmbeddedGridWnd.h"
 #include "platform/ui/MSFlexGrid.h"
@@ -69,6 +63,7 @@
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/ZuRegOptions.h"
+#include "support/MeasuredRuns.h"
 #include "support/RoadSteps.h"
 
 namespace {
@@ -79,13 +74,6 @@ using Sensors = std::map<std::string, std::vector<std::string>>;
 void DeleteLater()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-std::optional<PromptAnswer> AnswerOK(const PromptRecord&)
-{
-    PromptAnswer answer;
-    answer.result = IDOK;
-    return answer;
 }
 
 // What the sample lays its plan on: the roof's two accelerometers, the cabin's microphone.
@@ -111,11 +99,7 @@ public:
         CDlgWizDAQPPMenu::DestroyInstance();
         GetTALVOApp().SetDAQSystemViewOpener({});
         CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord&) {
-            PromptAnswer no;
-            no.result = IDNO;
-            return no;
-        };
+        prompts.responder = road::AnswerEvery(IDNO);
         CScriptedDialogs dialogs;
         dialogs.PressCancel().PressCancel();
         frame.reset();
@@ -134,19 +118,10 @@ public:
 
     bool Click(int id) { return road::Click(*frame, id); }
     CTALVOProject& Container() { return frame->GetDocument()->GetTALVOProject(); }
-    bool TitleMarked() const { return frame->windowTitle().toStdString().find("* - ") != std::string::npos; }
+    bool TitleMarked() const { return road::Marked(*frame); }
 
     // A fresh copy of the sample in a folder of its own, opened with File > Open.
-    void OpenFreshSample(const std::string& folder)
-    {
-        const fs::path at = root / folder;
-        ASSERT_TRUE(road::CopyBuiltSample(at));
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((at / "sample.orv").string());
-        ASSERT_TRUE(Click(ID_FILE_OPEN));
-        ASSERT_NE(frame->GetDocument(), nullptr) << road::Shown(prompts);
-        ASSERT_FALSE(TitleMarked());
-    }
+    void OpenFreshSample(const std::string& folder) { road::OpenFreshSample(*frame, root / folder); }
 
     // Planning > Experiment Plans..., "Run-up", Edit...: the editor, which stays open.
     CDlgExpPlanMap* EditRunUp()
@@ -209,7 +184,7 @@ public:
         SetOption(IDS_OPT_ALWAYS_NEW_DAQ_PROJECT, 1);
         CScriptedPrompts prompts;
         prompts.ChooseFile((fs::path(Container().GetDocumentPath()).parent_path() / sample::kUniversalFile).string());
-        prompts.responder = AnswerOK;
+        prompts.responder = road::AnswerEvery(IDOK);
         CScriptedDialogs dialogs;
         road::AnswerUniversalFileDaqProject(dialogs);
         EXPECT_TRUE(Click(CFrameCommands::ID_NEW_DAQ_PROJECT));
@@ -222,12 +197,7 @@ public:
     void ExportedPlans(Sensors& localPoints, Sensors& runUp)
     {
         const std::string path = (root / ("plans" + std::to_string(++exports) + ".xlsx")).string();
-        {
-            CScriptedPrompts prompts;
-            prompts.ChooseFile(path);
-            EXPECT_TRUE(Click(P::ID_EXPORT_PLANS));
-            EXPECT_EQ(prompts.Unexpected(), 0u) << road::Shown(prompts);
-        }
+        road::ExportPlans(*frame, path);
         CExcelWrapper excel;
         excel.Create(false);
         ASSERT_TRUE(excel.Open(path)) << excel.ErrorText();
@@ -258,19 +228,11 @@ public:
     // Project > Acquisition Units...: the simulated units' address, Connect, Close.
     void ConnectUnits()
     {
-        CSimUnits::DisconnectProgramUnits();
-        WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
-        WriteProfileString("QMX", "IP", "10.0.0.1");
+        road::PlaceSimulatedUnits();
         CScriptedPrompts prompts;
         prompts.Answer(IDOK); // connect to the hardware
         CScriptedDialogs dialogs;
-        dialogs.Then([](CZuDialog& d) {
-            auto& connection = dynamic_cast<CDlgQMXConnection&>(d);
-            if (auto* address = connection.findChild<QLineEdit*>(QStringLiteral("Address")))
-                address->setText(QStringLiteral("10.0.0.1"));
-            connection.Button(2001)->click();
-            return IDCANCEL;
-        });
+        dialogs.Then(road::ConnectAtTheUnitsAddress());
         ASSERT_TRUE(Click(CommandId::ID_QMX_CONNECTION));
         EXPECT_EQ(prompts.Unexpected(), 0u) << road::Shown(prompts);
         ASSERT_NE(CDAQ::GetMultiInterface(), nullptr);
@@ -330,24 +292,7 @@ public:
             EXPECT_EQ(prompts.Unexpected(), 0u) << road::Shown(prompts);
         }
         ASSERT_NE(measuring, nullptr) << "the measurement window opened";
-        CExpDoc* doc = measuring->GetDocument();
-        {
-            CScriptedPrompts prompts;
-            prompts.responder = AnswerOK;
-            ASSERT_TRUE(measuring->OnCommand(CExpTreeView::ID_START_RUN));
-            ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000));
-            QPointer<CFormProgress> form(CFormProgress::GetInstance());
-            units->Settle();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return form && form->StartButton()->isEnabled(); }, 5000));
-            QTest::mouseClick(form->StartButton(), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    units->AdvanceUs(20000);
-                    return !doc->IsRunActive();
-                },
-                30000));
-        }
-        CDlgDaqDataCheck::DestroyInstance();
+        ASSERT_NO_FATAL_FAILURE(road::MeasureTheRun(*measuring, *units));
 
         sets.Clear();
         daq->Find(RUNTIME_CLASS(CDAQExperiment), sets, -1);
@@ -506,23 +451,11 @@ TEST_F(SensorAssignmentRoad, LoadPasteAndTheWizardGiveThePlansAndTheRunTheLoaded
         }
 
         // Closed as a user closes it: no more measuring, no comparison of the data, not saved.
-        CScriptedPrompts closing;
-        closing.responder = [](const PromptRecord&) {
-            PromptAnswer no;
-            no.result = IDNO;
-            return no;
-        };
-        CScriptedDialogs dialogs;
-        dialogs.PressCancel();
-        const std::vector<CExpFrame*> open = CExpFrame::OpenFrames();
-        for (CExpFrame* window : open) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-                sub->close();
-            else
-                window->close();
-        }
-        DeleteLater();
+        road::CloseMeasurementWindows();
         CDlgWizDAQPPMenu::DestroyInstance();
+        CScriptedPrompts closing;
+        closing.responder = road::AnswerEvery(IDNO);
+        CScriptedDialogs dialogs; // and every dialog it would show is cancelled
         ASSERT_TRUE(Click(ID_FILE_CLOSE));
     }
 }

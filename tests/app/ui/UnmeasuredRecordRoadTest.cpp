@@ -5,7 +5,6 @@
 // the project is as unmodified as it was.
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,16 +32,15 @@
 #include "app/TALVOProject.h"
 #include "app/ui/DockTreeWnd.h"
 #include "app/ui/MTreeCtrlEx.h"
-#include "experiments/ui/DaqProjectCommands.h"
 #include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/ExpTreeView.h"
 #include "platform/elements/MElementList.h"
-#include "platform/qmx/QmxSimLayout.h"
 #include "platform/ui/ProjectTreeModel.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/ZuRegOptions.h"
+#include "support/MeasuredRuns.h"
 #include "support/RoadSteps.h"
 
 namespace {
@@ -65,10 +63,7 @@ protected:
         road::StartProgram();
         road::ShowFrame(frame);
         // The units of the sample's channel assignment, connected as the connection dialog does.
-        CSimUnits::DisconnectProgramUnits();
-        WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
-        WriteProfileString("QMX", "IP", "10.0.0.1");
-        ASSERT_TRUE(CSimUnits::ConnectProgramUnit());
+        ASSERT_NO_FATAL_FAILURE(road::ConnectSimulatedUnits());
         Open();
     }
     void TearDown() override
@@ -83,11 +78,7 @@ protected:
     // File > Open of the sample's copy (or of the file saved in its place).
     void Open()
     {
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((root / "sample.orv").string());
-        ASSERT_TRUE(Click(frame, ID_FILE_OPEN));
-        ASSERT_NE(frame.GetDocument(), nullptr) << Shown(prompts);
-        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+        ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(frame, (root / "sample.orv").string()));
         daq = road::FirstDaqProject(frame.GetDocument()->GetTALVOProject(), daqIndex);
         ASSERT_NE(daq, nullptr);
     }
@@ -109,18 +100,7 @@ protected:
     {
         measuring = nullptr;
         road::MeasureOn(frame, units.Daq(), measuring);
-        road::Select(frame, daqIndex, daq);
-        CScriptedPrompts prompts;
-        CScriptedDialogs dialogs;
-        dialogs.PressCancel(); // the units are not initialised again
-        EXPECT_TRUE(Click(frame, CDaqProjectCommands::ID_MEASURE_BY_SUBSYSTEM));
-        CDlgExpProperty2* dialog = CDlgExpProperty2::GetInstance(&frame);
-        EXPECT_NE(dialog, nullptr);
-        if (!dialog)
-            return nullptr;
-        dialog->PressOK();
-        EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
-        EXPECT_EQ(dialogs.Unexpected(), 0u) << DialogsShown(dialogs);
+        road::MeasureBySubsystem(frame, daqIndex, daq);
         return measuring;
     }
     // Start Measurement, Start in the sampling window, and its close button once the run is at
@@ -128,12 +108,8 @@ protected:
     void StartAndCloseTheSamplingWindow(CExpFrame& window)
     {
         CScriptedPrompts prompts;
-        ASSERT_TRUE(window.OnCommand(CExpTreeView::ID_START_RUN));
-        ASSERT_TRUE(QTest::qWaitFor([] { return CFormProgress::GetInstance() != nullptr; }, 5000)) << "progress shown";
-        QPointer<CFormProgress> form(CFormProgress::GetInstance());
-        units.Settle();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return form && form->StartButton()->isEnabled() && form->StatusText() == "<< Start >>"; }, 5000));
+        QPointer<CFormProgress> form = road::StartMeasurement(window, units);
+        ASSERT_FALSE(form.isNull());
         QTest::mouseClick(form->StartButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -152,20 +128,10 @@ protected:
     // answered carryOn, then the comparison of the data closed unused.
     void CloseMeasuring(CExpFrame& window, int carryOn)
     {
-        CScriptedPrompts prompts;
-        prompts.Answer(carryOn);
-        CScriptedDialogs dialogs;
-        if (carryOn == IDNO)
-            dialogs.PressCancel();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
-            sub->close();
-        else
-            window.close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
-        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_CARRY_ON));
-        EXPECT_EQ(dialogs.Unexpected(), 0u) << DialogsShown(dialogs);
-        EXPECT_EQ(dialogs.Pending(), 0u) << DialogsShown(dialogs);
+        const road::ClosedWindow closed = road::CloseMeasurementWindow(window, carryOn);
+        ASSERT_EQ(closed.asked.size(), 1u) << Shown(closed.asked);
+        EXPECT_EQ(closed.asked.back().stringId, static_cast<uint32_t>(IDS_CARRY_ON));
+        EXPECT_EQ(closed.comparisonOffered, carryOn == IDNO) << "the comparison of the data comes after a No";
     }
 
     QTemporaryDir dir;

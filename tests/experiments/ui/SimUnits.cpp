@@ -52,10 +52,15 @@ void CSimUnits::LoseSystemAt(int unit, int sample)
     m_rig->LoseSystemAt(unit, sample);
 }
 
-bool CSimUnits::ConnectProgramUnit()
+void CSimUnits::PlaceProgramUnits()
 {
     WriteProfileString(CQmxSimLayout::kSettingsSection, "10.0.0.1", "boards=4+4; serial=1; address=10.0.0.1");
     WriteProfileString("QMX", "IP", "10.0.0.1");
+}
+
+bool CSimUnits::ConnectProgramUnit()
+{
+    PlaceProgramUnits();
     CMultiQMXInterface* units = CDAQ::GetMultiInterface();
     return units && units->AddUnit() == 1 && units->MergeUnitInfo();
 }

@@ -30,8 +30,11 @@ public:
     // Moves the units' millisecond timer past the settling time that a range change restarts.
     void Settle();
 
-    // Connects a simulated system (described in the settings) to the program's own interface, as
-    // the connection dialog does, with its inventory read; false when it does not answer.
+    // Describes a simulated system (units 00001-00008) at the address the program's settings name,
+    // where the connection dialog finds it; connects nothing.
+    static void PlaceProgramUnits();
+    // Connects that simulated system to the program's own interface, as the connection dialog
+    // does, with its inventory read; false when it does not answer.
     static bool ConnectProgramUnit();
     static void DisconnectProgramUnits();
 
