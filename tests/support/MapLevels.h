@@ -1,7 +1,8 @@
 #pragma once
 // Steps of the road tests that read the level of a map over RPM: the experiment opened from the
 // project window with the window of its averaged map in front, the level such a window shows at an
-// RPM in a band, and the level a saved map holds there.
+// RPM in a band, and the level a saved map holds there; every level a data set's maps hold, and
+// what a full calculation of its measurement file (its raw samples) gives.
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -12,9 +13,20 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "acquisition/DAQIO.h"
+#include "app/DAQExperiment.h"
 #include "app/TALVOExp.h"
+#include "calculation/CalcProjectManager.h"
+#include "experiments/ExpProject.h"
+#include "platform/base/Feedback.h"
+#include "platform/elements/ElementType.h"
+#include "platform/elements/MElementList.h"
+#include "platform/elements/ZuVecFunc.h"
 #include "app/ui/MainFrame.h"
 #include "experiments/ui/ExpFrame.h"
 #include "spectral/ZuRpmFunc.h"
@@ -100,6 +112,71 @@ inline ExperimentWindows OpenExperiment(CMainFrame& frame, int daqIndex, CTALVOE
         EXPECT_EQ(windows.map->GetTALDocument()->GetFunction(), experiment.GetAveragedData());
     }
     return windows;
+}
+
+// Every level a data set's maps hold, by map: the band maps over RPM and the order levels.
+using Levels = std::map<std::string, std::vector<double>>;
+
+inline Levels LevelsOf(const CMElementList& functions)
+{
+    Levels levels;
+    for (CMElement* f : functions) {
+        std::vector<double> cells;
+        if (auto* map = DynamicDowncast<CZuRpmFunc>(f)) {
+            for (int r = 0; r < map->GetRpmCount(); ++r)
+                for (int b = 0; b < map->GetFreqCount(); ++b)
+                    cells.push_back(map->DataValue(r, b));
+        } else if (f->GetType() == ElementType::OrderLevels) {
+            if (auto* vec = DynamicDowncast<CZuVecFunc>(f))
+                cells.assign(vec->ValueData(), vec->ValueData() + vec->GetDataCount() * vec->GetSubsystemCount());
+        } else {
+            continue;
+        }
+        levels[f->GetName()] = std::move(cells);
+    }
+    return levels;
+}
+
+inline Levels LevelsOf(const CDAQExperiment& set)
+{
+    CMElementList children;
+    for (int i = 0; i < set.GetChildCount(); ++i)
+        children.Add(set.GetChild(i));
+    return LevelsOf(children);
+}
+
+// The maps a full calculation of the data set's measurement file gives, read afresh with the data
+// set's options (its local points; the project's band and spectrum settings), order levels
+// included.
+inline Levels FullCalculationOf(CDAQExperiment& set)
+{
+    CDAQIO io(&set);
+    std::unique_ptr<CExpProject> project = io.MergeProjects();
+    EXPECT_NE(project, nullptr) << CDAQIO::FormatError(io.GetFirstError());
+    if (!project)
+        return {};
+    CMElementList results;
+    EXPECT_EQ(CCalcProjectManager::BuildCalcDataList(*project, results, SilentFeedback(), true), 1);
+    Levels levels = LevelsOf(results);
+    results.Clear(1);
+    return levels;
+}
+
+// The data set's maps against those of a full calculation: every map it holds, cell by cell.
+inline void ExpectTheMapsOfAFullCalculation(CDAQExperiment& set)
+{
+    SCOPED_TRACE("data set #" + set.GetName());
+    const Levels held = LevelsOf(set);
+    const Levels full = FullCalculationOf(set);
+    ASSERT_FALSE(held.empty());
+    for (const auto& [name, cells] : held) {
+        SCOPED_TRACE(name);
+        const auto it = full.find(name);
+        ASSERT_NE(it, full.end());
+        ASSERT_EQ(it->second.size(), cells.size());
+        for (size_t i = 0; i < cells.size(); ++i)
+            ASSERT_NEAR(cells[i], it->second[i], 1e-6 * std::fabs(it->second[i]) + 1e-30) << "cell " << i;
+    }
 }
 
 } // namespace road

@@ -57,6 +57,7 @@
 #include "platform/ui/ZuDialog.h"
 #include "platform/ui/ZuPropertySheet.h"
 #include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
 #include "platform/win/WinTypes.h"
 #include "support/PromptsShown.h"
 #include "support/WidgetShot.h"
@@ -246,6 +247,25 @@ inline void OpenProjectFile(CMainFrame& frame, const std::string& file)
     ASSERT_TRUE(Click(frame, ID_FILE_OPEN));
     ASSERT_NE(frame.GetDocument(), nullptr) << Shown(prompts);
     EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+}
+
+// File > Close Project, the question to save (when one comes) answered with save, every other one
+// No: no project is open after it.
+inline void CloseProject(CMainFrame& frame, int save)
+{
+    CScriptedPrompts prompts;
+    prompts.responder = [save](const PromptRecord& asked) {
+        return Answer(asked.stringId == IDS_SAVE_PROJECT_CHANGES ? save : IDNO);
+    };
+    ASSERT_TRUE(Click(frame, ID_FILE_CLOSE));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frame.GetDocument(), nullptr) << Shown(prompts);
+}
+
+// The string id of the last thing the program said; 0 when it said nothing.
+inline uint32_t LastSaid(const std::vector<PromptRecord>& said)
+{
+    return said.empty() ? 0u : said.back().stringId;
 }
 
 // A fresh copy of the sample in a folder of its own, opened with File > Open: its title has no "*".

@@ -70,6 +70,7 @@
 namespace {
 namespace fs = std::filesystem;
 using road::Click;
+using road::LastSaid;
 using road::Shown;
 using C = CFrameCommands;
 
@@ -210,13 +211,7 @@ protected:
     // File > Close Project, the question to save (when one comes) answered.
     void Close(int save)
     {
-        CScriptedPrompts prompts;
-        prompts.responder = [save](const PromptRecord& asked) {
-            return road::Answer(asked.stringId == IDS_SAVE_PROJECT_CHANGES ? save : IDNO);
-        };
-        ASSERT_TRUE(Click(*frame, ID_FILE_CLOSE));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(frame->GetDocument(), nullptr) << Shown(prompts);
+        ASSERT_NO_FATAL_FAILURE(road::CloseProject(*frame, save));
         daq = nullptr;
         experiment = nullptr;
         dataSet = nullptr;
@@ -265,7 +260,6 @@ protected:
         EXPECT_EQ(dialogs.Pending(), 0u);
         return prompts.Records();
     }
-    static uint32_t LastSaid(const std::vector<PromptRecord>& said) { return said.empty() ? 0u : said.back().stringId; }
 
     // The experiment's averaged map of a subsystem opened as a user opens it: Open on the
     // experiment in the project tree, the subsystem picked. The map window in front.
@@ -313,7 +307,9 @@ protected:
 // 20 Hz that the maps are made with). The data set's functions are then those a full
 // recalculation of another fresh copy with the same options makes; with one local point left, the
 // roof's map is that point's levels, and the bus's averaged map and energy of the roof say the
-// same. Saved and opened again they stay so, and the next recalculation has nothing to do.
+// same. Saved and opened again they stay so, and the next recalculation has nothing to do. The
+// same holds when the project is closed after the save and opened again before the recalculation:
+// the options chosen are not forgotten, and neither is that the maps were made with others.
 TEST_F(RecalculationRoad, ADataSetsOwnOptionsChosenInDataManagementAreTakenInByTheNextRecalculation)
 {
     QString error;
@@ -323,10 +319,12 @@ TEST_F(RecalculationRoad, ADataSetsOwnOptionsChosenInDataManagementAreTakenInByT
         const char* name;
         std::function<void(CZuDialog&)> change;
         bool mapsChange;
+        bool reopened; // the project closed and opened again between the save and the recalculation
     };
     const Case cases[] = {
-        {"the roof's local point 2 unticked", UntickRoofsSecondPoint, true},
-        {"the data set's own high-pass 50 Hz", HighPass("50"), false},
+        {"the roof's local point 2 unticked", UntickRoofsSecondPoint, true, false},
+        {"the data set's own high-pass 50 Hz", HighPass("50"), false, false},
+        {"the roof's local point 2 unticked, the project opened again", UntickRoofsSecondPoint, true, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -358,9 +356,17 @@ TEST_F(RecalculationRoad, ADataSetsOwnOptionsChosenInDataManagementAreTakenInByT
         ASSERT_NO_FATAL_FAILURE(DataSetOptions(dataSet, c.change));
         EXPECT_TRUE(Marked()) << Title();
         ASSERT_NO_FATAL_FAILURE(Save());
+        if (c.reopened) {
+            ASSERT_NO_FATAL_FAILURE(Close(IDNO));
+            ASSERT_NO_FATAL_FAILURE(Open((root / ("road" + std::to_string(n)) / "sample.orv").string()));
+            EXPECT_EQ(dataSet->GetCalcOptions()->GetSubsystemLPInfoList()[0].GetAt(1), 0) << "still unticked";
+            EXPECT_TRUE(FunctionsOf(*dataSet) == before) << "the maps are not made again by opening";
+        }
 
         const std::vector<PromptRecord> said = Recalculate();
         EXPECT_EQ(LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+        // Every map is what the data set's raw samples give with its options.
+        ASSERT_NO_FATAL_FAILURE(road::ExpectTheMapsOfAFullCalculation(*dataSet));
         EXPECT_TRUE(Marked()) << Title();
         EXPECT_FLOAT_EQ(dataSet->GetCalcOptions()->GetHighPassFreq(), daq->GetCalcOptions()->GetHighPassFreq());
         EXPECT_FLOAT_EQ(dataSet->GetCalcOptions()->GetHighPassFreq(), 20.0f);

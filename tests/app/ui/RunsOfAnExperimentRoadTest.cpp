@@ -66,74 +66,12 @@
 namespace {
 namespace fs = std::filesystem;
 using road::Click;
+using road::ExpectTheMapsOfAFullCalculation;
+using road::Levels;
+using road::LevelsOf;
 using road::Shown;
 
 constexpr int ID_DAQ_DATA_MANAGEMENT = 1091;
-
-// Every level a data set's maps hold, by map: the band maps over RPM and the order levels.
-using Levels = std::map<std::string, std::vector<double>>;
-
-Levels LevelsOf(const CMElementList& functions)
-{
-    Levels levels;
-    for (CMElement* f : functions) {
-        std::vector<double> cells;
-        if (auto* map = DynamicDowncast<CZuRpmFunc>(f)) {
-            for (int r = 0; r < map->GetRpmCount(); ++r)
-                for (int b = 0; b < map->GetFreqCount(); ++b)
-                    cells.push_back(map->DataValue(r, b));
-        } else if (f->GetType() == ElementType::OrderLevels) {
-            if (auto* vec = DynamicDowncast<CZuVecFunc>(f))
-                cells.assign(vec->ValueData(), vec->ValueData() + vec->GetDataCount() * vec->GetSubsystemCount());
-        } else {
-            continue;
-        }
-        levels[f->GetName()] = std::move(cells);
-    }
-    return levels;
-}
-
-Levels LevelsOf(const CDAQExperiment& set)
-{
-    CMElementList children;
-    for (int i = 0; i < set.GetChildCount(); ++i)
-        children.Add(set.GetChild(i));
-    return LevelsOf(children);
-}
-
-// The maps a full calculation of the data set's measurement file gives, read afresh with the data
-// set's options (its local points; the project's band and spectrum settings), order levels
-// included.
-Levels FullCalculationOf(CDAQExperiment& set)
-{
-    CDAQIO io(&set);
-    std::unique_ptr<CExpProject> project = io.MergeProjects();
-    EXPECT_NE(project, nullptr) << CDAQIO::FormatError(io.GetFirstError());
-    if (!project)
-        return {};
-    CMElementList results;
-    EXPECT_EQ(CCalcProjectManager::BuildCalcDataList(*project, results, SilentFeedback(), true), 1);
-    Levels levels = LevelsOf(results);
-    results.Clear(1);
-    return levels;
-}
-
-// The data set's maps against those of a full calculation: every map it holds, cell by cell.
-void ExpectTheMapsOfAFullCalculation(CDAQExperiment& set)
-{
-    SCOPED_TRACE("data set #" + set.GetName());
-    const Levels held = LevelsOf(set);
-    const Levels full = FullCalculationOf(set);
-    ASSERT_FALSE(held.empty());
-    for (const auto& [name, cells] : held) {
-        SCOPED_TRACE(name);
-        const auto it = full.find(name);
-        ASSERT_NE(it, full.end());
-        ASSERT_EQ(it->second.size(), cells.size());
-        for (size_t i = 0; i < cells.size(); ++i)
-            ASSERT_NEAR(cells[i], it->second[i], 1e-6 * std::fabs(it->second[i]) + 1e-30) << "cell " << i;
-    }
-}
 
 // The sample opened from a copy of the built one, the simulated units connected to the program and
 // the measurement windows put on units whose time the test moves on.

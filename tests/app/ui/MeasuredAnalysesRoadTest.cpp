@@ -1,0 +1,566 @@
+// The analyses of measured data walked on a fresh copy of the sample as a user walks them, with
+// order tracking on (OPT_OrderTracking = 1). By engine order: Project > New Analysis Project... over
+// DAQ1, "Engine orders", the options as they open, the roof's input energies and powers, the
+// energy result, the cabin's SPL and Compare with Measured Data, with the sample's run alone and
+// with a second run measured on the simulated units. Every input energy by order is the runs'
+// own order levels squared times the roof's mass, averaged as the project averages runs; the
+// averaged order map is the same average; the comparison's measured levels are the cabin's. The
+// target energy comparison of DAQ1 and of the sample's universal file imported beside it: a model
+// band's measured target energy is the energy of the DAQ project's band, or of its lines inside the
+// band.
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QListWidget>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "../../experiments/ui/SimUnits.h"
+#include "SampleProject.h"
+#include "acquisition/ui/DlgDaqDataCheck.h"
+#include "acquisition/ui/FormProgress.h"
+#include "app/AnalysisProject.h"
+#include "app/CalcCommands.h"
+#include "app/DAQExperiment.h"
+#include "app/DaqProject.h"
+#include "app/FrameCommands.h"
+#include "app/ModelProject.h"
+#include "app/ResultCommands.h"
+#include "app/TALVOApp.h"
+#include "app/TALVODoc.h"
+#include "app/TALVOExp.h"
+#include "app/TALVOProject.h"
+#include "calculation/InputEnergyFolder.h"
+#include "calculation/InputPowerFolder.h"
+#include "experiments/DAQConfig.h"
+#include "models/HSEAOptions.h"
+#include "models/HSEAResultData.h"
+#include "platform/base/Format.h"
+#include "platform/gfx/OctaveManager.h"
+#include "platform/modeldb/ModelSubsystem.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/CommandIds.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
+#include "platform/win/ZuRegOptions.h"
+#include "spectral/OTMultiVecFunc.h"
+#include "spectral/OrderBand.h"
+#include "spectral/ZuOTFunc.h"
+#include "spectral/ZuOTResultData.h"
+#include "spectral/ZuRpmFunc.h"
+#include "spectral/ZuRpmMultiVecFunc.h"
+#include "spectral/ZuRpmResultData.h"
+#include "support/MapLevels.h"
+#include "support/MeasuredRuns.h"
+#include "support/RoadSteps.h"
+#include "uff/ExtUFDaqProject.h"
+#include "views/ui/DlgDaqERComp.h"
+#include "views/ui/DlgSelectAnalysisProjectType.h"
+#include "views/ui/DlgSrcTrgDefinition.h"
+#include "views/ui/QMXGraphView.h"
+#include "views/ui/RMVDataFrame.h"
+#include "views/ui/RMVDataGraphView.h"
+#include "views/ui/RMVDataSelectView.h"
+
+namespace {
+namespace fs = std::filesystem;
+using road::Click;
+using road::Shown;
+
+constexpr double kPressureReference = 2.0e-5;
+constexpr double kRhoC2 = 343.0 * 343.0 * 1.21;
+
+// A run's order levels of a subsystem, as the measurement files them.
+const COTMultiVecFunc* OrderLevelsOf(const CDAQExperiment& run, const char* subsystem)
+{
+    return DynamicDowncast<COTMultiVecFunc>(run.FindOneChild(FormatString(IDS_ORDER_LEVELS, subsystem)));
+}
+
+// The level of an order at an RPM that the runs average to, as the sample averages runs (in
+// decibels): the geometric mean of the runs that hold a level there; 0 where none does.
+double AveragedOrderLevel(const std::vector<const COTMultiVecFunc*>& runs, double rpm, double order)
+{
+    double logs = 0.0;
+    int held = 0;
+    for (const COTMultiVecFunc* levels : runs) {
+        const int column = levels->GetOrderList().Find(order);
+        for (int i = 0; column >= 0 && i < levels->GetDataCount(); ++i)
+            if (levels->DataIndex(i) == rpm && levels->DataValue(i, column) > 0.0) {
+                logs += std::log(levels->DataValue(i, column));
+                ++held;
+            }
+    }
+    return held == 0 ? 0.0 : std::exp(logs / held);
+}
+
+// What the target energy comparison copies: per model band (Hz) its measured energy "by Exp".
+std::map<double, double> CopiedByExp(const std::string& text)
+{
+    std::map<double, double> byExp;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        double freq = 0.0, exp = 0.0;
+        if (std::sscanf(line.c_str(), "%lf\t%lf", &freq, &exp) == 2)
+            byExp[freq] = exp;
+    }
+    return byExp;
+}
+
+class MeasuredAnalysesRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::path(dir.path().toStdString());
+        if (!road::CopyBuiltSample(root / "probe"))
+            GTEST_SKIP() << "no sample project was built";
+        road::StartProgram();
+        SetOption(IDS_OPT_ORDER_TRACKING, 1);
+        frame = std::make_unique<CMainFrame>();
+        road::ShowFrame(*frame);
+        GetTALVOApp().SetDAQSystemViewOpener(
+            [this](int checkUnsaved) { return frame->OpenDAQSystemView(checkUnsaved); });
+    }
+    void TearDown() override
+    {
+        CDlgDaqDataCheck::DestroyInstance();
+        CFormProgress::DestroyInstance();
+        CDlgDaqERComp::DestroyInstance();
+        GetTALVOApp().SetDAQSystemViewOpener({});
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = road::AnswerEvery(IDNO);
+            frame.reset();
+        }
+        CSimUnits::DisconnectProgramUnits();
+        CZuRegOptions options(GetOptionsKeyPath().c_str());
+        if (options.Open())
+            for (uint32_t id : {IDS_OPT_ORDER_TRACKING, IDS_OPT_ALWAYS_NEW_DAQ_PROJECT})
+                options.DeleteValue(LoadString(id).c_str());
+    }
+    static void SetOption(uint32_t id, uint32_t value)
+    {
+        CZuRegOptions options(GetOptionsKeyPath().c_str());
+        ASSERT_TRUE(options.Open());
+        ASSERT_TRUE(options.SetDWORD(LoadString(id).c_str(), value));
+    }
+
+    CTALVOProject& Container() { return frame->GetDocument()->GetTALVOProject(); }
+    // The mass of a structure or the volume over rho c^2 of a cavity, from the model.
+    double EnergyFactor(const char* subsystem)
+    {
+        const CModelSubsystem* s = Container().FindModelSubsystem(subsystem);
+        EXPECT_NE(s, nullptr) << subsystem;
+        if (!s)
+            return 0.0;
+        return s->IsAcoustic() ? s->GetVolume() / kRhoC2 : s->GetMass();
+    }
+    // The runs of the experiment that are used, with their order levels of a subsystem.
+    std::vector<const COTMultiVecFunc*> UsedOrderLevels(const char* subsystem)
+    {
+        std::vector<const COTMultiVecFunc*> levels;
+        for (int i = 0; i < experiment->GetChildCount(); ++i)
+            if (auto* run = DynamicDowncast<CDAQExperiment>(experiment->GetChild(i)); run && run->GetUseFlag()) {
+                const COTMultiVecFunc* f = OrderLevelsOf(*run, subsystem);
+                EXPECT_NE(f, nullptr) << "run #" << run->GetName() << " holds the order levels of " << subsystem;
+                if (f)
+                    levels.push_back(f);
+            }
+        return levels;
+    }
+
+    // Project > New Analysis Project... over DAQ1, "Engine orders", the options as they open, the
+    // subsystems to calculate as they are offered: the new project, its input energies and powers
+    // calculated, and what the program said on the way.
+    CAnalysisProject* NewOrderAnalysisProject(std::vector<PromptRecord>& said)
+    {
+        const int before = Container().GetProjectCount();
+        road::Select(*frame, daqIndex, daq);
+        {
+            CScriptedDialogs dialogs;
+            dialogs
+                .PressOK() // DAQ1, as the list offers it
+                .Then([](CZuDialog& d) {
+                    auto* asked = dynamic_cast<CDlgSelectAnalysisProjectType*>(&d);
+                    EXPECT_NE(asked, nullptr) << "the analysis kind is asked, not " << typeid(d).name();
+                    if (!asked)
+                        return d.PressCancel();
+                    CDlgSelectAnalysisProjectType& type = *asked;
+                    auto* orders = type.findChild<QRadioButton*>(QStringLiteral("c3217_1"));
+                    EXPECT_NE(orders, nullptr);
+                    if (orders) {
+                        EXPECT_EQ(orders->text(), QStringLiteral("Engine orders"));
+                        orders->setChecked(true);
+                    }
+                    return type.PressOK();
+                })
+                .PressOK(); // the analysis options
+            EXPECT_TRUE(Click(*frame, CFrameCommands::ID_NEW_ANALYSIS_PROJECT));
+            EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+        }
+        EXPECT_EQ(Container().GetProjectCount(), before + 1);
+        auto* project = DynamicDowncast<CAnalysisProject>(Container().GetProject(Container().GetProjectCount() - 1));
+        EXPECT_NE(project, nullptr);
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        road::ConfirmCalcSubsystems();
+        said = prompts.Records();
+        return project;
+    }
+    int IndexOf(const CBaseProject* project) { return Container().GetProjectIndex(project); }
+
+    QTemporaryDir dir;
+    fs::path root;
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CSimUnits> units;
+    CExpFrame* measuring = nullptr;
+    CDaqProject* daq = nullptr;
+    int daqIndex = -1;
+    CTALVOExp* experiment = nullptr;
+    CDAQExperiment* dataSet = nullptr;
+};
+} // namespace
+
+// New Analysis Project by engine orders over DAQ1, as it opens: the roof's input energies by order
+// are its runs' order levels squared times its mass (one run: that run's; two: their average in
+// decibels, a run without a level left out), and the first run's saved order levels are what its
+// raw samples give. The averaged order map of the DAQ project is the same average. The input
+// powers, the energy result (whose roof energy at order 2 is the input energy), the cabin's SPL and
+// Compare with Measured Data follow; the comparison's measured levels are the cabin's averaged
+// order levels, and its window titles its list "Order" and its chart's axis "RPM".
+TEST_F(MeasuredAnalysesRoad, ByEngineOrderEveryResultFollowsTheRunsOwnOrderLevels)
+{
+    for (const int runs : {1, 2}) {
+        SCOPED_TRACE(std::to_string(runs) + " run(s)");
+        const fs::path folder = root / ("runs" + std::to_string(runs));
+        ASSERT_NO_FATAL_FAILURE(road::OpenFreshSample(*frame, folder));
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
+        if (runs == 1) {
+            // The run's saved order levels are what its raw samples give.
+            const road::Levels full = road::FullCalculationOf(*dataSet);
+            const std::string name = FormatString(IDS_ORDER_LEVELS, sample::kExcited);
+            const auto it = full.find(name);
+            ASSERT_NE(it, full.end());
+            const road::Levels held = road::LevelsOf(*dataSet);
+            ASSERT_EQ(held.at(name).size(), it->second.size());
+            for (size_t i = 0; i < it->second.size(); ++i)
+                ASSERT_NEAR(held.at(name)[i], it->second[i], 1e-6 * it->second[i]) << "cell " << i;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(road::ConnectSimulatedUnits());
+            units = std::make_unique<CSimUnits>(1);
+            road::MeasureOn(*frame, units->Daq(), measuring);
+            CDAQExperiment* second = road::MeasureASecondRun(*frame, daqIndex, *experiment, *units);
+            ASSERT_NE(second, nullptr);
+            ASSERT_NE(OrderLevelsOf(*second, sample::kExcited), nullptr) << "measured with order tracking on";
+            GetTALVOApp().SetDAQSystemViewOpener(
+                [this](int checkUnsaved) { return frame->OpenDAQSystemView(checkUnsaved); });
+        }
+        ASSERT_EQ(experiment->GetChildCount(), runs);
+        const std::vector<const COTMultiVecFunc*> roofLevels = UsedOrderLevels(sample::kExcited);
+        ASSERT_EQ(roofLevels.size(), static_cast<size_t>(runs));
+        ASSERT_EQ(Container().GetHSEAOptions().m_nMeanMethod, 2) << "the sample averages runs in decibels";
+
+        std::vector<PromptRecord> said;
+        CAnalysisProject* project = NewOrderAnalysisProject(said);
+        ASSERT_NE(project, nullptr);
+        EXPECT_EQ(road::LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+        const int index = IndexOf(project);
+        ASSERT_NE(project->GetInputEnergyFolder(), nullptr);
+        auto* energies =
+            DynamicDowncast<COTMultiVecFunc>(project->GetInputEnergyFolder()->FindRpmItem(sample::kExcited));
+        ASSERT_NE(energies, nullptr) << Shown(said);
+        const COrderList& orders = project->GetOrderList();
+        ASSERT_GT(orders.GetSize(), 0);
+        ASSERT_EQ(energies->GetSubsystemCount(), orders.GetSize());
+
+        // Every input energy by order, from the runs' saved order levels.
+        const double mass = EnergyFactor(sample::kExcited);
+        ASSERT_GT(mass, 0.0);
+        int compared = 0;
+        for (int r = 0; r < energies->GetDataCount(); ++r)
+            for (int o = 0; o < orders.GetSize(); ++o) {
+                const double level = AveragedOrderLevel(roofLevels, energies->DataIndex(r), orders[o]);
+                const double energy = energies->DataValue(r, o);
+                if (level <= 0.0) {
+                    EXPECT_FALSE(energy > 0.0) << energies->DataIndex(r) << " RPM, order " << orders[o];
+                    continue;
+                }
+                ASSERT_NEAR(energy / (level * level * mass), 1.0, 1e-9)
+                    << energies->DataIndex(r) << " RPM, order " << orders[o];
+                ++compared;
+            }
+        EXPECT_GT(compared, energies->GetDataCount()) << "most cells hold a level";
+
+        // The DAQ project's averaged order map, in the band of each order's frequency.
+        auto* averaged = DynamicDowncast<CZuOTFunc>(daq->AverageRpmVecFuncs(sample::kExcited, 1));
+        ASSERT_NE(averaged, nullptr);
+        const COctaveManager* bands = daq->GetOctaveManager();
+        const double gear = daq->GetDAQConfig()->GetFactor3();
+        int mapped = 0;
+        for (int j = 0; j < averaged->GetOrderCount(); ++j) {
+            const CZuRpmFunc* map = averaged->GetOrderFunc(j);
+            ASSERT_NE(map, nullptr);
+            for (int i = 0; i < map->GetRpmCount(); ++i) {
+                const int band = GetOrderBandIndex(map->GetRpm(i), averaged->GetOrder(j), gear, bands);
+                if (band < 0 || band >= map->GetFreqCount())
+                    continue;
+                const double level = AveragedOrderLevel(roofLevels, map->GetRpm(i), averaged->GetOrder(j));
+                ASSERT_NEAR(map->DataValue(i, band), level, 1e-9 * level)
+                    << map->GetRpm(i) << " RPM, order " << averaged->GetOrder(j);
+                mapped += level > 0.0;
+            }
+        }
+        EXPECT_GT(mapped, 0);
+
+        // The input powers, then Calculation > Energy Result: the roof's energy at the first order
+        // is its input energy.
+        ASSERT_NE(project->GetInputPowerFolder(), nullptr);
+        auto* powers = DynamicDowncast<CZuOTFunc>(project->GetInputPowerFolder()->FindRpmItem(sample::kExcited));
+        ASSERT_NE(powers, nullptr);
+        EXPECT_EQ(powers->GetOrderCount(), orders.GetSize());
+        road::Select(*frame, index, project);
+        ASSERT_TRUE(Click(*frame, CCalcCommands::ID_CALC_ENERGY_RESULT));
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = road::AnswerEvery(IDOK);
+            road::ConfirmCalcSubsystems();
+            EXPECT_EQ(road::LastSaid(prompts.Records()), IDS_CALCULATION_FINISHED) << Shown(prompts);
+        }
+        CZuSubsystemTable roof;
+        roof.Add(sample::kExcited);
+        auto* result = DynamicDowncast<CZuOTResultData>(project->FindEnergyResult(roof));
+        ASSERT_NE(result, nullptr);
+        const int row = energies->GetDataCount() / 2;
+        const int band = GetOrderBandIndexInt(energies->DataIndex(row), orders[0], project->GetDaqConfigValue(),
+                                              project->GetOctaveManager());
+        ASSERT_GE(band, 0);
+        auto* solved = DynamicDowncast<CHSEAResultData>(result->GetResult(0)->GetResult(row));
+        ASSERT_NE(solved, nullptr);
+        ASSERT_GT(energies->DataValue(row, 0), 0.0);
+        EXPECT_NEAR(solved->GetSubsystemValue("Roof-F", band, 0) / energies->DataValue(row, 0), 1.0, 1e-6);
+
+        // Calculation > Sound Pressure Level of the cabin, then Compare with Measured Data.
+        road::Select(*frame, index, result);
+        {
+            CScriptedPrompts prompts;
+            CScriptedDialogs dialogs;
+            dialogs.Then(road::PickSubsystem(sample::kResponse));
+            ASSERT_TRUE(Click(*frame, CCalcCommands::ID_CALC_SPL));
+            EXPECT_EQ(dialogs.Pending(), 0u);
+        }
+        CMElement* spl =
+            result->FindOne(FormatString(IDS_SPL_NAME, (std::string(sample::kResponse) + "-").c_str()), 1, 1);
+        ASSERT_NE(spl, nullptr);
+        road::Select(*frame, index, spl);
+        {
+            CScriptedPrompts prompts;
+            ASSERT_TRUE(Click(*frame, CResultCommands::ID_COMPARE_WITH_MEASURED));
+            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        }
+        CZuRpmMultiVecFunc* comparison = nullptr;
+        for (int i = 0; i < result->GetChildCount() && !comparison; ++i)
+            if (result->GetChild(i)->GetType() == ElementType::SplComparison)
+                comparison = DynamicDowncast<CZuRpmMultiVecFunc>(result->GetChild(i));
+        ASSERT_NE(comparison, nullptr) << "the comparison with the measured cabin";
+        // Each order's measured row is the cabin's averaged order level in decibels.
+        const std::vector<const COTMultiVecFunc*> cabinLevels = UsedOrderLevels(sample::kResponse);
+        int paired = 0;
+        for (int o = 0; o < comparison->GetRpmCount(); ++o) {
+            const auto* pair = DynamicDowncast<CZuVecFunc>(comparison->GetRpmData(o));
+            ASSERT_NE(pair, nullptr);
+            for (int c = 0; c < pair->GetDataCount(); ++c) {
+                const double level = AveragedOrderLevel(cabinLevels, pair->DataIndex(c), comparison->GetRpm(o));
+                const double exp = pair->DataValue(c, 0);
+                if (level <= 0.0 || !std::isfinite(exp))
+                    continue;
+                ASSERT_NEAR(exp, 20.0 * std::log10(level / kPressureReference), 1e-6)
+                    << pair->DataIndex(c) << " RPM, order " << comparison->GetRpm(o);
+                ++paired;
+            }
+        }
+        EXPECT_GT(paired, 0);
+
+        // The comparison in its window: a list of orders, a chart over RPM.
+        road::Select(*frame, index, comparison);
+        ASSERT_TRUE(Click(*frame, ID_OPEN_SELECTION));
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        auto* window = sub ? qobject_cast<CRMVDataFrame*>(sub->widget()) : nullptr;
+        ASSERT_NE(window, nullptr);
+        sub->resize(900, 600);
+        QCoreApplication::processEvents();
+        // It opens with the RPMs listed and the orders across the chart.
+        auto* list = window->findChild<CRMVDataSelectView*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("RPM"));
+        EXPECT_EQ(list->model()->rowCount(), DynamicDowncast<CZuVecFunc>(comparison->GetRpmData(0))->GetDataCount());
+        auto* chart = window->findChild<CRMVDataGraphView*>();
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->xAxis->label(), QStringLiteral("Order"));
+        ASSERT_GT(chart->graphCount(), 0);
+        for (auto it = chart->graph(0)->data()->constBegin(); it != chart->graph(0)->data()->constEnd(); ++it)
+            EXPECT_GE(orders.Find(it->key), 0) << it->key << " is an order of the project";
+        if (runs == 2) {
+            ASSERT_NO_FATAL_FAILURE(road::GrabResult(*sub, "measured-analyses-order-comparison"));
+        }
+        frame->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NO_FATAL_FAILURE(road::CloseProject(*frame, IDNO));
+    }
+}
+
+// View > Target and Sources...: the roof the only source. The sample's universal file imported
+// beside DAQ1 (OPT_AlwaysNewDaqProject = 1). Calculation > Target Energy Comparison... on each, Copy:
+// at 1000 RPM the cabin's measured energy of every model band is, for DAQ1, its band's level squared
+// times the cabin's volume over rho c^2; for the imported lines, the sum of the energies of the
+// lines inside the band; and the two agree.
+TEST_F(MeasuredAnalysesRoad, TheTargetEnergyOfAModelBandIsTheEnergyOfEveryBandOrLineInsideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(road::OpenFreshSample(*frame, root / "car"));
+    road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
+    // View > Target and Sources...: every source but the roof deleted; then the roof added (the
+    // sample lists it not) and the cabin the target.
+    ASSERT_TRUE(Click(*frame, ID_SRC_TRG_DEFINITION));
+    {
+        CDlgSrcTrgDefinition* definition = CDlgSrcTrgDefinition::GetInstance();
+        ASSERT_NE(definition, nullptr);
+        QListWidget* sources = definition->SourceList();
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDYES); // delete the sources chosen
+        sources->clearSelection();
+        for (int i = 0; i < sources->count(); ++i)
+            sources->item(i)->setSelected(sources->item(i)->text() != QLatin1String(sample::kExcited));
+        definition->OnDelete();
+        EXPECT_EQ(sources->findItems(QStringLiteral("*"), Qt::MatchWildcard).size(),
+                  sources->findItems(QLatin1String(sample::kExcited), Qt::MatchExactly).size())
+            << Shown(prompts);
+    }
+    // The dialog stays open for the roof to be added.
+    ASSERT_NO_FATAL_FAILURE(road::SetTargetAndSource(*frame, sample::kResponse, sample::kExcited));
+    ASSERT_EQ(Container().GetSourceSubsystems().Names(), std::vector<std::string>{sample::kExcited});
+    SetOption(IDS_OPT_ALWAYS_NEW_DAQ_PROJECT, 1);
+    const int before = Container().GetProjectCount();
+    {
+        CScriptedPrompts prompts;
+        prompts.ChooseFiles({(root / "car" / "sample-run-up.unv").string()});
+        prompts.responder = road::AnswerEvery(IDOK);
+        CScriptedDialogs dialogs;
+        road::AnswerUniversalFileDaqProject(dialogs);
+        ASSERT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+        EXPECT_EQ(road::LastSaid(prompts.Records()), IDS_FINISHED) << Shown(prompts);
+    }
+    ASSERT_EQ(Container().GetProjectCount(), before + 1);
+    auto* uf = dynamic_cast<CExtUFDaqProject*>(Container().GetProject(before));
+    ASSERT_NE(uf, nullptr);
+    if (auto* wizard = frame->findChild<QDialog*>(QStringLiteral("DlgWizDAQPPMenu")))
+        wizard->close();
+
+    // The model's bands.
+    int kind = -1;
+    double start = 0.0, end = 0.0;
+    Container().GetModelProject()->GetModelDataParams(&kind, &start, &end);
+    const COctaveManager modelBands(kind, start, end);
+    const double factor = EnergyFactor(sample::kResponse);
+    ASSERT_GT(factor, 0.0);
+    constexpr double kRpm = 1000.0;
+
+    // Copy from the comparison of a DAQ project, at 1000 RPM.
+    auto copied = [&](CDaqProject* project) {
+        std::map<double, double> byExp;
+        road::Select(*frame, IndexOf(project), project);
+        // The sample's model has no energy ratio from the roof to the cabin: the comparison says
+        // so, and shows the measured energies.
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        EXPECT_TRUE(Click(*frame, CommandId::ID_COMPARE_TARGET_ENERGY));
+        CDlgDaqERComp* dialog = CDlgDaqERComp::GetInstance();
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return byExp;
+        auto* positions = dialog->findChild<QComboBox*>(QStringLiteral("positions"));
+        const int at = positions ? positions->findText(QStringLiteral("1000RPM")) : -1;
+        EXPECT_GE(at, 0);
+        positions->setCurrentIndex(at);
+        emit positions->activated(at);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Copy"))
+                button->click();
+        std::string text;
+        EXPECT_TRUE(GetClipboardText(text));
+        EXPECT_NE(text.find("RPM: 1000"), std::string::npos) << text;
+        byExp = CopiedByExp(text);
+        CDlgDaqERComp::DestroyInstance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return byExp;
+    };
+
+    // DAQ1, banded as the model: the band's own energy.
+    const std::map<double, double> banded = copied(daq);
+    ASSERT_EQ(banded.size(), static_cast<size_t>(modelBands.GetFreqCount()));
+    const CZuRpmFunc* cabin = dataSet->FindRpmFuncByName(sample::kResponse);
+    ASSERT_NE(cabin, nullptr);
+    const int cabinRow = road::IndexOn(cabin->GetRpmArray(), kRpm);
+    ASSERT_GE(cabinRow, 0);
+    int measuredBands = 0;
+    for (int m = 0; m < modelBands.GetFreqCount(); ++m) {
+        const double centre = modelBands.GetFreq(m);
+        // Bands above what the run measured have no energy.
+        const int k = road::IndexOn(cabin->GetFreqArray(), centre);
+        const double level = k >= 0 ? cabin->DataValue(cabinRow, k) : 0.0;
+        const auto it = banded.lower_bound(centre * 0.999);
+        ASSERT_NE(it, banded.end());
+        EXPECT_NEAR(it->second, level * level * factor, 1e-5 * level * level * factor) << centre << " Hz";
+        measuredBands += level > 0.0;
+    }
+    EXPECT_GT(measuredBands, modelBands.GetFreqCount() / 2);
+
+    // The imported lines: every line inside the band.
+    const std::map<double, double> lines = copied(uf);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(modelBands.GetFreqCount()));
+    auto* imported = ElementCast<CDAQExperiment>(uf->GetChild(0)->GetChild(0));
+    ASSERT_NE(imported, nullptr);
+    const CZuRpmFunc* cabinLines = imported->FindRpmFuncByName(sample::kResponse);
+    ASSERT_NE(cabinLines, nullptr);
+    const int row = road::IndexOn(cabinLines->GetRpmArray(), kRpm);
+    ASSERT_GE(row, 0);
+    int compared = 0;
+    for (int m = 0; m < modelBands.GetFreqCount(); ++m) {
+        const double centre = modelBands.GetFreq(m);
+        double sum = 0.0;
+        int inside = 0;
+        for (int k = 0; k < cabinLines->GetFreqCount(); ++k)
+            if (cabinLines->GetFreq(k) >= modelBands.GetLowerFreq(m) &&
+                cabinLines->GetFreq(k) < modelBands.GetUpperFreq(m)) {
+                const double v = cabinLines->DataValue(row, k);
+                sum += v * v * factor;
+                ++inside;
+            }
+        const auto it = lines.lower_bound(centre * 0.999);
+        ASSERT_NE(it, lines.end());
+        EXPECT_NEAR(it->second, sum, 1e-5 * sum) << centre << " Hz, " << inside << " lines";
+        // The same run as DAQ1's, on lines: where the file holds several lines of a band measured
+        // there, the band's energy within a fraction of a decibel.
+        const auto same = banded.lower_bound(centre * 0.999);
+        if (inside > 1 && same->second > 0.0) {
+            EXPECT_NEAR(10.0 * std::log10(it->second / same->second), 0.0, 0.5) << centre << " Hz";
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 5) << "bands of several lines";
+}
