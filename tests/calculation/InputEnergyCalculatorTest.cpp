@@ -55,6 +55,19 @@ struct CMeasured
     }
 };
 
+// The calculation fails, and the one message it shows, through message boxes, is returned.
+PromptRecord FailsSaying(CInputEnergyCalculator& calc)
+{
+    CStatusBarFeedback boxes;
+    calc.m_progress = &boxes;
+    CScriptedPrompts prompts;
+    prompts.Answer(IDOK);
+    EXPECT_EQ(calc.Calculate(), 0);
+    EXPECT_EQ(prompts.Count(), 1u);
+    calc.m_progress = SilentFeedback();
+    return prompts.Count() == 0 ? PromptRecord() : prompts.Last();
+}
+
 std::unique_ptr<CZuRpmFunc> TakeOne(CInputEnergyCalculator& calc)
 {
     CMElementList out;
@@ -161,14 +174,9 @@ TEST(InputEnergyCalculator, SubsystemsWithoutExperimentsAreReportedAndFailTheCal
     CInputEnergyCalculator calc;
     m.Configure(calc);
     calc.m_report = 1;
-    CStatusBarFeedback boxes;
-    calc.m_progress = &boxes;
-    CScriptedPrompts prompts;
-    prompts.Answer(IDOK);
-    EXPECT_EQ(calc.Calculate(), 0);
-    ASSERT_EQ(prompts.Count(), 1u);
-    EXPECT_EQ(prompts.Last().stringId, 7082u);
-    EXPECT_EQ(prompts.Last().text,
+    const PromptRecord said = FailsSaying(calc);
+    EXPECT_EQ(said.stringId, 7082u);
+    EXPECT_EQ(said.text,
               "These subsystems have no experiments:\nLone0\nLone1\nLone2\nLone3\nLone4\nLone5\nLone6\nLone7\nLone8\n"
               "Lone9\n...");
     CMElementList out;
@@ -176,8 +184,11 @@ TEST(InputEnergyCalculator, SubsystemsWithoutExperimentsAreReportedAndFailTheCal
 
     // Without the report the check fails silently.
     calc.m_report = 0;
+    CStatusBarFeedback boxes;
+    calc.m_progress = &boxes;
+    CScriptedPrompts prompts;
     EXPECT_EQ(calc.Calculate(), 0);
-    EXPECT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Count(), 0u);
 }
 
 TEST(InputEnergyCalculator, MirrorSideExperimentsServeWithUseSymmetric)
@@ -207,13 +218,7 @@ TEST(InputEnergyCalculator, MissingModelSubsystemOrResponseFailsWithAMessage)
         m.subsystems.Add("Ghost-F");
         CInputEnergyCalculator calc;
         m.Configure(calc);
-        CStatusBarFeedback boxes;
-        calc.m_progress = &boxes;
-        CScriptedPrompts prompts;
-        prompts.Answer(IDOK);
-        EXPECT_EQ(calc.Calculate(), 0);
-        ASSERT_EQ(prompts.Count(), 1u);
-        EXPECT_EQ(prompts.Last().text, "The model has no subsystem Ghost-F.");
+        EXPECT_EQ(FailsSaying(calc).text, "The model has no subsystem Ghost-F.");
     }
     {
         CMeasured m;
@@ -223,13 +228,7 @@ TEST(InputEnergyCalculator, MissingModelSubsystemOrResponseFailsWithAMessage)
         m.subsystems.Add("Roof-F");
         CInputEnergyCalculator calc;
         m.Configure(calc);
-        CStatusBarFeedback boxes;
-        calc.m_progress = &boxes;
-        CScriptedPrompts prompts;
-        prompts.Answer(IDOK);
-        EXPECT_EQ(calc.Calculate(), 0);
-        ASSERT_EQ(prompts.Count(), 1u);
-        EXPECT_EQ(prompts.Last().stringId, 6066u);
+        EXPECT_EQ(FailsSaying(calc).stringId, 6066u);
     }
 }
 
@@ -288,13 +287,7 @@ TEST(InputEnergyCalculator, ByOrderEnergiesTakeEachRunsOrderLevelsByOrder)
 
     // A run measured without order tracking has no order levels: the calculation fails and says so.
     m.sets.front()->DeleteChild(m.sets.front()->GetChild(0), 1);
-    CStatusBarFeedback boxes;
-    calc.m_progress = &boxes;
-    CScriptedPrompts prompts;
-    prompts.Answer(IDOK);
-    EXPECT_EQ(calc.Calculate(), 0);
-    ASSERT_EQ(prompts.Count(), 1u);
-    EXPECT_EQ(prompts.Last().stringId, 6066u);
+    EXPECT_EQ(FailsSaying(calc).stringId, 6066u);
 }
 
 TEST(InputEnergyCalculator, AddDataMakesOneEmptyFunctionPerSubsystem)

@@ -243,7 +243,8 @@ protected:
 // raw samples give. The averaged order map of the DAQ project is the same average. The input
 // powers, the energy result (whose roof energy at order 2 is the input energy), the cabin's SPL and
 // Compare with Measured Data follow; the comparison's measured levels are the cabin's averaged
-// order levels, and its window titles its list "Order" and its chart's axis "RPM".
+// order levels, and its window lists the RPMs under "RPM" and runs its chart over the orders on an
+// axis titled "Order".
 TEST_F(MeasuredAnalysesRoad, ByEngineOrderEveryResultFollowsTheRunsOwnOrderLevels)
 {
     for (const int runs : {1, 2}) {
