@@ -157,9 +157,19 @@ bool CDlgQMXConnection::Confirm()
     return AfxMessageBox(IDS_CONNECT_HARDWARE, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
+bool CDlgQMXConnection::RefusedWhileMeasuring()
+{
+    // A unit connected, disconnected, moved or initialised ends the interface's run under the
+    // window that measures, which is told nothing and samples on.
+    if (!m_units || m_units->GetUnitCount() == 0 || m_units->GetState() != 0)
+        return false;
+    AfxMessageBox(IDS_UNITS_MEASURING, MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
 void CDlgQMXConnection::OnConnect()
 {
-    if (!m_units || !Confirm())
+    if (!m_units || RefusedWhileMeasuring() || !Confirm())
         return;
     // The new unit connects to the address of the field.
     const std::string address = m_address->text().trimmed().toStdString();
@@ -179,7 +189,7 @@ void CDlgQMXConnection::OnConnect()
 void CDlgQMXConnection::OnDisconnect()
 {
     const int row = SelectedRow();
-    if (!m_units || row < 0)
+    if (!m_units || row < 0 || RefusedWhileMeasuring())
         return;
     if (m_units->RemoveUnit(row))
         Refill();
@@ -196,7 +206,7 @@ void CDlgQMXConnection::OnStatus()
 void CDlgQMXConnection::OnMoveUp()
 {
     const int row = SelectedRow();
-    if (!m_units || row < 0 || row - 1 < 0)
+    if (!m_units || row < 0 || row - 1 < 0 || RefusedWhileMeasuring())
         return;
     m_units->SwapUnits(row, row - 1);
     Refill();
@@ -206,7 +216,7 @@ void CDlgQMXConnection::OnMoveUp()
 void CDlgQMXConnection::OnMoveDown()
 {
     const int row = SelectedRow();
-    if (!m_units || row < 0 || row + 1 >= m_units->GetUnitCount())
+    if (!m_units || row < 0 || row + 1 >= m_units->GetUnitCount() || RefusedWhileMeasuring())
         return;
     m_units->SwapUnits(row, row + 1);
     Refill();
@@ -215,7 +225,7 @@ void CDlgQMXConnection::OnMoveDown()
 
 void CDlgQMXConnection::OnInitialize()
 {
-    if (!m_units || !Confirm())
+    if (!m_units || RefusedWhileMeasuring() || !Confirm())
         return;
     CWaitCursor wait;
     CDlgConnectWaiting waiting;

@@ -1,7 +1,9 @@
 #pragma once
 // Connects, orders, initialises and disconnects the acquisition units of the several-units
 // interface. Each unit connects to the address in the address field (kept in the profile, "QMX"
-// "IP"), so units of different addresses can be added one after the other.
+// "IP"), so units of different addresses can be added one after the other. While the units
+// measure, none of them is connected, disconnected, initialised or moved: that would cut the run
+// off without its window hearing of it, so the user is told to let it end first.
 #include "platform/ui/ZuDialog.h"
 
 class CMultiQMXInterface;
@@ -35,6 +37,9 @@ protected:
 
 private:
     bool Confirm();
+    // While a run is on, changing the units would cut it off: the user is told so and true
+    // returned, and nothing changes.
+    bool RefusedWhileMeasuring();
     QPushButton* AddButton(const QString& text, int id);
 
     QPushButton* m_moveUp = nullptr;   // 3020

@@ -78,6 +78,7 @@ void CExpDoc::ReplaceProject(std::unique_ptr<CExpProject> project)
     if (old)
         old->SetTreeObserver(nullptr);
     m_project = std::move(project);
+    m_runConfigured = false;
     if (m_project)
         m_project->SetTreeObserver(this);
     // A view still showing the old project's elements must drop them before they go.
@@ -276,6 +277,7 @@ void CExpDoc::ConfigureRunManager()
     m_manager.SetDAQConfig(config);
     m_manager.SetInterface(m_daqOverride);
     m_manager.Prepare();
+    m_runConfigured = true;
 }
 
 int CExpDoc::StartRun()

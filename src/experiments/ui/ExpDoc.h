@@ -88,6 +88,9 @@ public:
     CDAQExeManager& GetRunManager() { return m_manager; }
     int SetupChannels();
     void ConfigureRunManager();
+    // Whether the run manager was configured for the project shown (Set Up Channels, the property
+    // dialogs' OK, measuring on): a window of stored data is not, until Set Up Channels.
+    bool IsRunConfigured() const { return m_runConfigured; }
     int StartRun();
     bool IsRunActive() const { return m_runActive; }
     // Ends a run still going because its window goes: the acquisition stops telling the window,
@@ -225,6 +228,8 @@ private:
     std::string m_title;
     bool m_modified = false;
     bool m_runActive = false;
+    // The run manager holds this project's configuration; another project needs it made again.
+    bool m_runConfigured = false;
     bool m_storeOk = false;
     // The data sets whose measurement files this window has written: their files are their own
     // to write again, and they stay in the project when the window closes.

@@ -249,6 +249,12 @@ const CExpTreeView::CommandTable& CExpTreeView::Commands()
             return true;
         });
         add(ID_START_RUN, "Start Measurement", 1, "", 0, unitsReady, [](CExpTreeView& v, const CExpTreeView&) {
+            // A window of stored runs measures nothing until its channels are set up: a run started
+            // without them would acquire nothing and end as if it had measured.
+            if (!v.m_doc->IsRunConfigured()) {
+                AfxMessageBox(IDS_RUN_NOT_SET_UP, MB_OK | MB_ICONEXCLAMATION);
+                return false;
+            }
             if (!v.m_doc->StartRun()) {
                 AfxMessageBox(IDS_RUN_NOT_STARTED, MB_OK | MB_ICONEXCLAMATION);
                 return false;

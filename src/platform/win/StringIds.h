@@ -535,6 +535,10 @@
     X(IDS_CHANNEL_ONE, 7434)  /* "channel %s" */                                                                                                                                              \
     X(IDS_CHANNEL_MANY, 7435) /* "channels %s" */                                                                                                                                             \
     X(IDS_AND_MORE, 7436)     /* " and %d more" */                                                                                                                                            \
+    X(IDS_RUN_NOT_SET_UP,                                                                                                                                                                     \
+      7437) /* "The measurement was not started: the channels of this window are not set up ... Set Up Channels ..." */                                                                       \
+    X(IDS_UNITS_MEASURING,                                                                                                                                                                    \
+      7438) /* "A measurement is running on the acquisition units, so no unit can be ... now: ..." */                                                                                         \
     X(IDS_EXPORT_TEXT_REPLACE,                                                                                                                                                                \
       7560) /* "The workbook is made from a text the export writes beside it, %s, ... Replace it?" */                                                                                         \
     X(IDS_EXPORT_TEXT_KEPT,                                                                                                                                                                   \

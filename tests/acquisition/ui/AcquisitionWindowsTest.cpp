@@ -19,6 +19,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/QueuedMessageTarget.h"
+#include "platform/win/StringIds.h"
 #include "platform/win/ZuRegOptions.h"
 #include "GrabWindow.h"
 
@@ -33,6 +34,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -248,6 +250,66 @@ TEST_F(AcquisitionWindows, ConnectionDialogConnectsSwapsAndDisconnectsUnits)
     dialog.DoModal();
     EXPECT_EQ(dialogs.Unexpected(), 0u);
     EXPECT_EQ(prompts.Unexpected(), 0u);
+}
+
+// While the units measure, every button that would change them says why it does not and leaves the
+// units, their order and the run as they are; once the run has ended the same buttons work.
+TEST_F(AcquisitionWindows, ConnectionDialogChangesNoUnitWhileARunGoes)
+{
+    CMultiQMXInterface& units = Connect({"10.0.0.1", "10.0.0.2"});
+    for (int i = 0; i < 2; ++i)
+        if (auto* sim = dynamic_cast<CQmxSimSystem*>(units.GetUnit(i)->GetSystemInterface()))
+            sim->SetClock([] { return int64_t{0}; }); // the run's samples never come: it goes on
+    m_ms.Advance(30000);
+    ASSERT_TRUE(units.SetDuration(1.0f));
+    ASSERT_TRUE(units.Start());
+    ASSERT_EQ(units.GetState(), 0) << "a run goes";
+
+    const struct
+    {
+        const char* what;
+        int button;
+        int row;
+    } buttons[] = {{"Connect", 2001, 0},
+                   {"Disconnect", 2002, 0},
+                   {"Initialize", 2004, 0},
+                   {"move up", 3020, 1},
+                   {"move down", 3019, 0}};
+    CScriptedPrompts prompts;
+    prompts.responder = [](const PromptRecord&) { return std::optional<PromptAnswer>(PromptAnswer{IDOK, {}, 0}); };
+    CScriptedDialogs dialogs;
+    dialogs.Then([&](CZuDialog& d) {
+        auto& dlg = static_cast<CDlgQMXConnection&>(d);
+        dlg.AddressEdit()->setText("10.0.0.2");
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.what);
+            const size_t before = prompts.Count();
+            dlg.UnitList()->selectRow(b.row);
+            dlg.Button(b.button)->click();
+            EXPECT_EQ(prompts.Count(), before + 1) << "one message, no question";
+            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_UNITS_MEASURING));
+            EXPECT_EQ(prompts.Last().style & MB_ICONEXCLAMATION, MB_ICONEXCLAMATION);
+            EXPECT_EQ(units.GetUnitCount(), 2);
+            EXPECT_EQ(units.GetUnit(0)->GetAddress(), "10.0.0.1");
+            EXPECT_EQ(dlg.UnitList()->rowCount(), 2);
+            EXPECT_EQ(units.GetState(), 0) << "the run goes on";
+        }
+        units.Stop();
+        units.StopAllUnits();
+        EXPECT_EQ(units.GetState(), 1);
+        const size_t before = prompts.Count();
+        dlg.UnitList()->selectRow(1);
+        dlg.Button(3020)->click();
+        EXPECT_EQ(units.GetUnit(0)->GetAddress(), "10.0.0.2");
+        dlg.Button(2002)->click();
+        EXPECT_EQ(units.GetUnitCount(), 1);
+        EXPECT_EQ(dlg.UnitList()->rowCount(), 1);
+        EXPECT_EQ(prompts.Count(), before) << "nothing to tell";
+        return IDCANCEL;
+    });
+    CDlgQMXConnection dialog(&units);
+    dialog.DoModal();
+    EXPECT_EQ(dialogs.Unexpected(), 0u);
 }
 
 TEST_F(AcquisitionWindows, StatusGridShowsChainsAndFlaggedUnits)
