@@ -56,7 +56,8 @@ inline double BusAveragedLevel(int daqIndex, const std::string& subsystem, doubl
     EXPECT_FALSE(map.isEmpty()) << subsystem;
     const double row = NumberIn(CallBus(map, QStringLiteral("RpmIndex"), {QString::number(rpm, 'f', 1)}));
     EXPECT_GE(row, 0.0) << rpm;
-    return NumberIn(CallBus(map, QStringLiteral("Value"), {QString::number(static_cast<int>(row)), QString::number(band)}));
+    return NumberIn(
+        CallBus(map, QStringLiteral("Value"), {QString::number(static_cast<int>(row)), QString::number(band)}));
 }
 
 // The DAQ project's GetAveragedEnergy of a subsystem at the RPM in the band of that index.

@@ -641,8 +641,8 @@ TEST_F(MeasuredEnergyRoad, ACopiedSensorCalibrationReachesEveryNumberOfTheMeasur
         const QString measurement =
             road::PathIn(road::CallBus(road::DaqProjectOnTheBus(daqIndex), QStringLiteral("OpenDAQRawData"),
                                        {QStringLiteral("'%1'").arg(sample::kExcited), QStringLiteral("1")}));
-        const QString excitation = road::PathIn(
-            road::CallBus(measurement, QStringLiteral("SubsystemData"), {QStringLiteral("'%1'").arg(sample::kExcited)}));
+        const QString excitation = road::PathIn(road::CallBus(measurement, QStringLiteral("SubsystemData"),
+                                                              {QStringLiteral("'%1'").arg(sample::kExcited)}));
         const fs::path file = fs::path(dir.path().toStdString()) / Format("raw%d.txt", ++exports);
         EXPECT_EQ(road::CallBus(excitation, QStringLiteral("ExportDAQRawData"),
                                 {QString::number(point), QString::fromStdString(file.string())}),

@@ -350,7 +350,8 @@ TEST_F(ResultRoad, TheAveragedEnergyOverTheBusIsTheInputEnergyShownInTheWindow)
     const int daqIndex = 1;
     const QString daq = road::DaqProjectOnTheBus(daqIndex);
     ASSERT_FALSE(daq.isEmpty());
-    EXPECT_EQ(road::CallBus(daq, QStringLiteral("FreqEx"), {QStringLiteral("0")}).trimmed(), QStringLiteral("(100.0,)"));
+    EXPECT_EQ(road::CallBus(daq, QStringLiteral("FreqEx"), {QStringLiteral("0")}).trimmed(),
+              QStringLiteral("(100.0,)"));
     const double energy = road::BusAveragedEnergy(daqIndex, sample::kExcited, 1000.0, 0);
     ASSERT_GT(energy, 0.0);
 
