@@ -45,6 +45,8 @@
 #include "platform/win/CommandIds.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
+#include "support/MapLevels.h"
+#include "support/MeasuredRuns.h"
 #include "support/RoadSteps.h"
 
 namespace {
@@ -52,19 +54,13 @@ namespace fs = std::filesystem;
 using road::Click;
 using road::Shown;
 
-std::string Bytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 // A stored run as it was: its number, its measurement file and that file's bytes, and what its
 // data set, maps included, writes into the project file.
 class CKeptRun
 {
 public:
     explicit CKeptRun(CDAQExperiment& set)
-        : m_set(set), m_serial(set.GetSerial()), m_file(CDAQIO::GetDaqFilePath(&set)), m_bytes(Bytes(m_file)),
+        : m_set(set), m_serial(set.GetSerial()), m_file(CDAQIO::GetDaqFilePath(&set)), m_bytes(road::FileBytes(m_file)),
           m_stored(set)
     {
         EXPECT_FALSE(m_bytes.empty()) << m_file;
@@ -75,7 +71,7 @@ public:
         SCOPED_TRACE("#" + m_set.GetName());
         EXPECT_EQ(m_set.GetSerial(), m_serial);
         EXPECT_EQ(CDAQIO::GetDaqFilePath(&m_set), m_file);
-        EXPECT_EQ(Bytes(m_file), m_bytes) << "its measurement file";
+        EXPECT_EQ(road::FileBytes(m_file), m_bytes) << "its measurement file";
         EXPECT_FALSE(m_stored.Differs()) << "its maps";
     }
 
@@ -138,10 +134,7 @@ protected:
         road::ShowFrame(*frame);
         CSimUnits::DisconnectProgramUnits();
         ASSERT_TRUE(unit.Connect());
-        CScriptedPrompts prompts;
-        prompts.ChooseFile((root / "sample.orv").string());
-        ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
-        ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
+        ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
         road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, first);
     }
     void TearDown() override
@@ -166,27 +159,7 @@ protected:
     }
 
     // Right-click EXP0-12 > Open, Roof: the window of the stored runs.
-    CExpFrame* OpenStoredRuns()
-    {
-        road::Select(*frame, daqIndex, experiment);
-        const size_t before = CExpFrame::OpenFrames().size();
-        CScriptedPrompts prompts;
-        CScriptedDialogs dialogs;
-        dialogs.Then(road::PickSubsystem(sample::kExcited));
-        EXPECT_TRUE(Click(*frame, ID_OPEN_SELECTION));
-        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-        return CExpFrame::OpenFrames().size() == before + 1 ? CExpFrame::OpenFrames().back() : nullptr;
-    }
-    // Set Up Channels, the units not initialised again.
-    static void SetUpChannels(CExpFrame& window)
-    {
-        CScriptedPrompts prompts;
-        CScriptedDialogs dialogs;
-        dialogs.PressCancel();
-        ASSERT_TRUE(window.OnCommand(CExpTreeView::ID_SETUP_CHANNELS));
-        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
-    }
+    CExpFrame* OpenStoredRuns() { return road::OpenExperiment(*frame, daqIndex, *experiment, sample::kExcited).runs; }
     // Start Measurement, then Start in the sampling window once it says the units are ready: the
     // sampling window, sampling.
     QPointer<CFormProgress> StartSampling(CExpFrame& window)
@@ -211,17 +184,6 @@ protected:
             },
             30000);
     }
-    // Closes a measurement window, No to storing what it holds unstored.
-    static void CloseWindow(CExpFrame& window)
-    {
-        CScriptedPrompts prompts;
-        prompts.Answer(IDNO);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
-            sub->close();
-        else
-            window.close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     // A second run of the experiment in the window of its stored runs (Set Up Channels, Start
     // Measurement, Start, the run-up to its end): #02. The window is closed after it.
     CDAQExperiment* MeasureASecondRun()
@@ -230,13 +192,13 @@ protected:
         EXPECT_NE(window, nullptr);
         if (!window)
             return nullptr;
-        SetUpChannels(*window);
+        road::SetUpChannels(*window);
         CScriptedPrompts prompts;
         StartSampling(*window);
         EXPECT_TRUE(RunOut(*window->GetDocument()));
         EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
         CDlgDaqDataCheck::DestroyInstance();
-        CloseWindow(*window);
+        road::CloseMeasurementWindow(*window);
         return experiment->FindDataSetBySerial(2);
     }
     // The measurement files of the work folder.
@@ -319,7 +281,7 @@ TEST_F(StoredRunsWindowRunRoad, StartMeasurementBeforeSetUpChannelsSaysWhyAndSta
     kept.ExpectKept();
     EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({true, true, true}));
 
-    SetUpChannels(*window);
+    road::SetUpChannels(*window);
     CScriptedPrompts prompts;
     ASSERT_NE(StartSampling(*window), nullptr);
     ASSERT_TRUE(RunOut(*doc));
@@ -343,7 +305,7 @@ TEST_F(StoredRunsWindowRunRoad, TheUnitIsNotDisconnectedUnderARun)
     CExpFrame* window = OpenStoredRuns();
     ASSERT_NE(window, nullptr);
     CExpDoc* doc = window->GetDocument();
-    SetUpChannels(*window);
+    road::SetUpChannels(*window);
     QPointer<CFormProgress> form = StartSampling(*window);
     ASSERT_NE(form, nullptr);
     for (int i = 0; i < 50; ++i) {
@@ -405,7 +367,7 @@ TEST_F(StoredRunsWindowRunRoad, ARunThatLosesItsUnitEndsWithAMessage)
     CExpFrame* window = OpenStoredRuns();
     ASSERT_NE(window, nullptr);
     CExpDoc* doc = window->GetDocument();
-    SetUpChannels(*window);
+    road::SetUpChannels(*window);
     unit.LoseAt(51200);
     QPointer<CFormProgress> form = StartSampling(*window);
     ASSERT_NE(form, nullptr);
