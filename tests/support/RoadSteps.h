@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace road {
 
@@ -267,6 +269,20 @@ inline uint32_t LastSaid(const std::vector<PromptRecord>& said)
 {
     return said.empty() ? 0u : said.back().stringId;
 }
+
+// What a road test on the sample holds: its temporary folder, the program's main window, and the
+// open project's first DAQ project (with its index among the projects), that one's first
+// experiment and the experiment's first data set.
+struct SampleOnScreen
+{
+    QTemporaryDir dir;
+    std::filesystem::path root;
+    std::unique_ptr<CMainFrame> frame;
+    CDaqProject* daq = nullptr;
+    int daqIndex = -1;
+    CTALVOExp* experiment = nullptr;
+    CDAQExperiment* dataSet = nullptr;
+};
 
 // A fresh copy of the sample in a folder of its own, opened with File > Open: its title has no "*".
 inline void OpenFreshSample(CMainFrame& frame, const std::filesystem::path& folder)

@@ -122,7 +122,7 @@ std::map<double, double> CopiedByExp(const std::string& text)
     return byExp;
 }
 
-class MeasuredAnalysesRoad : public ::testing::Test
+class MeasuredAnalysesRoad : public ::testing::Test, protected road::SampleOnScreen
 {
 protected:
     void SetUp() override
@@ -225,15 +225,8 @@ protected:
     }
     int IndexOf(const CBaseProject* project) { return Container().GetProjectIndex(project); }
 
-    QTemporaryDir dir;
-    fs::path root;
-    std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CSimUnits> units;
     CExpFrame* measuring = nullptr;
-    CDaqProject* daq = nullptr;
-    int daqIndex = -1;
-    CTALVOExp* experiment = nullptr;
-    CDAQExperiment* dataSet = nullptr;
 };
 } // namespace
 

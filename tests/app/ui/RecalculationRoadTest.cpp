@@ -146,7 +146,7 @@ std::function<void(CZuDialog&)> HighPass(const char* hz)
     };
 }
 
-class RecalculationRoad : public ::testing::Test
+class RecalculationRoad : public ::testing::Test, protected road::SampleOnScreen
 {
 protected:
     void SetUp() override
@@ -287,16 +287,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Save());
     }
 
-    QTemporaryDir dir;
-    fs::path root;
-    std::unique_ptr<CMainFrame> frame;
     ServedOnBus served{kConnection};
     std::unique_ptr<CSimUnits> units;
     CExpFrame* measuring = nullptr;
-    CDaqProject* daq = nullptr;
-    int daqIndex = -1;
-    CTALVOExp* experiment = nullptr;
-    CDAQExperiment* dataSet = nullptr;
 };
 } // namespace
 

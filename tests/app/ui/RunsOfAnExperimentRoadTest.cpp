@@ -75,7 +75,7 @@ constexpr int ID_DAQ_DATA_MANAGEMENT = 1091;
 
 // The sample opened from a copy of the built one, the simulated units connected to the program and
 // the measurement windows put on units whose time the test moves on.
-class RunsOfAnExperimentRoad : public ::testing::Test
+class RunsOfAnExperimentRoad : public ::testing::Test, protected road::SampleOnScreen
 {
 protected:
     void SetUp() override
@@ -257,15 +257,9 @@ protected:
         return ticked;
     }
 
-    QTemporaryDir dir;
-    fs::path root;
-    std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CSimUnits> units;
     CExpFrame* measuring = nullptr;
-    CDaqProject* daq = nullptr;
-    int daqIndex = -1;
-    CTALVOExp* experiment = nullptr;
-    CDAQExperiment* first = nullptr;
+    CDAQExperiment*& first = dataSet; // the sample's run
 };
 } // namespace
 

@@ -121,7 +121,7 @@ private:
     std::atomic<int64_t> us{0};
 };
 
-class StoredRunsWindowRunRoad : public ::testing::Test
+class StoredRunsWindowRunRoad : public ::testing::Test, protected road::SampleOnScreen
 {
 protected:
     void SetUp() override
@@ -238,14 +238,8 @@ protected:
                 window.IsCommandEnabled(CExpTreeView::ID_GAIN_SETTING)};
     }
 
-    QTemporaryDir dir;
-    fs::path root;
     CProgramUnit unit;
-    std::unique_ptr<CMainFrame> frame;
-    CDaqProject* daq = nullptr;
-    int daqIndex = -1;
-    CTALVOExp* experiment = nullptr;
-    CDAQExperiment* first = nullptr;
+    CDAQExperiment*& first = dataSet; // the sample's run
 };
 } // namespace
 
