@@ -275,6 +275,21 @@ inline uint32_t LastSaid(const std::vector<PromptRecord>& said)
 // experiment and the experiment's first data set.
 struct SampleOnScreen
 {
+    // The sample copied by copy into folder below the temporary one (the temporary one itself when
+    // folder is empty), the program started and its main window shown; false, with nothing
+    // started, where no sample was built.
+    bool StartWithTheSample(const std::filesystem::path& folder = {},
+                            bool (*copy)(const std::filesystem::path&) = CopyBuiltSample)
+    {
+        root = std::filesystem::path(dir.path().toStdString());
+        if (!copy(folder.empty() ? root : root / folder))
+            return false;
+        StartProgram();
+        frame = std::make_unique<CMainFrame>();
+        ShowFrame(*frame);
+        return true;
+    }
+
     QTemporaryDir dir;
     std::filesystem::path root;
     std::unique_ptr<CMainFrame> frame;

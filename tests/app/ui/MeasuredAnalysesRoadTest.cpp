@@ -127,13 +127,9 @@ class MeasuredAnalysesRoad : public ::testing::Test, protected road::SampleOnScr
 protected:
     void SetUp() override
     {
-        root = fs::path(dir.path().toStdString());
-        if (!road::CopyBuiltSample(root / "probe"))
+        if (!StartWithTheSample("probe"))
             GTEST_SKIP() << "no sample project was built";
-        road::StartProgram();
         SetOption(IDS_OPT_ORDER_TRACKING, 1);
-        frame = std::make_unique<CMainFrame>();
-        road::ShowFrame(*frame);
         GetTALVOApp().SetDAQSystemViewOpener(
             [this](int checkUnsaved) { return frame->OpenDAQSystemView(checkUnsaved); });
     }

@@ -151,12 +151,8 @@ class RecalculationRoad : public ::testing::Test, protected road::SampleOnScreen
 protected:
     void SetUp() override
     {
-        root = fs::path(dir.path().toStdString());
-        if (!road::CopyBuiltSample(root / "probe"))
+        if (!StartWithTheSample("probe"))
             GTEST_SKIP() << "no sample project was built";
-        road::StartProgram();
-        frame = std::make_unique<CMainFrame>();
-        road::ShowFrame(*frame);
         OpenWindowsOnTheFrame();
     }
     void TearDown() override

@@ -80,12 +80,8 @@ class RunsOfAnExperimentRoad : public ::testing::Test, protected road::SampleOnS
 protected:
     void SetUp() override
     {
-        root = fs::path(dir.path().toStdString());
-        if (!road::CopySampleAlone(root))
+        if (!StartWithTheSample({}, road::CopySampleAlone))
             GTEST_SKIP() << "no sample project was built";
-        road::StartProgram();
-        frame = std::make_unique<CMainFrame>();
-        road::ShowFrame(*frame);
         ASSERT_NO_FATAL_FAILURE(road::ConnectSimulatedUnits());
         units = std::make_unique<CSimUnits>(1);
         road::MeasureOn(*frame, units->Daq(), measuring);

@@ -126,12 +126,8 @@ class StoredRunsWindowRunRoad : public ::testing::Test, protected road::SampleOn
 protected:
     void SetUp() override
     {
-        root = fs::path(dir.path().toStdString());
-        if (!road::CopyBuiltSample(root))
+        if (!StartWithTheSample())
             GTEST_SKIP() << "no sample project was built";
-        road::StartProgram();
-        frame = std::make_unique<CMainFrame>();
-        road::ShowFrame(*frame);
         CSimUnits::DisconnectProgramUnits();
         ASSERT_TRUE(unit.Connect());
         ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
