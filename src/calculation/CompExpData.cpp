@@ -147,7 +147,6 @@ std::unique_ptr<CZuRpmMultiVecFunc> CCompExpData::CreateOrderComparison()
         for (int k = 0; k < measured->GetOrderCount() && !expMap; ++k)
             if (COrderList::OrdersEqual(measured->GetOrder(k), order))
                 expMap = measured->GetOrderFunc(k);
-        const double expOrder = order;
         auto pair = NewPair(order, columns, m_func->GetType(), subsystem);
         for (int c = 0; c < columns; ++c) {
             const double rpm = axis->GetRpm(c);
@@ -157,11 +156,11 @@ std::unique_ptr<CZuRpmMultiVecFunc> CCompExpData::CreateOrderComparison()
             if (calcMap && band >= 0 && c < calcMap->GetRpmCount() && band < calcMap->GetFreqCount())
                 calcValue = calcMap->DataValue(c, band);
             double expValue = HUGE_VAL;
+            // The measured map is of the same order: its level lies in the same band.
             if (expMap) {
-                const int expBand = GetOrderBandIndex(rpm, expOrder, factor, bands);
                 const int row = expMap->FindRpmIndex(rpm);
-                if (expBand >= 0 && row >= 0 && expBand < expMap->GetFreqCount())
-                    expValue = expMap->DataValue(row, expBand);
+                if (band >= 0 && row >= 0 && band < expMap->GetFreqCount())
+                    expValue = expMap->DataValue(row, band);
             }
             pair->DataValue(c, 0) = expValue;
             pair->DataValue(c, 1) = calcValue;

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -288,6 +289,23 @@ struct SampleOnScreen
         frame = std::make_unique<CMainFrame>();
         ShowFrame(*frame);
         return true;
+    }
+
+    // The main window closed, No to every question it asks.
+    void CloseMainWindow()
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = AnswerEvery(IDNO);
+        frame.reset();
+    }
+    // The measurement files in the work folder's DAQ folder.
+    std::set<std::string> DaqFiles() const
+    {
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(root / "DAQ"))
+            if (entry.path().extension() == ".daq")
+                files.insert(entry.path().filename().string());
+        return files;
     }
 
     QTemporaryDir dir;

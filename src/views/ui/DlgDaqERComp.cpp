@@ -144,6 +144,7 @@ int CDlgDaqERComp::Initialize(CDaqProject* daq)
     }
     const std::vector<std::vector<int>> perModelBand =
         CDaqERCompData::DaqBandsInside(daqBands ? daqBands->GetFreqArray() : std::vector<double>(), lower, upper);
+    m_data = CDaqERCompData();
     m_data.SetBands(modelFreqs, perModelBand);
 
     CWaitCursor wait;

@@ -139,11 +139,7 @@ protected:
         CFormProgress::DestroyInstance();
         CDlgDaqERComp::DestroyInstance();
         GetTALVOApp().SetDAQSystemViewOpener({});
-        {
-            CScriptedPrompts prompts;
-            prompts.responder = road::AnswerEvery(IDNO);
-            frame.reset();
-        }
+        CloseMainWindow();
         CSimUnits::DisconnectProgramUnits();
         CZuRegOptions options(GetOptionsKeyPath().c_str());
         if (options.Open())

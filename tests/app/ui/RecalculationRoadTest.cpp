@@ -165,11 +165,7 @@ protected:
                 delete dialog;
         GetTALVOApp().SetDAQSystemViewOpener({});
         served.Stop();
-        {
-            CScriptedPrompts prompts;
-            prompts.responder = road::AnswerEvery(IDNO);
-            frame.reset();
-        }
+        CloseMainWindow();
         CSimUnits::DisconnectProgramUnits();
         CZuRegOptions options(GetOptionsKeyPath().c_str());
         if (options.Open())

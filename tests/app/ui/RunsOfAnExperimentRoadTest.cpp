@@ -148,15 +148,6 @@ protected:
         CDlgDaqDataManagement::DestroyInstance();
         return rows;
     }
-    // The measurement files in the work folder's DAQ folder.
-    std::set<std::string> DaqFiles() const
-    {
-        std::set<std::string> files;
-        for (const auto& entry : fs::directory_iterator(root / "DAQ"))
-            if (entry.path().extension() == ".daq")
-                files.insert(entry.path().filename().string());
-        return files;
-    }
 
     // Start Measurement in the window, Start in the sampling window, the run-up to its end; the
     // data check that follows is closed. No message comes.

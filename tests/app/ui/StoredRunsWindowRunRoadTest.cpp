@@ -197,15 +197,6 @@ protected:
         road::CloseMeasurementWindow(*window);
         return experiment->FindDataSetBySerial(2);
     }
-    // The measurement files of the work folder.
-    std::set<std::string> DaqFiles() const
-    {
-        std::set<std::string> files;
-        for (const auto& entry : fs::directory_iterator(root / "DAQ"))
-            if (entry.path().extension() == ".daq")
-                files.insert(entry.path().filename().string());
-        return files;
-    }
     // Project > Acquisition Units...: unit 1 selected, Disconnect, Close. The units listed after
     // the Disconnect, the dialog then grabbed as name (when given).
     int DisconnectUnitOne(const char* grab = nullptr)
