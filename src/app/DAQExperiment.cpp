@@ -157,24 +157,39 @@ CMultiVectorFunction* CDAQExperiment::FindOrderLevelsOf(const std::string& subsy
     return FindMultiVecFuncByName(subsystem);
 }
 
+void CDAQExperiment::PrepareStore(CArchive& ar) const
+{
+    CMElement::PrepareStore(ar);
+    if (MapsMadeWithOtherOptions())
+        ar.RaiseStoreSchema(ThisClass(), kNoteSchema);
+}
+
 void CDAQExperiment::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
+        const bool stale = MapsMadeWithOtherOptions();
+        const bool note = ar.StoreSchema(ThisClass()) >= kNoteSchema;
+        // Written without the note, the maps would count as made with the options held.
+        if (stale && !note)
+            CArchive::ThrowBadSchema(Format("data set %s whose maps were made with other options, in an archive "
+                                            "prepared without the note of them",
+                                            GetName().c_str()));
         CMElement::Serialize(ar);
         ar << m_use << m_serial << m_description;
         ar.WriteObject(m_info.get());
         ar.WriteObject(&m_calcOptions);
         ar << m_daqProjectID;
+        if (!note)
+            return;
         // The options the maps were made with, where the data set holds others since: the next
         // recalculation, also after the project is opened again, must make them anew.
-        const bool stale = MapsMadeWithOtherOptions();
         ar << int32_t(stale ? 1 : 0);
         if (stale)
             ar.WriteObject(&*m_mapsOptions);
         return;
     }
     const uint32_t schema = ar.GetObjectSchema();
-    if (schema != 0xFFFFFFFFu && (schema < kOldestSchema || schema > kSchema))
+    if (schema != 0xFFFFFFFFu && (schema < kOldestSchema || schema > kNoteSchema))
         CArchive::ThrowBadSchema(Format("data set of schema %u", schema));
     CMElement::Serialize(ar);
     int32_t use = 0;
@@ -186,7 +201,7 @@ void CDAQExperiment::Serialize(CArchive& ar)
     int32_t id = -1;
     ar >> id;
     std::unique_ptr<CCalcOptions> mapsOptions;
-    if (schema == 0xFFFFFFFFu || schema >= 7) {
+    if (schema != 0xFFFFFFFFu && schema >= kNoteSchema) {
         int32_t stale = 0;
         ar >> stale;
         if (stale != 0 && stale != 1)

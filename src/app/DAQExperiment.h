@@ -23,7 +23,11 @@ class CDAQExperiment : public CMElement, public IDaqExperimentData, public IDAQD
     DECLARE_SERIAL(CDAQExperiment)
 
 public:
-    static constexpr uint32_t kSchema = 7;
+    // Schema 6 is the layout every data set is written in. Only an archive that holds a data set
+    // whose maps were made with other options than it holds writes schema 7, which notes for each
+    // data set whether and with which options (one class record serves all data sets of an archive).
+    static constexpr uint32_t kSchema = 6;
+    static constexpr uint32_t kNoteSchema = 7;
     static constexpr uint32_t kOldestSchema = 5;
 
     CDAQExperiment(); // the class factory
@@ -60,8 +64,8 @@ public:
     // What the maps were made with. A road that changes the options without making the maps again
     // keeps first the options the maps were made with (KeepOptionsOfMaps; a record kept already
     // stays); while the options held differ from those, the maps are out of date and the next
-    // recalculation makes them again. Maps made from the options held end the record. It is not
-    // stored: a data set read from its file takes its maps as made with the options it holds.
+    // recalculation makes them again. Maps made from the options held end the record. It is stored
+    // (schema 7) while it lasts, so that a recalculation after reopening still makes the maps anew.
     void KeepOptionsOfMaps();
     bool MapsMadeWithOtherOptions() const;
     void MapsMadeFromOptions() override { m_mapsOptions.reset(); }
@@ -80,6 +84,7 @@ public:
     // The DAQ project above the data set; null when it hangs elsewhere.
     CDaqProject* GetDaqProject() const;
 
+    void PrepareStore(CArchive& ar) const override;
     void Serialize(CArchive& ar) override;
 
 private:

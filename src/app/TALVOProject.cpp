@@ -744,6 +744,10 @@ void CTALVOProject::Serialize(CArchive& ar)
             steps += p->GetAllChildCount();
         const auto storing = [](const CBaseProject& p) { return Format("Storing [%s]...", p.GetName().c_str()); };
         progress->Begin(m_projects.empty() ? std::string() : storing(*m_projects.front()), steps);
+        // A class record written with the first project serves the objects of its class in every
+        // project after it: all of them choose its schema first.
+        for (const auto& p : m_projects)
+            p->PrepareStore(ar);
         {
             // Each element written steps the range once; what follows the projects is not counted.
             CArchive::CFeedbackScope elementSteps(ar, &*progress);

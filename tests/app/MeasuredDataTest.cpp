@@ -462,7 +462,8 @@ TEST(MeasuredData, OlderExperimentsAndDataSetsReadByTheirSchemaAndUnknownOnesAre
     CDAQExperiment* second = p.daq->AddDataSet(p.MakeInfo());
     ASSERT_NE(second, nullptr);
     second->SetSerial(5);
-    // A project ID the bytes of which are found again: before schema 7 nothing follows it.
+    // A project ID the bytes of which are found again: in schema 7 the note of the maps' options
+    // follows it.
     constexpr int32_t kMarkedID = 0x13572468;
     first->SetDaqProjectID(kMarkedID);
     second->SetDaqProjectID(kMarkedID);
@@ -494,12 +495,12 @@ TEST(MeasuredData, OlderExperimentsAndDataSetsReadByTheirSchemaAndUnknownOnesAre
     for (const Case& c : cases) {
         Bytes bytes = stored;
         PatchSchema(bytes, c.cls, c.schema);
-        if (std::string(c.cls) == "CDAQExperiment" && c.schema < 7) {
-            // The older layout ends at the project ID: the note of the maps' options goes.
-            const Bytes id = {0x68, 0x24, 0x57, 0x13, 0, 0, 0, 0};
+        if (std::string(c.cls) == "CDAQExperiment" && c.schema >= 7) {
+            // The layout with the note of the maps' options: each data set notes it holds none.
+            const Bytes id = {0x68, 0x24, 0x57, 0x13};
             for (auto at = std::search(bytes.begin(), bytes.end(), id.begin(), id.end()); at != bytes.end();
-                 at = std::search(at + 4, bytes.end(), id.begin(), id.end()))
-                at = bytes.erase(at + 4, at + 8) - 4;
+                 at = std::search(at + 8, bytes.end(), id.begin(), id.end()))
+                at = bytes.insert(at + 4, 4, uint8_t(0)) - 4;
         }
         CArchive ar(bytes.data(), bytes.size());
         const std::string what = std::string(c.cls) + " schema " + std::to_string(c.schema);
@@ -600,34 +601,68 @@ TEST(MeasuredData, ARecalculationOfNothingSaysSo)
 
 // Options chosen for a data set without recalculating it are remembered in the file: the first
 // recalculation after the project is opened again still makes its maps anew.
+// The schema word of a class's first class record; -1 when the bytes hold none.
+int StoredSchema(const Bytes& bytes, const std::string& cls)
+{
+    const size_t after = AfterClassRecord(bytes, cls);
+    if (after < cls.size() + 6 || bytes[after - cls.size() - 6] != 0xFF || bytes[after - cls.size() - 5] != 0xFF)
+        return -1;
+    return bytes[after - cls.size() - 4] | (bytes[after - cls.size() - 3] << 8);
+}
+
 TEST(MeasuredData, ADataSetsMapsMadeWithOtherOptionsAreRecalculatedAfterStoringAndReading)
 {
     MeasuredProject p;
+    CDAQExperiment* fresh = AddMeasuredMap(p, 1.0, 1.0);
     CDAQExperiment* set = AddMeasuredMap(p, 1.0, 1.0);
+    ASSERT_EQ(fresh->GetParent(), set->GetParent());
+    auto* exp = ElementCast<CTALVOExp>(set->GetParent());
+    const auto store = [](const CObject& object) {
+        Bytes bytes;
+        CArchive ar(&bytes, CArchive::store);
+        ar.WriteObject(&object);
+        return bytes;
+    };
+    // Maps made with the options held: the plain layout, which ends at the DAQ project ID.
+    constexpr int32_t kMarkedID = 0x2468ACE;
+    set->SetDaqProjectID(kMarkedID);
+    const Bytes plain = store(*set);
+    EXPECT_EQ(StoredSchema(plain, "CDAQExperiment"), 6);
+    const Bytes id = {0xCE, 0x8A, 0x46, 0x02};
+    ASSERT_GE(plain.size(), id.size());
+    EXPECT_TRUE(std::equal(id.begin(), id.end(), plain.end() - 4));
+    EXPECT_EQ(StoredSchema(store(*exp), "CDAQExperiment"), 6);
+
     set->KeepOptionsOfMaps();
     set->GetCalcOptions()->SetLineCount(1600.0f);
     ASSERT_TRUE(set->MapsMadeWithOtherOptions());
-    Bytes stored;
-    {
-        CArchive ar(&stored, CArchive::store);
-        ar.WriteObject(set);
+    // One data set with options not yet applied: every data set of the archive carries the note,
+    // whichever is written first, and so do copies made through an archive.
+    for (const Bytes& noted : {store(*set), store(*exp)}) {
+        EXPECT_EQ(StoredSchema(noted, "CDAQExperiment"), 7);
+        CArchive ar(noted.data(), noted.size());
+        std::unique_ptr<CObject> read(ar.ReadObject(nullptr));
+        ASSERT_NE(read, nullptr);
+        auto* readExp = dynamic_cast<CTALVOExp*>(read.get());
+        auto* readSet = readExp ? ElementCast<CDAQExperiment>(readExp->GetChild(1)) : dynamic_cast<CDAQExperiment*>(read.get());
+        ASSERT_NE(readSet, nullptr);
+        EXPECT_TRUE(readSet->MapsMadeWithOtherOptions());
+        EXPECT_EQ(readSet->GetCalcOptions()->GetLineCount(), 1600.0f);
+        if (readExp)
+            EXPECT_FALSE(ElementCast<CDAQExperiment>(readExp->GetChild(0))->MapsMadeWithOtherOptions());
     }
-    CArchive ar(stored.data(), stored.size());
-    auto read = ar.ReadOwned<CDAQExperiment>();
-    ASSERT_NE(read, nullptr);
-    EXPECT_TRUE(read->MapsMadeWithOtherOptions());
-    EXPECT_EQ(read->GetCalcOptions()->GetLineCount(), 1600.0f);
+    auto copy = exp->Duplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(ElementCast<CDAQExperiment>(copy->GetChild(1))->MapsMadeWithOtherOptions());
+
     // Made again from the options it holds, the note goes, and so does it from the file.
-    read->MapsMadeFromOptions();
-    Bytes again;
-    {
-        CArchive out(&again, CArchive::store);
-        out.WriteObject(read.get());
-    }
+    set->MapsMadeFromOptions();
+    const Bytes again = store(*exp);
+    EXPECT_EQ(StoredSchema(again, "CDAQExperiment"), 6);
     CArchive in(again.data(), again.size());
-    auto fresh = in.ReadOwned<CDAQExperiment>();
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_FALSE(fresh->MapsMadeWithOtherOptions());
+    auto readExp = in.ReadOwned<CTALVOExp>();
+    ASSERT_NE(readExp, nullptr);
+    EXPECT_FALSE(ElementCast<CDAQExperiment>(readExp->GetChild(1))->MapsMadeWithOtherOptions());
 }
 
 TEST(MeasuredData, CollectForRecalcCopiesChangedOptionsAndListsDataSetsWithoutResults)

@@ -154,6 +154,18 @@ inline std::string FileBytes(const std::filesystem::path& file)
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// The schema word of the class record of cls in a file written by the program (one record serves
+// every object of the class in the file); -1 when the file holds no record of it.
+inline int ClassSchemaIn(const std::filesystem::path& file, const std::string& cls)
+{
+    const std::string bytes = FileBytes(file);
+    const std::string name = std::string(1, static_cast<char>(cls.size())) + '\0' + cls;
+    for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1))
+        if (at >= 4 && bytes[at - 4] == '\xFF' && bytes[at - 3] == '\xFF')
+            return static_cast<uint8_t>(bytes[at - 2]) | (static_cast<uint8_t>(bytes[at - 1]) << 8);
+    return -1;
+}
+
 // What the project file holds of an element (or any stored object), to tell whether it came back
 // as it was.
 inline std::vector<uint8_t> StoredBytes(CObject& object)

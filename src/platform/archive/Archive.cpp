@@ -570,7 +570,7 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
     }
     const std::string_view name(cls->m_lpszClassName);
     *this << kNewClassTag;
-    *this << cls->SchemaNumber();
+    *this << StoreSchema(cls);
     *this << static_cast<uint16_t>(name.size());
     Write(name.data(), name.size());
     if (m_mapCount >= kMaxMapCount)
@@ -596,11 +596,37 @@ void CArchive::WriteObject(const CObject* obj)
         }
         return;
     }
+    if (m_storeDepth == 0)
+        obj->PrepareStore(*this);
     WriteClass(obj->GetRuntimeClass());
     if (m_mapCount >= kMaxMapCount)
         Throw(CArchiveException::badIndex, ReasonText("Too many objects in one archive"));
     m_storeMap[obj] = m_mapCount++;
+    ++m_storeDepth;
+    struct SDepth
+    {
+        uint32_t& depth;
+        ~SDepth() { --depth; }
+    } depth{m_storeDepth};
     const_cast<CObject*>(obj)->Serialize(*this);
+}
+
+uint16_t CArchive::StoreSchema(const CRuntimeClass* cls) const
+{
+    const auto it = m_storeSchemas.find(cls);
+    return it != m_storeSchemas.end() ? it->second : cls->SchemaNumber();
+}
+
+void CArchive::RaiseStoreSchema(const CRuntimeClass* cls, uint16_t schema)
+{
+    CheckStoring("RaiseStoreSchema");
+    if (schema <= StoreSchema(cls))
+        return;
+    if (m_storeMap.count(cls))
+        Throw(CArchiveException::badSchema,
+              Format("Class %s was stored with schema %u before one of its objects asked for %u", cls->m_lpszClassName,
+                     unsigned(StoreSchema(cls)), unsigned(schema)));
+    m_storeSchemas[cls] = schema;
 }
 
 namespace {

@@ -182,6 +182,13 @@ public:
     // and null.
     void WriteClass(const CRuntimeClass* cls);
     const CRuntimeClass* ReadClass(const CRuntimeClass* required = nullptr, uint32_t* schema = nullptr);
+    // The schema the class records of cls carry in this archive: the class's own, unless an object
+    // to be stored asked for a newer one. One class record serves every object of its class in the
+    // archive, so the choice is made before the first of them is written (CObject::PrepareStore)
+    // and never lowered; raising it once the record is written throws (badSchema), since objects
+    // written before it would not match the record.
+    uint16_t StoreSchema(const CRuntimeClass* cls) const;
+    void RaiseStoreSchema(const CRuntimeClass* cls, uint16_t schema);
     // Serialises obj in place, no record (an embedded object).
     void SerializeEmbedded(CObject& obj) { obj.Serialize(*this); }
 
@@ -297,6 +304,8 @@ private:
     CFeedback* m_feedback = nullptr;
     // object maps
     std::unordered_map<const void*, uint32_t> m_storeMap; // object or class -> index
+    std::unordered_map<const CRuntimeClass*, uint16_t> m_storeSchemas; // raised class schemas
+    uint32_t m_storeDepth = 0;                                          // objects being written
     std::vector<const void*> m_loadArray;                 // index -> object or class (0: null)
     std::vector<uint8_t> m_loadIsClass;
     std::vector<uint16_t> m_loadSchema;

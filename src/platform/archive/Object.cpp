@@ -14,6 +14,8 @@ const CRuntimeClass* CObject::GetRuntimeClass() const
 
 void CObject::Serialize(CArchive&) {}
 
+void CObject::PrepareStore(CArchive&) const {}
+
 bool CObject::IsKindOf(const CRuntimeClass* cls) const
 {
     return GetRuntimeClass()->IsDerivedFrom(cls);

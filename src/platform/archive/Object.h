@@ -41,6 +41,10 @@ public:
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;
     virtual void Serialize(CArchive& ar);
+    // Called before the object is stored as an outermost record (or by a writer before it stores
+    // the object in place), so that it and what it holds can choose the schema their class records
+    // carry in the archive (CArchive::RaiseStoreSchema). Nothing by default.
+    virtual void PrepareStore(CArchive& ar) const;
     bool IsKindOf(const CRuntimeClass* cls) const;
     bool IsSerializable() const { return GetRuntimeClass()->IsSerializable(); }
 

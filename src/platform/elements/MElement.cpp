@@ -207,6 +207,12 @@ void CMElement::SendStoreProgress(CArchive& ar)
         progress->Step();
 }
 
+void CMElement::PrepareStore(CArchive& ar) const
+{
+    for (const auto& child : m_children)
+        child->PrepareStore(ar);
+}
+
 void CMElement::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

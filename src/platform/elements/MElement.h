@@ -116,6 +116,8 @@ public:
     // children again. The archive's object schema of the object being read is kept across the
     // children, so a derived class may ask GetObjectSchema before or after this part.
     void Serialize(CArchive& ar) override;
+    // The whole subtree is stored with the element: each element of it prepares the archive.
+    void PrepareStore(CArchive& ar) const override;
 
     // ---- tree operations (overridable, in this order) ----
     // Moves child from position `from` to position `to` (positions after the move); 1, or 0 when an

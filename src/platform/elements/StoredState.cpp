@@ -28,6 +28,7 @@ bool CStoredState::Store(CObject& object, std::vector<uint8_t>& bytes)
     CMElement::CSilentTree silent;
     try {
         CArchive ar(&bytes, CArchive::store);
+        object.PrepareStore(ar);
         object.Serialize(ar);
         ar.Close();
         return true;

@@ -193,6 +193,18 @@ protected:
         road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
         ASSERT_FALSE(Marked()) << Title();
     }
+    // The data sets of the project file in folder and of its measurement files carry schema 6.
+    static void ExpectDataSetsWrittenPlain(const std::filesystem::path& folder)
+    {
+        EXPECT_EQ(road::ClassSchemaIn(folder / "sample.orv", "CDAQExperiment"), 6);
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "DAQ"))
+            if (entry.path().extension() == ".daq") {
+                ++files;
+                EXPECT_EQ(road::ClassSchemaIn(entry.path(), "CDAQExperiment"), 6) << entry.path();
+            }
+        EXPECT_GT(files, 0);
+    }
     // File > Save.
     void Save()
     {
@@ -333,6 +345,10 @@ TEST_F(RecalculationRoad, ADataSetsOwnOptionsChosenInDataManagementAreTakenInByT
         }
 
         ASSERT_NO_FATAL_FAILURE(OpenFreshSample("road" + std::to_string(n)));
+        const std::filesystem::path folder = root / ("road" + std::to_string(n));
+        // Every data set of the sample is written in the plain layout, in the project file and in
+        // each measurement file.
+        ASSERT_NO_FATAL_FAILURE(ExpectDataSetsWrittenPlain(folder));
         const Functions before = FunctionsOf(*dataSet);
         const std::vector<double> point1 = PointLevels(*dataSet, sample::kExcited, 0);
         ASSERT_EQ(point1.size(), MapCells(*dataSet, sample::kExcited).size());
@@ -341,6 +357,8 @@ TEST_F(RecalculationRoad, ADataSetsOwnOptionsChosenInDataManagementAreTakenInByT
         ASSERT_NO_FATAL_FAILURE(DataSetOptions(dataSet, c.change));
         EXPECT_TRUE(Marked()) << Title();
         ASSERT_NO_FATAL_FAILURE(Save());
+        // Only now, with options not yet applied to its maps, do the data sets carry the note.
+        EXPECT_EQ(road::ClassSchemaIn(folder / "sample.orv", "CDAQExperiment"), 7);
         if (c.reopened) {
             ASSERT_NO_FATAL_FAILURE(Close(IDNO));
             ASSERT_NO_FATAL_FAILURE(Open((root / ("road" + std::to_string(n)) / "sample.orv").string()));
@@ -385,6 +403,7 @@ TEST_F(RecalculationRoad, ADataSetsOwnOptionsChosenInDataManagementAreTakenInByT
 
         // Saved, closed and opened again: the same, and nothing left to recalculate.
         ASSERT_NO_FATAL_FAILURE(Close(IDYES));
+        ASSERT_NO_FATAL_FAILURE(ExpectDataSetsWrittenPlain(folder));
         ASSERT_NO_FATAL_FAILURE(Open((root / ("road" + std::to_string(n)) / "sample.orv").string()));
         EXPECT_TRUE(FunctionsOf(*dataSet) == expected);
         EXPECT_FLOAT_EQ(dataSet->GetCalcOptions()->GetHighPassFreq(), 20.0f);

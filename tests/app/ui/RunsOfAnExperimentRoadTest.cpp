@@ -415,8 +415,11 @@ TEST_F(RunsOfAnExperimentRoad, ARunInTheWindowOfStoredRunsIsADataSetOfItsOwn)
         ASSERT_NE(stored->GetRPMSignalData(), nullptr);
         EXPECT_EQ(stored->GetRPMSignalData()->GetChildCount(), 1);
         ExpectTheMapsOfAFullCalculation(*run);
+        // Written in the plain layout of a data set, as every run's file.
+        EXPECT_EQ(road::ClassSchemaIn(CDAQIO::GetDaqFilePath(run), "CDAQExperiment"), 6);
     }
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    EXPECT_EQ(road::ClassSchemaIn(frame->GetDocument()->GetPathName(), "CDAQExperiment"), 6);
     EXPECT_EQ(Listed(), listed);
     std::set<std::string> named;
     for (int i = 0; i < experiment->GetChildCount(); ++i)

@@ -56,6 +56,14 @@ public:
     static inline uint32_t lastSchema = 0;
     std::string name;
     std::vector<std::unique_ptr<CTestNode>> children;
+    // A node named "newer" needs schema 3 of its class in the archive.
+    void PrepareStore(CArchive& ar) const override
+    {
+        if (name == "newer")
+            ar.RaiseStoreSchema(ThisClass(), 3);
+        for (const auto& c : children)
+            c->PrepareStore(ar);
+    }
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
@@ -344,6 +352,37 @@ TEST(Archive, Schemas)
         CArchive in(&v, CArchive::load);
         auto n = in.ReadOwned<CTestNode>();
         EXPECT_EQ(CTestNode::lastSchema, 1u);
+    }
+    // An object written as an outermost record first lets its tree choose the schema of each class
+    // record: the newer schema of a node deep in the tree serves the whole tree. Asked for once the
+    // record is written, it is refused, since the objects before it would not match.
+    {
+        CTestNode root;
+        root.name = "root";
+        root.children.push_back(std::make_unique<CTestNode>());
+        root.children.back()->name = "newer";
+        Bytes raised;
+        CArchive out(&raised, CArchive::store);
+        out.WriteObject(&root);
+        EXPECT_EQ(out.StoreSchema(CTestNode::ThisClass()), 3);
+        ASSERT_GE(raised.size(), 4u);
+        EXPECT_EQ(raised[2], 3);
+        CArchive in(&raised, CArchive::load);
+        auto read = in.ReadOwned<CTestNode>();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(CTestNode::lastSchema, 3u);
+
+        Bytes late;
+        CArchive second(&late, CArchive::store);
+        CTestNode plain;
+        second.WriteObject(&plain);
+        EXPECT_EQ(late[2], 2);
+        try {
+            second.WriteObject(root.children.back().get());
+            FAIL();
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badSchema);
+        }
     }
     // A fixed schema that differs is a bad-schema error.
     Bytes f = Hex({0xFF, 0xFF, 0x05, 0x00, 0x0A, 0x00, 'C', 'T', 'e', 's', 't', 'P', 'o', 'i', 'n', 't'});
