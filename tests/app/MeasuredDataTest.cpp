@@ -644,12 +644,14 @@ TEST(MeasuredData, ADataSetsMapsMadeWithOtherOptionsAreRecalculatedAfterStoringA
         std::unique_ptr<CObject> read(ar.ReadObject(nullptr));
         ASSERT_NE(read, nullptr);
         auto* readExp = dynamic_cast<CTALVOExp*>(read.get());
-        auto* readSet = readExp ? ElementCast<CDAQExperiment>(readExp->GetChild(1)) : dynamic_cast<CDAQExperiment*>(read.get());
+        auto* readSet =
+            readExp ? ElementCast<CDAQExperiment>(readExp->GetChild(1)) : dynamic_cast<CDAQExperiment*>(read.get());
         ASSERT_NE(readSet, nullptr);
         EXPECT_TRUE(readSet->MapsMadeWithOtherOptions());
         EXPECT_EQ(readSet->GetCalcOptions()->GetLineCount(), 1600.0f);
-        if (readExp)
+        if (readExp) {
             EXPECT_FALSE(ElementCast<CDAQExperiment>(readExp->GetChild(0))->MapsMadeWithOtherOptions());
+        }
     }
     auto copy = exp->Duplicate();
     ASSERT_NE(copy, nullptr);

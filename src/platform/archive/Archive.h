@@ -303,10 +303,10 @@ private:
     bool m_closed = false;
     CFeedback* m_feedback = nullptr;
     // object maps
-    std::unordered_map<const void*, uint32_t> m_storeMap; // object or class -> index
+    std::unordered_map<const void*, uint32_t> m_storeMap;              // object or class -> index
     std::unordered_map<const CRuntimeClass*, uint16_t> m_storeSchemas; // raised class schemas
-    uint32_t m_storeDepth = 0;                                          // objects being written
-    std::vector<const void*> m_loadArray;                 // index -> object or class (0: null)
+    uint32_t m_storeDepth = 0;                                         // objects being written
+    std::vector<const void*> m_loadArray;                              // index -> object or class (0: null)
     std::vector<uint8_t> m_loadIsClass;
     std::vector<uint16_t> m_loadSchema;
     std::vector<uint8_t> m_loadOwned; // object handed over as owned
