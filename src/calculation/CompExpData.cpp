@@ -151,12 +151,16 @@ std::unique_ptr<CZuRpmMultiVecFunc> CCompExpData::CreateOrderComparison()
         for (int c = 0; c < columns; ++c) {
             const double rpm = axis->GetRpm(c);
             pair->DataIndex(c) = rpm;
+            // Each side is read in the band its map filed the order in: the calculation files an
+            // order by its frequency cut to whole hertz, the measured map by the frequency itself.
+            // At a band edge the two differ (112.5 Hz: the calculation's 100 Hz band, the
+            // measurement's 125 Hz band).
             double calcValue = HUGE_VAL;
-            const int band = GetOrderBandIndex(rpm, order, factor, bands);
-            if (calcMap && band >= 0 && c < calcMap->GetRpmCount() && band < calcMap->GetFreqCount())
-                calcValue = calcMap->DataValue(c, band);
+            const int calcBand = GetOrderBandIndexInt(rpm, order, factor, bands);
+            if (calcMap && calcBand >= 0 && c < calcMap->GetRpmCount() && calcBand < calcMap->GetFreqCount())
+                calcValue = calcMap->DataValue(c, calcBand);
             double expValue = HUGE_VAL;
-            // The measured map is of the same order: its level lies in the same band.
+            const int band = GetOrderBandIndex(rpm, order, factor, bands);
             if (expMap) {
                 const int row = expMap->FindRpmIndex(rpm);
                 if (band >= 0 && row >= 0 && band < expMap->GetFreqCount())

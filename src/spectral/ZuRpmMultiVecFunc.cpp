@@ -11,11 +11,38 @@
 #include "platform/elements/StdioFile.h"
 #include "platform/elements/ZuVecFunc.h"
 #include "platform/gfx/GfxUtil.h"
+#include "platform/win/StringIds.h"
+#include "platform/win/StringTable.h"
+#include "spectral/BandSetOwner.h"
 #include "spectral/ClipboardText.h"
+#include "spectral/OrderBand.h"
 #include "spectral/SpectrumDisplayOptions.h"
+#include "spectral/ZuOTResultData.h"
 #include "spectral/ZuRpmFunc.h"
 
 IMPLEMENT_SERIAL(CZuRpmMultiVecFunc, CZuRpmSelFunc, 0 | VERSIONABLE_SCHEMA)
+
+namespace {
+std::string OrderText(double order)
+{
+    const std::string text = FormatString(IDS_ORDER_NAME, order);
+    return text.empty() ? Format("Order %g", order) : text;
+}
+} // namespace
+
+int CZuRpmMultiVecFunc::GetLevelKind() const
+{
+    switch (GetType()) {
+    case ElementType::SplComparison:
+    case ElementType::SplResultComparison:
+        return ElementType::Spl;
+    case ElementType::VibrationComparison:
+    case ElementType::VibrationResultComparison:
+        return ElementType::VibrationLevel;
+    default:
+        return GetType();
+    }
+}
 
 CZuRpmMultiVecFunc::CZuRpmMultiVecFunc() : CZuRpmMultiVecFunc(std::string(), nullptr, -1) {}
 
@@ -65,6 +92,39 @@ std::string CZuRpmMultiVecFunc::GetSubsystemName(int k) const
 {
     const CZuVecFunc* v = GetVecFunc(0);
     return v && k >= 0 && k < v->GetSubsystemCount() ? v->GetSubsystem(k) : std::string();
+}
+
+bool CZuRpmMultiVecFunc::KeyedByOrder() const
+{
+    // Only a result set over order holds such tables.
+    return DynamicDowncast<CZuOTResultData>(GetParent()) != nullptr;
+}
+
+double CZuRpmMultiVecFunc::OrderFactor() const
+{
+    const IBandSetOwner* owner = IBandSetOwner::FindOwner(this);
+    return owner ? owner->GetDaqConfigValue() : 0.0;
+}
+
+int CZuRpmMultiVecFunc::ShownAWeighting() const
+{
+    const int weighting = SpectrumAWeighting(this);
+    // Without a factor no order has a frequency to be weighted at: the levels show flat, and say so.
+    return weighting && KeyedByOrder() && !(OrderFactor() > 0.0) ? 0 : weighting;
+}
+
+double CZuRpmMultiVecFunc::WeightingFreq(int entry, int point) const
+{
+    if (KeyedByOrder())
+        return GetOrderFrequency(GetFreq(point), GetRpm(entry), OrderFactor());
+    return GetFreq(point);
+}
+
+bool CZuRpmMultiVecFunc::ShowsOverallLevel() const
+{
+    // Only a real range shows an overall level; a reversed one shows the value as any cell. Over
+    // orders the points are RPMs, which no band range sums.
+    return m_overallFirst >= 0 && m_overallLast >= m_overallFirst && !KeyedByOrder();
 }
 
 double CZuRpmMultiVecFunc::GetAxisValue(int i) const
@@ -125,7 +185,7 @@ double CZuRpmMultiVecFunc::GetSmoothedValue(int index, int row, int subsystem) c
 double CZuRpmMultiVecFunc::GetOverallLevel(int index, int row, int subsystem, int structure, int aWeighting) const
 {
     const int first = m_overallFirst, last = m_overallLast;
-    if (first < 0 || last < 0 || last - first < 0)
+    if (!ShowsOverallLevel())
         return GetSmoothedValue(index, row, subsystem);
     int entry = 0, point = 0;
     TableToEntry(index, row, entry, point);
@@ -152,11 +212,11 @@ void CZuRpmMultiVecFunc::PasteFromClipboard(CArchive& ar, int index, const CZuCe
     bool labelled = false;
     if (!CClipboardText::ReadFirstDataLine(ar, line, labelled))
         return;
-    if (!CClipboardText::SkipColumnHeaderLine(ar, line, labelled, RowsAreRpms() ? "RPM" : "Freq. [Hz]"))
+    if (!CClipboardText::SkipColumnHeaderLine(ar, line, labelled, GetTableCellData(0, 0, index, 0)))
         return;
     const int structure = SpectrumIsStructure(this, m_label);
     const int inDb = SpectrumShowInDB(this);
-    const int aWeighting = SpectrumAWeighting(this);
+    const int aWeighting = ShownAWeighting();
     const int rows = GetTableRowCount(index);
     const int cols = GetTableColCount(index);
     int row = point ? std::max(point->y, 1) : 1;
@@ -184,7 +244,7 @@ void CZuRpmMultiVecFunc::PasteFromClipboard(CArchive& ar, int index, const CZuCe
                 if (v && pt < v->GetDataCount() && subsystem < v->GetSubsystemCount())
                     v->DataValue(pt, subsystem) = old;
             });
-            const double freq = aWeighting ? GetFreq(RowsAreRpms() ? index : row - 1) : 0.0;
+            const double freq = aWeighting ? WeightingFreq(entry, pt) : 0.0;
             vec->DataValue(pt, subsystem) = DisplayToQuantityValue(this, v, inDb, structure, freq);
         }
         ++row;
@@ -210,9 +270,11 @@ std::string CZuRpmMultiVecFunc::GetFreqIndicator(int index)
 {
     if (index < 0 || index >= GetTableFreqCount())
         return std::string();
-    // The same band label as the other orientation shows in its rows (nominal centre).
-    return RowsAreRpms() ? CGfxUtil::GetManipulatedFrequencyString(GetFreq(index))
-                         : CGfxUtil::NumberText(GetRpm(index));
+    // The same label as the other orientation shows in its rows (a band by its nominal centre).
+    if (RowsAreRpms())
+        return KeyedByOrder() ? CGfxUtil::NumberText(GetFreq(index))
+                              : CGfxUtil::GetManipulatedFrequencyString(GetFreq(index));
+    return CGfxUtil::NumberText(GetRpm(index));
 }
 
 std::string CZuRpmMultiVecFunc::GetShownTableCell(int row, int col, int index, int numberFormat)
@@ -225,23 +287,29 @@ std::string CZuRpmMultiVecFunc::GetTableCellData(int row, int col, int index, in
 {
     if (row < 0 || col < 0 || row >= GetTableRowCount(index) || col >= GetTableColCount(index))
         return std::string();
-    if (row == 0 && col == 0)
+    const bool byOrder = KeyedByOrder();
+    if (row == 0 && col == 0) {
+        if (byOrder)
+            return RowsAreRpms() ? "Order" : "RPM";
         return RowsAreRpms() ? "RPM" : "Freq. [Hz]";
+    }
     if (row == 0)
         return GetSubsystemName(col - 1);
     const int r = row - 1;
-    if (col == 0)
-        return RowsAreRpms() ? CGfxUtil::NumberText(GetRpm(r)) : CGfxUtil::GetManipulatedFrequencyString(GetFreq(r));
+    if (col == 0) {
+        if (RowsAreRpms())
+            return CGfxUtil::NumberText(GetRpm(r));
+        return byOrder ? CGfxUtil::NumberText(GetFreq(r)) : CGfxUtil::GetManipulatedFrequencyString(GetFreq(r));
+    }
     if (index < 0 || index >= GetTableFreqCount())
         return std::string();
     const int structure = SpectrumIsStructure(this, m_label);
-    const int aWeighting = SpectrumAWeighting(this);
-    // Only a real range shows an overall level; a reversed one shows the value as any cell.
-    if (m_overallFirst >= 0 && m_overallLast >= m_overallFirst)
+    const int aWeighting = ShownAWeighting();
+    if (ShowsOverallLevel())
         return CGfxUtil::GenFormat(GetOverallLevel(index, r, col - 1, structure, aWeighting), numberFormat);
-    double freq = 0.0;
-    if (aWeighting)
-        freq = RowsAreRpms() ? GetFreq(index) : GetFreq(r);
+    int entry = 0, point = 0;
+    TableToEntry(index, r, entry, point);
+    const double freq = aWeighting ? WeightingFreq(entry, point) : 0.0;
     std::string text;
     FormatQuantityValue(text, this, GetSmoothedValue(index, r, col - 1), numberFormat, SpectrumShowInDB(this),
                         structure, freq);
@@ -256,11 +324,21 @@ void CZuRpmMultiVecFunc::CopyToClipboard(CArchive& ar, int withLabels, int index
     if (withLabels) {
         const int structure = SpectrumIsStructure(this, m_label);
         std::string title = m_label;
-        if (index >= 0 && index < GetTableFreqCount())
-            title += RowsAreRpms() ? Format("\t%g [Hz]", GetFreq(index)) : Format("\t%g [RPM]", GetRpm(index));
-        title +=
-            Format("\t%s [%s]\r\n", GetQuantityName(this, structure).c_str(),
-                   GetQuantityAxisLabel(this, SpectrumShowInDB(this), structure, SpectrumAWeighting(this)).c_str());
+        if (KeyedByOrder()) {
+            // The table shown: one RPM over the orders, or one order over the RPMs; its levels with
+            // the quantity and unit they hold.
+            if (index >= 0 && index < GetTableFreqCount())
+                title += RowsAreRpms() ? Format("\t%g [RPM]", GetFreq(index)) : "\t" + OrderText(GetRpm(index));
+            const int kind = GetLevelKind();
+            title += Format("\t%s [%s]\r\n", GetQuantityName(kind, structure).c_str(),
+                            GetQuantityAxisLabel(kind, SpectrumShowInDB(this), structure, ShownAWeighting()).c_str());
+        } else {
+            if (index >= 0 && index < GetTableFreqCount())
+                title += RowsAreRpms() ? Format("\t%g [Hz]", GetFreq(index)) : Format("\t%g [RPM]", GetRpm(index));
+            title +=
+                Format("\t%s [%s]\r\n", GetQuantityName(this, structure).c_str(),
+                       GetQuantityAxisLabel(this, SpectrumShowInDB(this), structure, SpectrumAWeighting(this)).c_str());
+        }
         ar.WriteText(title);
         headerFirst = GetTableCellData(0, 0, index, digits);
     }
@@ -305,14 +383,14 @@ bool CZuRpmMultiVecFunc::GetTableCellValue(int row, int col, int index, double& 
         return false;
     const int r = row - 1;
     const int structure = SpectrumIsStructure(this, m_label);
-    const int aWeighting = SpectrumAWeighting(this);
-    if (m_overallFirst >= 0 && m_overallLast >= m_overallFirst) {
+    const int aWeighting = ShownAWeighting();
+    if (ShowsOverallLevel()) {
         value = GetOverallLevel(index, r, col - 1, structure, aWeighting);
         return true;
     }
-    double freq = 0.0;
-    if (aWeighting)
-        freq = RowsAreRpms() ? GetFreq(index) : GetFreq(r);
+    int entry = 0, point = 0;
+    TableToEntry(index, r, entry, point);
+    const double freq = aWeighting ? WeightingFreq(entry, point) : 0.0;
     return QuantityDisplayValue(&value, this, GetSmoothedValue(index, r, col - 1), SpectrumShowInDB(this), structure,
                                 freq);
 }
@@ -325,15 +403,17 @@ void CZuRpmMultiVecFunc::GetTableColumnValues(int col, int index, std::vector<do
         return;
     // The display options are the owner's: asked once for the whole column.
     const int structure = SpectrumIsStructure(this, m_label);
-    const int aWeighting = SpectrumAWeighting(this);
+    const int aWeighting = ShownAWeighting();
     const int inDb = SpectrumShowInDB(this);
-    const bool overall = m_overallFirst >= 0 && m_overallLast >= m_overallFirst;
+    const bool overall = ShowsOverallLevel();
     for (int r = 0; r < rows; ++r) {
         double v = 0.0;
         if (overall) {
             v = GetOverallLevel(index, r, col - 1, structure, aWeighting);
         } else {
-            const double freq = aWeighting ? (RowsAreRpms() ? GetFreq(index) : GetFreq(r)) : 0.0;
+            int entry = 0, point = 0;
+            TableToEntry(index, r, entry, point);
+            const double freq = aWeighting ? WeightingFreq(entry, point) : 0.0;
             if (!QuantityDisplayValue(&v, this, GetSmoothedValue(index, r, col - 1), inDb, structure, freq))
                 continue;
         }

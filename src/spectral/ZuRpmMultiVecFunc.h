@@ -4,6 +4,11 @@
 // chooses whether the rows are RPMs (index a frequency) or frequencies (index an RPM). It is the
 // result of the SPL calculation by RPM.
 //
+// In the result set of an analysis by order (a comparison by order) the entries are engine orders
+// and their points RPMs: the tables name them so, and a level shown A-weighted is weighted at its
+// order's frequency at that RPM (rpm x order x factor / 60 Hz, the factor of the analysis project
+// above), not at its point read as a frequency. Ranges of bands mean nothing there.
+//
 // Frequencies and subsystems are those of the first entry; every entry has the same ones.
 #include <cstdint>
 #include <string>
@@ -25,6 +30,13 @@ public:
 
     void SetLabel(const std::string& label) { m_label = label; }
     std::string GetLabel() const { return m_label; }
+    // Whether the entries are engine orders, each over RPM (see above).
+    bool KeyedByOrder() const;
+    // 1 when the table shows its levels A-weighted: the owner's choice, by order only where the
+    // order frequencies are known (a positive factor).
+    int ShownAWeighting() const;
+    // The quantity its levels are of: SPL or vibration level for a comparison, else its own kind.
+    int GetLevelKind() const;
 
     // View state: non-zero axis flag means RPM rows, everywhere (rows, labels and counts).
     void SetAxisFlag(int flag) { m_axisFlag = flag; }
@@ -77,6 +89,11 @@ private:
     void TableToEntry(int index, int row, int& entry, int& point) const;
     bool ValueAt(int entry, int point, int subsystem, double& value) const;
     double SmoothedAt(int entry, int point, int subsystem) const;
+    // The frequency the level of a point of an entry is A-weighted at: the point's band by RPM, the
+    // order's frequency at the point's RPM by order.
+    double WeightingFreq(int entry, int point) const;
+    double OrderFactor() const;
+    bool ShowsOverallLevel() const;
 
     int32_t m_axisFlag = -1;
     int32_t m_smoothingWidth = 0;

@@ -61,6 +61,7 @@ void CQMXDataFrame::CreateDialogBar()
     group(single, range);
     row->AddWidget(single);
     row->AddWidget(range);
+    m_bandRangeControls = {single, range};
     for (int id : {IDC_FIRST_BAND, IDC_LAST_BAND}) {
         auto* combo = new QComboBox(m_bar);
         combo->setMinimumContentsLength(7);
@@ -68,11 +69,15 @@ void CQMXDataFrame::CreateDialogBar()
         combo->setToolTip(id == IDC_FIRST_BAND ? tr("First band of the range") : tr("Last band of the range"));
         m_controls[id] = combo;
         connect(combo, &QComboBox::activated, this, [this, id] { OnCommand(id); });
-        if (id == IDC_LAST_BAND)
-            row->AddWidget(new QLabel(tr("to"), m_bar));
+        if (id == IDC_LAST_BAND) {
+            auto* to = new QLabel(tr("to"), m_bar);
+            row->AddWidget(to);
+            m_bandRangeControls.push_back(to);
+        }
         row->AddWidget(combo);
+        m_bandRangeControls.push_back(combo);
     }
-    row->AddSeparator();
+    m_bandRangeControls.push_back(row->AddSeparator());
 
     auto* smoothing = new QCheckBox(tr("Smoothing"), m_bar);
     smoothing->setToolTip(tr("Average over neighbouring RPMs"));
@@ -161,7 +166,7 @@ void CQMXDataFrame::InitDialogBar()
     m_lengthEdit->setText(QString::number(m_core->GetSmoothingLength()));
     CHSEAOptions* options = m_core->GetHSEAOptions();
     // Levels over a band range are sums of levels: they only exist in dB.
-    if (axis == 1 && bandRange == 1 && options)
+    if (axis == 1 && bandRange == 1 && options && OffersBandRange())
         options->HSS_ShowDataInDB = 1;
     for (int id : {IDC_FIRST_BAND, IDC_LAST_BAND}) {
         QComboBox* combo = Combo(id);
@@ -181,7 +186,11 @@ void CQMXDataFrame::RefreshDialogBar()
     if (!m_bar || !m_core)
         return;
     const bool rpmAcross = Button(IDC_AXIS_RPM)->isChecked();
-    const bool bandRange = Button(IDC_BAND_RANGE)->isChecked();
+    const bool offersRange = OffersBandRange();
+    if (!offersRange)
+        for (QWidget* w : m_bandRangeControls)
+            w->setVisible(false);
+    const bool bandRange = offersRange && Button(IDC_BAND_RANGE)->isChecked();
     Button(IDC_SINGLE_BANDS)->setEnabled(rpmAcross);
     Button(IDC_BAND_RANGE)->setEnabled(rpmAcross);
     Combo(IDC_FIRST_BAND)->setEnabled(rpmAcross && bandRange);

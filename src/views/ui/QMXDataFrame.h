@@ -12,13 +12,15 @@
 //   3064         copy the whole table to the clipboard
 //
 // The band-range controls only mean something with RPM across; in band-range mode the select pane
-// is collapsed (every band is summed). The A-weighting choice is offered for sound quantities
+// is collapsed (every band is summed). A window whose data have no bands (levels by order) does not
+// show them. The A-weighting choice is offered for sound quantities
 // only (see IsAWeightingAllowed). Every command ends with an update of all views. Derived frames
 // create the panes and then call CreateDialogBar.
 #include "platform/ui/ZuTableDataFrame.h"
 #include "platform/win/CommandTable.h"
 
 #include <map>
+#include <vector>
 
 class CZuControlBar;
 
@@ -79,6 +81,8 @@ public:
 protected:
     // Builds the bar (after the panes) and reads the settings into it.
     void CreateDialogBar();
+    // Whether the data have bands that a range of them can be summed over.
+    virtual bool OffersBandRange() const { return true; }
     intptr_t OnMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
 
 private:
@@ -90,5 +94,7 @@ private:
     CQMXDataCore* m_core;
     CZuControlBar* m_bar = nullptr;
     std::map<int, QWidget*> m_controls;
+    // The band-range group: its buttons, band lists, label and closing separator.
+    std::vector<QWidget*> m_bandRangeControls;
     CZuEnterNotifyEdit* m_lengthEdit = nullptr;
 };

@@ -32,7 +32,7 @@ void CQMXGraphView::changeEvent(QEvent* event)
 }
 
 void CQMXGraphView::PlotCurves(const std::vector<Series>& curves, CZuTableData* data, bool rpmAcross,
-                               const std::string& label, const QString& linearTitle)
+                               const std::string& label, const QString& linearTitle, int valueKind, int valueAWeighting)
 {
     ClearChart();
     m_maxY = -FLT_MAX;
@@ -87,11 +87,13 @@ void CQMXGraphView::PlotCurves(const std::vector<Series>& curves, CZuTableData* 
     // Named with its quantity and unit, as the grid's heading names it, in the language loaded
     // (again after a change of language). Kinds without a unit of their own: levels are in dB,
     // anything else plain values.
-    const std::string quantity = GetQuantityName(data, structure);
+    const bool named = valueKind == -1;
+    const std::string quantity = named ? GetQuantityName(data, structure) : GetQuantityName(valueKind, structure);
     const std::string name = data ? data->GetName() : label;
     const bool level = IsLevelType(type);
-    const std::string unit = GetQuantityAxisLabel(data, inDb ? 1 : 0, structure, aWeighted);
-    m_setTexts = [this, quantity, unit, name, label, level] {
+    const std::string unit = named ? GetQuantityAxisLabel(data, inDb ? 1 : 0, structure, aWeighted)
+                                   : GetQuantityAxisLabel(valueKind, inDb ? 1 : 0, structure, valueAWeighting);
+    m_setTexts = [this, quantity, unit, name, label, level, named] {
         QString yLabel;
         if (unit.empty())
             yLabel = level ? QStringLiteral("Level [dB]") : QStringLiteral("Value");
@@ -100,7 +102,8 @@ void CQMXGraphView::PlotCurves(const std::vector<Series>& curves, CZuTableData* 
         else
             yLabel = QString::fromStdString(TranslateText(quantity) + " [" + TranslateText(unit) + "]");
         yAxis->setLabel(yLabel);
-        if (quantity.empty())
+        // Values named by another quantity keep the data's own name as the title.
+        if (quantity.empty() || !named)
             SetTitle(QString::fromStdString(name));
         else
             SetTitle(QString::fromStdString(TranslateText(quantity) + " [" + label + "]"));

@@ -44,9 +44,10 @@ protected:
     // the Y axis is logarithmic when values are linear and the quantity type is not a level type
     // (53, 54).
     // The x axis runs over RPM (rpmAcross) or frequency, unless linearTitle names what else it
-    // runs over linearly.
+    // runs over linearly. valueKind, when not -1, is the quantity the values are levels of where the
+    // data's own kind names none (a comparison by order), shown with the A-weighting valueAWeighting.
     void PlotCurves(const std::vector<Series>& curves, CZuTableData* data, bool rpmAcross, const std::string& label,
-                    const QString& linearTitle = QString());
+                    const QString& linearTitle = QString(), int valueKind = -1, int valueAWeighting = 0);
     void changeEvent(QEvent* event) override;
 
     CZuTableDataDoc* m_doc;

@@ -1,16 +1,13 @@
 #include "views/ui/RMVDataDoc.h"
 
-#include "spectral/ZuOTResultData.h"
-
 CRMVDataDoc::CRMVDataDoc(CTALVOProject* project) : CRpmDataDoc(project) {}
 
 CRMVDataDoc::~CRMVDataDoc() = default;
 
 bool CRMVDataDoc::KeyedByOrder() const
 {
-    // Only a result set over order holds such tables.
     const CZuRpmMultiVecFunc* f = GetFunction();
-    return f && DynamicDowncast<CZuOTResultData>(f->GetParent()) != nullptr;
+    return f && f->KeyedByOrder();
 }
 
 QString CRMVDataDoc::ListTitle(int axis) const

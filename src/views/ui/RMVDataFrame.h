@@ -1,7 +1,8 @@
 #pragma once
 // The RMV data window: the subsets of a multi-vector function over engine speed, the table of the
 // chosen subset (one column per subsystem) and its chart (one curve per subsystem), with the
-// display bar of the data frame. A click on a chart point selects its cell in the table.
+// display bar of the data frame. A click on a chart point selects its cell in the table. Over
+// orders the axis choices name the orders and RPMs they put in the rows.
 #include "views/ui/QMXDataFrame.h"
 
 class CRMVDataDoc;
@@ -28,6 +29,10 @@ public:
     CRMVDataSelectView* GetSelectView() const { return m_select; }
     CRMVDataTableView* GetTableView() const { return m_table; }
     CRMVDataGraphView* GetGraphView() const { return m_graph; }
+
+protected:
+    // Levels by order have no bands.
+    bool OffersBandRange() const override;
 
 private:
     CRMVDataSelectView* m_select;

@@ -54,8 +54,13 @@ void CRMVDataGraphView::BuildChart()
         c.y = QVector<double>(values.begin(), values.end());
         list.push_back(std::move(c));
     }
-    // Over order the x axis holds RPMs or orders, both on a linear scale.
-    PlotCurves(list, f, axis == 1, f->GetLabel(), m_rmv->KeyedByOrder() ? m_rmv->ChartAxisTitle(axis) : QString());
+    // Over order the x axis holds RPMs or orders, both on a linear scale, and the values are named
+    // by the quantity they are levels of, weighted as the cells show them.
+    if (m_rmv->KeyedByOrder())
+        PlotCurves(list, f, axis == 1, f->GetLabel(), m_rmv->ChartAxisTitle(axis), f->GetLevelKind(),
+                   f->ShownAWeighting());
+    else
+        PlotCurves(list, f, axis == 1, f->GetLabel());
 }
 
 QMenu* CRMVDataGraphView::CreateContextMenu()

@@ -8,6 +8,7 @@
 // target energy comparison of DAQ1 and of the sample's universal file imported beside it: a model
 // band's measured target energy is the energy of the DAQ project's band, or of its lines inside the
 // band.
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QListWidget>
@@ -68,6 +69,7 @@
 #include "support/MapLevels.h"
 #include "support/MeasuredRuns.h"
 #include "support/RoadSteps.h"
+#include "support/WidgetShot.h"
 #include "uff/ExtUFDaqProject.h"
 #include "views/ui/DlgDaqERComp.h"
 #include "views/ui/DlgSelectAnalysisProjectType.h"
@@ -76,6 +78,9 @@
 #include "views/ui/RMVDataFrame.h"
 #include "views/ui/RMVDataGraphView.h"
 #include "views/ui/RMVDataSelectView.h"
+#include "views/ui/RMVDataTableView.h"
+#include "platform/gfx/GfxUtil.h"
+#include "platform/ui/ZuTableModel.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -84,6 +89,57 @@ using road::Shown;
 
 constexpr double kPressureReference = 2.0e-5;
 constexpr double kRhoC2 = 343.0 * 343.0 * 1.21;
+
+// The A-weighting in dB at f Hz (IEC 61672-1: the pole frequencies 20.6, 107.7, 737.9 and 12194 Hz,
+// +2.00 dB to be 0 dB at 1 kHz).
+double AWeightingAt(double f)
+{
+    const double f2 = f * f;
+    const double ra =
+        12194.0 * 12194.0 * f2 * f2 /
+        ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) * (f2 + 12194.0 * 12194.0));
+    return 20.0 * std::log10(ra) + 2.0;
+}
+
+// The texts of a comparison window's table, subset by subset as its list offers them: [subset][row]
+// holds the row's heading, "Exp" and "Calc".
+using ShownTables = std::vector<std::vector<std::vector<std::string>>>;
+ShownTables ShownCells(CRMVDataFrame& window)
+{
+    ShownTables tables;
+    CZuTableSelectView* list = window.GetSelectView();
+    CZuTableModel* cells = window.GetTableView()->TableModel();
+    for (int subset = 0; subset < list->model()->rowCount(); ++subset) {
+        list->SelectSubset(subset);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.GetTableView()->GetSubset(), subset);
+        std::vector<std::vector<std::string>> rows;
+        for (int row = 1; row <= cells->rowCount(); ++row) {
+            std::vector<std::string> texts;
+            for (int col = 0; col < 3; ++col)
+                texts.push_back(col == 0 ? cells->headerData(row - 1, Qt::Vertical).toString().toStdString()
+                                         : cells->data(cells->IndexOf(row, col)).toString().toStdString());
+            rows.push_back(texts);
+        }
+        tables.push_back(rows);
+    }
+    list->SelectSubset(0);
+    return tables;
+}
+
+// The first two lines of what Copy All puts on the clipboard: the title and the column headings.
+std::vector<std::string> CopiedAll(CRMVDataFrame& window)
+{
+    qobject_cast<QPushButton*>(window.Control(CQMXDataFrame::IDC_COPY_ALL))->click();
+    std::string text;
+    EXPECT_TRUE(GetClipboardText(text));
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; lines.size() < 2 && std::getline(in, line);)
+        lines.push_back(line.substr(0, line.find_last_not_of('\r') + 1));
+    lines.resize(2);
+    return lines;
+}
 
 // A run's order levels of a subsystem, as the measurement files them.
 const COTMultiVecFunc* OrderLevelsOf(const CDAQExperiment& run, const char* subsystem)
@@ -229,7 +285,10 @@ protected:
 // powers, the energy result (whose roof energy at order 2 is the input energy), the cabin's SPL and
 // Compare with Measured Data follow; the comparison's measured levels are the cabin's averaged
 // order levels, and its window lists the RPMs under "RPM" and runs its chart over the orders on an
-// axis titled "Order".
+// axis titled "Order". In the window, every calculated level is the SPL by order's (read where the
+// calculation filed it, at a band edge too); as it opens, A-weighted, every level is the flat one
+// weighted at its order's frequency, in both layouts; and every text names RPMs, orders and the
+// A-weighted unit for what they are.
 TEST_F(MeasuredAnalysesRoad, ByEngineOrderEveryResultFollowsTheRunsOwnOrderLevels)
 {
     for (const int runs : {1, 2}) {
@@ -401,8 +460,110 @@ TEST_F(MeasuredAnalysesRoad, ByEngineOrderEveryResultFollowsTheRunsOwnOrderLevel
         ASSERT_GT(chart->graphCount(), 0);
         for (auto it = chart->graph(0)->data()->constBegin(); it != chart->graph(0)->data()->constEnd(); ++it)
             EXPECT_GE(orders.Find(it->key), 0) << it->key << " is an order of the project";
+
+        // The axis choices name what they put in the rows; no band range is offered over orders.
+        auto button = [&](int id) { return qobject_cast<QAbstractButton*>(window->Control(id)); };
+        EXPECT_EQ(button(CQMXDataFrame::IDC_AXIS_FREQ)->text(), QStringLiteral("RPM across"));
+        EXPECT_EQ(button(CQMXDataFrame::IDC_AXIS_RPM)->text(), QStringLiteral("Order across"));
+        EXPECT_TRUE(button(CQMXDataFrame::IDC_AXIS_RPM)->isChecked());
+        for (int id : {CQMXDataFrame::IDC_SINGLE_BANDS, CQMXDataFrame::IDC_BAND_RANGE, CQMXDataFrame::IDC_FIRST_BAND,
+                       CQMXDataFrame::IDC_LAST_BAND})
+            EXPECT_FALSE(window->Control(id)->isVisible()) << id;
+        // It opens A-weighted, as the project's options say.
+        ASSERT_EQ(Container().GetHSEAOptions().WeightingFilter, 1);
+        EXPECT_TRUE(button(CQMXDataFrame::IDC_A_WEIGHTING)->isChecked());
+        EXPECT_EQ(chart->yAxis->label(), QStringLiteral("SPL [dB (ref=2E-5Pa) (A-Weight)]"));
+
+        // Each layout, A-weighted and flat: the orders (transposed, one table per RPM) or the
+        // RPMs (one table per order) down the rows.
+        const double gearFactor = project->GetDaqConfigValue();
+        ASSERT_GT(gearFactor, 0.0);
+        auto* splByOrder = DynamicDowncast<CZuOTFunc>(spl);
+        ASSERT_NE(splByOrder, nullptr);
+        const CZuRpmFunc* splAxis = splByOrder->GetOrderFunc(0);
+        ASSERT_NE(splAxis, nullptr);
+        // The comparison's orders are the SPL's, in its sequence.
+        ASSERT_EQ(comparison->GetRpmCount(), splByOrder->GetOrderCount());
+        for (int o = 0; o < comparison->GetRpmCount(); ++o)
+            ASSERT_EQ(comparison->GetRpm(o), splByOrder->GetOrder(o));
+        const int orderCount = comparison->GetRpmCount();
+        const int decimals = Container().GetHSEAOptions().HSS_DecimalPlaces;
+        std::vector<double> rpms;
+        for (int r = 0; r < splAxis->GetRpmCount(); ++r)
+            rpms.push_back(splAxis->GetRpm(r));
+        for (const bool ordersDown : {true, false}) {
+            SCOPED_TRACE(ordersDown ? "orders down the rows" : "RPMs down the rows");
+            button(ordersDown ? CQMXDataFrame::IDC_AXIS_RPM : CQMXDataFrame::IDC_AXIS_FREQ)->click();
+            button(CQMXDataFrame::IDC_A_WEIGHTING)->click();
+            const ShownTables weighted = ShownCells(*window);
+            const std::vector<std::string> copiedWeighted = CopiedAll(*window);
+            button(CQMXDataFrame::IDC_NO_WEIGHTING)->click();
+            const ShownTables flat = ShownCells(*window);
+            const std::vector<std::string> copiedFlat = CopiedAll(*window);
+
+            // Copy All names the table's RPM or order, and the levels' quantity and unit.
+            const std::string first = ordersDown ? Format("%s\t%g [RPM]", sample::kResponse, rpms[0])
+                                                 : Format("%s\tOrder %g", sample::kResponse, comparison->GetRpm(0));
+            EXPECT_EQ(copiedWeighted[0], first + "\tSPL [dB (ref=2E-5Pa) (A-Weight)]");
+            EXPECT_EQ(copiedFlat[0], first + "\tSPL [dB (ref=2E-5Pa)]");
+            for (const std::vector<std::string>* copied : {&copiedWeighted, &copiedFlat})
+                EXPECT_EQ((*copied)[1], std::string(ordersDown ? "Order" : "RPM") + "\tExp\tCalc");
+
+            // Every cell: the order and RPM it stands for, its flat level and the A-weighted one.
+            ASSERT_EQ(flat.size(), ordersDown ? rpms.size() : static_cast<size_t>(orderCount));
+            ASSERT_EQ(weighted.size(), flat.size());
+            int calcCells = 0, edgeCells = 0, weightedCells = 0;
+            for (size_t subset = 0; subset < flat.size(); ++subset) {
+                ASSERT_EQ(flat[subset].size(), ordersDown ? static_cast<size_t>(orderCount) : rpms.size());
+                for (size_t row = 0; row < flat[subset].size(); ++row) {
+                    const int o = static_cast<int>(ordersDown ? row : subset);
+                    const int r = static_cast<int>(ordersDown ? subset : row);
+                    const double order = comparison->GetRpm(o), rpm = rpms[static_cast<size_t>(r)];
+                    const std::vector<std::string>& cell = flat[subset][row];
+                    SCOPED_TRACE(Format("%g RPM, order %g", rpm, order));
+                    EXPECT_EQ(cell[0], ordersDown ? CGfxUtil::NumberText(order) : CGfxUtil::NumberText(rpm));
+                    // Calc is the SPL by order where it holds a value, "----" where it holds none.
+                    const std::string held = splByOrder->GetTableCellData(r + 1, o + 1, 0, decimals);
+                    EXPECT_EQ(cell[2], held);
+                    if (held != "----") {
+                        ++calcCells;
+                        edgeCells += GetOrderBandIndexInt(rpm, order, gearFactor, project->GetOctaveManager()) !=
+                                     GetOrderBandIndex(rpm, order, gearFactor, project->GetOctaveManager());
+                    }
+                    // A-weighted: the flat level weighted at the order's frequency.
+                    const double a = AWeightingAt(order * rpm * gearFactor / 60.0);
+                    for (int k : {1, 2}) {
+                        const std::string& shown = weighted[subset][row][static_cast<size_t>(k)];
+                        if (cell[static_cast<size_t>(k)] == "----" || cell[static_cast<size_t>(k)] == "0") {
+                            EXPECT_EQ(shown, cell[static_cast<size_t>(k)]) << k;
+                            continue;
+                        }
+                        EXPECT_NEAR(std::stod(shown), std::stod(cell[static_cast<size_t>(k)]) + a, 0.015)
+                            << (k == 1 ? "Exp" : "Calc") << " at " << order * rpm * gearFactor / 60.0 << " Hz";
+                        ++weightedCells;
+                    }
+                }
+            }
+            EXPECT_GT(calcCells, static_cast<int>(rpms.size()) * orderCount * 9 / 10) << "almost every cell calculated";
+            EXPECT_GT(edgeCells, 0) << "cells at a band edge, where the measured map files the order elsewhere";
+            EXPECT_GT(weightedCells, calcCells);
+            // 2250 RPM, order 3 (112.5 Hz): the calculation's 100 Hz band.
+            if (ordersDown) {
+                const int at = road::IndexOn(rpms, 2250.0);
+                ASSERT_GE(at, 0);
+                EXPECT_NE(flat[static_cast<size_t>(at)][2][2], "----");
+            }
+        }
+        button(CQMXDataFrame::IDC_AXIS_RPM)->click();
+        button(CQMXDataFrame::IDC_A_WEIGHTING)->click();
         if (runs == 2) {
             ASSERT_NO_FATAL_FAILURE(road::GrabResult(*sub, "measured-analyses-order-comparison"));
+            // Its texts in Japanese too, the axis choices over orders among them.
+            EXPECT_EQ(
+                CheckLanguageSwitch(*sub, QStringLiteral("roads"), QStringLiteral("measured-analyses-order-comparison"))
+                    .join(QLatin1Char('\n'))
+                    .toStdString(),
+                "");
         }
         frame->MdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
