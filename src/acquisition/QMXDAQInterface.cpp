@@ -791,9 +791,14 @@ CQMXDAQInterface::RunPoll CQMXDAQInterface::PollRun(bool peersDone)
     if (m_runChannels.empty())
         return RunPoll::Complete;
     bool failed = false;
+    const int before = m_progressValue;
     if (IsDataComplete(m_runChannels.front(), &failed))
         return RunPoll::Complete;
     if (failed)
+        return RunPoll::Lost;
+    // A run's count only grows: one that falls back belongs to a system that dropped the run (it
+    // was initialised or restarted under it), and nothing more of the run comes from it.
+    if (m_progressValue < before)
         return RunPoll::Lost;
     // A system that waits for its trigger makes no progress as long as it likes; one that has
     // begun, or whose peers are done, must move on within the run's time and the stall limit.

@@ -17,8 +17,8 @@
 // Stop. The registered window hears the start, the completion (data ready for ReadData) and every
 // stop. The several-systems interface runs the same steps for all its systems on one worker of
 // its own. The worker shares only atomic flags with the user-interface thread; its waits end at
-// once when a stop is requested. A system that stops answering (its progress cannot be read, or
-// it makes no progress long past the run's expected end) ends the run as stopped, with a fault
+// once when a stop is requested. A system that stops answering (its progress cannot be read, falls
+// back, or makes no progress long past the run's expected end) ends the run as stopped, with a fault
 // record (GetRunFault) and its channels refused by ReadData.
 #include "acquisition/BaseDAQInterface.h"
 #include "acquisition/QmxBlixChMgr.h"

@@ -2,6 +2,7 @@
 
 #include "acquisition/MultiQMXInterface.h"
 #include "acquisition/QmxBlixChMgr.h"
+#include "acquisition/ui/DlgQMXConnection.h"
 #include "platform/base/Format.h"
 #include "platform/win/WaitCursor.h"
 
@@ -121,6 +122,9 @@ void CDlgBlixStatus::OnCancel()
 
 void CDlgBlixStatus::OnRefresh()
 {
+    // Refresh initialises the units, which would cut a run off.
+    if (CDlgQMXConnection::RefusedWhileMeasuring(m_units))
+        return;
     CWaitCursor wait;
     Show(true);
 }

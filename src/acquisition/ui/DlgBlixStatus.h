@@ -62,6 +62,7 @@ public:
     // Rebuilds the chain list and the grid; with reinitialise the units are initialised and their
     // inventories merged first (a failure leaves the grid as it was).
     bool Show(bool reinitialise);
+    // Show(true), unless the units measure: that is refused with a message (it would cut the run off).
     void OnRefresh();
 
     QTableWidget* Grid() const { return m_grid; }

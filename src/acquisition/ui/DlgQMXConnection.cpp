@@ -157,11 +157,11 @@ bool CDlgQMXConnection::Confirm()
     return AfxMessageBox(IDS_CONNECT_HARDWARE, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
-bool CDlgQMXConnection::RefusedWhileMeasuring()
+bool CDlgQMXConnection::RefusedWhileMeasuring(CMultiQMXInterface* units)
 {
     // A unit connected, disconnected, moved or initialised ends the interface's run under the
     // window that measures, which is told nothing and samples on.
-    if (!m_units || m_units->GetUnitCount() == 0 || m_units->GetState() != 0)
+    if (!units || units->GetUnitCount() == 0 || units->GetState() != 0)
         return false;
     AfxMessageBox(IDS_UNITS_MEASURING, MB_OK | MB_ICONEXCLAMATION);
     return true;
@@ -169,7 +169,7 @@ bool CDlgQMXConnection::RefusedWhileMeasuring()
 
 void CDlgQMXConnection::OnConnect()
 {
-    if (!m_units || RefusedWhileMeasuring() || !Confirm())
+    if (!m_units || RefusedWhileMeasuring(m_units) || !Confirm())
         return;
     // The new unit connects to the address of the field.
     const std::string address = m_address->text().trimmed().toStdString();
@@ -189,7 +189,7 @@ void CDlgQMXConnection::OnConnect()
 void CDlgQMXConnection::OnDisconnect()
 {
     const int row = SelectedRow();
-    if (!m_units || row < 0 || RefusedWhileMeasuring())
+    if (!m_units || row < 0 || RefusedWhileMeasuring(m_units))
         return;
     if (m_units->RemoveUnit(row))
         Refill();
@@ -206,7 +206,7 @@ void CDlgQMXConnection::OnStatus()
 void CDlgQMXConnection::OnMoveUp()
 {
     const int row = SelectedRow();
-    if (!m_units || row < 0 || row - 1 < 0 || RefusedWhileMeasuring())
+    if (!m_units || row < 0 || row - 1 < 0 || RefusedWhileMeasuring(m_units))
         return;
     m_units->SwapUnits(row, row - 1);
     Refill();
@@ -216,7 +216,7 @@ void CDlgQMXConnection::OnMoveUp()
 void CDlgQMXConnection::OnMoveDown()
 {
     const int row = SelectedRow();
-    if (!m_units || row < 0 || row + 1 >= m_units->GetUnitCount() || RefusedWhileMeasuring())
+    if (!m_units || row < 0 || row + 1 >= m_units->GetUnitCount() || RefusedWhileMeasuring(m_units))
         return;
     m_units->SwapUnits(row, row + 1);
     Refill();
@@ -225,7 +225,7 @@ void CDlgQMXConnection::OnMoveDown()
 
 void CDlgQMXConnection::OnInitialize()
 {
-    if (!m_units || RefusedWhileMeasuring() || !Confirm())
+    if (!m_units || RefusedWhileMeasuring(m_units) || !Confirm())
         return;
     CWaitCursor wait;
     CDlgConnectWaiting waiting;

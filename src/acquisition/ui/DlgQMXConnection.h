@@ -32,14 +32,16 @@ public:
     // The first selected row, -1 when none.
     int SelectedRow() const;
 
+    // While a run is on, changing the units would cut it off: the user is told so and true
+    // returned, and nothing changes. Every road that connects, disconnects, initialises or moves
+    // the units asks this first.
+    static bool RefusedWhileMeasuring(CMultiQMXInterface* units);
+
 protected:
     bool OnInitDialog() override;
 
 private:
     bool Confirm();
-    // While a run is on, changing the units would cut it off: the user is told so and true
-    // returned, and nothing changes.
-    bool RefusedWhileMeasuring();
     QPushButton* AddButton(const QString& text, int id);
 
     QPushButton* m_moveUp = nullptr;   // 3020

@@ -17,6 +17,10 @@ int EnsureQMXConnection(IProjectLookups* project, int force, int confirm, QWidge
         return 0;
     if (units->GetUnitCount() > 0) {
         bool initialise = force == 1;
+        // Units initialised under a run drop it: the question is not asked, the caller goes no
+        // further (it would set the units up for a run of its own) and the run goes on.
+        if ((initialise || confirm == 1) && CDlgQMXConnection::RefusedWhileMeasuring(units))
+            return 0;
         if (!initialise && confirm == 1) {
             CDlgConfirmInitHardware ask(parent);
             initialise = ask.DoModal() == IDOK;

@@ -6,6 +6,7 @@
 #include "acquisition/QmxBlixChMgr.h"
 #include "acquisition/ui/DlgCheckExpPics.h"
 #include "acquisition/ui/DlgDaqPicture.h"
+#include "acquisition/ui/DlgQMXConnection.h"
 #include "acquisition/ui/DlgSubsystemSensorTable.h"
 #include "acquisition/ui/EnsureQMXConnection.h"
 #include "app/DAQExperiment.h"
@@ -732,6 +733,10 @@ CDlgSubsystemSensorTable* CDlgExpProperty2::OnSensorTable()
 
 void CDlgExpProperty2::OnOK()
 {
+    // OK sets the units up for the new run's window: under a run that goes it would take the run's
+    // channels from it.
+    if (!m_modalVariant && CDlgQMXConnection::RefusedWhileMeasuring(CDAQ::GetMultiInterface()))
+        return;
     // The target may have been set under View > Target and Sources since the items were made.
     TakeProjectTarget();
     // So may the channel assignment and the sensor list: an item listed without channels is

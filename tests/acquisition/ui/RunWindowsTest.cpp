@@ -167,6 +167,8 @@ TEST_F(RunWindows, MonitorRunsThePulseChannelAndLeavesNoHoldOffFlag)
     monitor->Target()->SendMessage(WM_ZU_DAQ_STOP);
     EXPECT_FALSE(monitor->RunManager().IsRunning());
     EXPECT_EQ(units.IsAnyUnitFlagSet(), 0);
+    // Until the units have ended the stopped run, a start is refused as under any run.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units.GetState() != 0; }, 5000));
 
     // The RPM channel the units do not have: 7053 with the 1-based number, nothing started.
     f.daq->GetDAQConfig()->SetRpmChannel(40);
@@ -523,6 +525,8 @@ TEST_F(RunWindows, EngineRotationCheckRunFeedsTheDiagnosisWindow)
         EXPECT_FALSE(dlg.RunManager().IsRunning());
         EXPECT_EQ(CDlgAccelRpm::GetInstance(), nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+        // Until the units have ended the stopped run, a check is refused as under any run.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return units.GetState() != 0; }, 5000));
 
         // A margin of 0 is refused before anything runs.
         dlg.Edit(3117)->setText("0");

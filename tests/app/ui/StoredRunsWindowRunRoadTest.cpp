@@ -1,9 +1,12 @@
 // Runs in the window of the sample's stored runs (right-click EXP0-12 > Open, Roof) that could
 // end as if they had measured: Start Measurement before Set Up Channels says why and starts
 // nothing; the acquisition unit is not taken away under a run (Project > Acquisition Units...,
-// Disconnect), and a run whose unit stops answering ends with a message. Every stored run keeps
-// its measurement file to the byte and its maps.
+// Disconnect), nor initialised or set up for another run (Measurement by Subsystem and the other
+// roads to the units), and a run whose unit stops answering ends with a message. Every stored run
+// keeps its measurement file to the byte and its maps.
+#include <QAction>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +20,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -31,11 +35,15 @@
 #include "acquisition/DAQExeManager.h"
 #include "acquisition/DAQIO.h"
 #include "acquisition/MultiQMXInterface.h"
+#include "acquisition/ui/DlgBlixStatus.h"
+#include "acquisition/ui/DlgConfirmInitHardware.h"
 #include "acquisition/ui/DlgDaqDataCheck.h"
 #include "acquisition/ui/DlgQMXConnection.h"
 #include "acquisition/ui/FormProgress.h"
 #include "app/DAQExperiment.h"
 #include "app/TALVOExp.h"
+#include "experiments/ui/DaqProjectCommands.h"
+#include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/ExpTreeView.h"
@@ -170,6 +178,37 @@ protected:
             QTest::mouseClick(form->StartButton(), Qt::LeftButton);
         return form;
     }
+    // The units' time moved on by a second of sampling, the window following it; then, the units'
+    // time held, their worker has looked at what they acquired (it polls on its own time).
+    void SampleASecond()
+    {
+        CMultiQMXInterface* units = CDAQ::GetMultiInterface();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                unit.Advance(1000);
+                return units->GetLiveSampleCount() > 0;
+            },
+            5000))
+            << "the units sample";
+        for (int i = 0; i < 50; ++i) {
+            unit.Advance(20000);
+            QCoreApplication::processEvents();
+        }
+        const int polls = unit.sim->CallCount(QmxCall::GetProgress);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return unit.sim->CallCount(QmxCall::GetProgress) >= polls + 3; }, 5000));
+    }
+    // What the user sees of a run that goes on: the sampling window samples with Stop to press,
+    // and the measurement window's buttons that measure are grey.
+    static void ExpectSamplingOn(const QPointer<CFormProgress>& form, const CExpFrame& window)
+    {
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(form.isNull()) << "the sampling window stays";
+        EXPECT_TRUE(window.GetDocument()->IsRunActive());
+        EXPECT_EQ(form->StatusText(), CDAQExeManager::kSamplingText);
+        EXPECT_FALSE(form->StartButton()->isEnabled());
+        EXPECT_TRUE(form->StopButton()->isEnabled());
+        EXPECT_EQ(MeasuringButtons(window), std::vector<bool>({false, false, false})) << "while the run goes";
+    }
     // The units' time moved on until the window's run has ended.
     bool RunOut(CExpDoc& doc)
     {
@@ -289,10 +328,7 @@ TEST_F(StoredRunsWindowRunRoad, TheUnitIsNotDisconnectedUnderARun)
     road::SetUpChannels(*window);
     QPointer<CFormProgress> form = StartSampling(*window);
     ASSERT_NE(form, nullptr);
-    for (int i = 0; i < 50; ++i) {
-        unit.Advance(20000);
-        QCoreApplication::processEvents();
-    }
+    ASSERT_NO_FATAL_FAILURE(SampleASecond());
     ASSERT_TRUE(doc->IsRunActive());
 
     {
@@ -303,13 +339,7 @@ TEST_F(StoredRunsWindowRunRoad, TheUnitIsNotDisconnectedUnderARun)
         EXPECT_EQ(prompts.Last().text, LoadString(IDS_UNITS_MEASURING));
     }
     EXPECT_EQ(CDAQ::GetMultiInterface()->GetUnitCount(), 1);
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(form.isNull()) << "the sampling window stays";
-    EXPECT_TRUE(doc->IsRunActive());
-    EXPECT_EQ(form->StatusText(), CDAQExeManager::kSamplingText);
-    EXPECT_FALSE(form->StartButton()->isEnabled());
-    EXPECT_TRUE(form->StopButton()->isEnabled());
-    EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({false, false, false})) << "while the run goes";
+    ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
 
     {
         CScriptedPrompts prompts;
@@ -337,8 +367,156 @@ TEST_F(StoredRunsWindowRunRoad, TheUnitIsNotDisconnectedUnderARun)
     two.ExpectKept();
 }
 
-// The unit stops answering a second into a run: the run ends with the message that says so, the
-// sampling window goes, nothing of the run is stored, and #01 and #02 keep their files and maps.
+// Every road that would initialise the units or set them up for a run of its own, taken a second
+// into a run in a window of stored runs, the question whether to initialise the units answered OK
+// wherever it comes: DAQ1 > Measurement by Subsystem... (then Cancel), Set Up Channels of a second
+// window of stored runs, Refresh in the unit status of Project > Acquisition Units..., and OK of a
+// Measurement by Subsystem opened before the run. None asks the question; each says the units are
+// measuring or does nothing. The run samples on, ends as any run does and becomes a data set with a
+// file of its own; every stored run keeps its file and its maps.
+TEST_F(StoredRunsWindowRunRoad, NoRoadInitialisesOrSetsUpTheUnitsUnderARun)
+{
+    CDlgExpProperty2* bySubsystem = nullptr;
+    CExpFrame* second = nullptr;
+    // DAQ1 selected, View > Measurement by Subsystem...: the dialog, whatever it asks answered by
+    // the dialogs given.
+    const auto openBySubsystem = [&] {
+        road::Select(*frame, daqIndex, daq);
+        EXPECT_TRUE(Click(*frame, CDaqProjectCommands::ID_MEASURE_BY_SUBSYSTEM));
+        bySubsystem = CDlgExpProperty2::GetInstance(frame.get());
+        ASSERT_NE(bySubsystem, nullptr);
+    };
+    // The question whether to initialise the units, should it come: OK.
+    const CZuDialog::ModalHandler initialise = [](CZuDialog& d) {
+        return dynamic_cast<CDlgConfirmInitHardware*>(&d) ? d.PressOK() : d.PressCancel();
+    };
+    const auto okEnabled = [&] {
+        return bySubsystem->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> before; // before the run starts
+        std::function<void(CScriptedDialogs&)> take;
+        uint32_t said; // the one message, or 0 for none
+    } roads[] = {
+        {"DAQ1 > Measurement by Subsystem...",
+         {},
+         [&](CScriptedDialogs& dialogs) {
+             dialogs.Then(initialise);
+             openBySubsystem();
+             EXPECT_FALSE(okEnabled()) << "nothing to measure with";
+             road::GrabResult(*bySubsystem, "measurement-by-subsystem-during-a-run");
+             bySubsystem->PressCancel();
+         },
+         IDS_UNITS_MEASURING},
+        {"Set Up Channels of a second window of stored runs", [&] { second = OpenStoredRuns(); },
+         [&](CScriptedDialogs& dialogs) {
+             ASSERT_NE(second, nullptr);
+             dialogs.Then(initialise);
+             EXPECT_FALSE(second->IsCommandEnabled(CExpTreeView::ID_SETUP_CHANNELS));
+             second->Action(CExpTreeView::ID_SETUP_CHANNELS)->trigger();
+             road::CloseMeasurementWindow(*second);
+         },
+         0},
+        {"Project > Acquisition Units..., Status, Refresh",
+         {},
+         [&](CScriptedDialogs& dialogs) {
+             dialogs
+                 .Then([](CZuDialog& d) {
+                     auto& units = dynamic_cast<CDlgQMXConnection&>(d);
+                     units.Button(2003)->click(); // Status
+                     return units.PressCancel();
+                 })
+                 .Then([](CZuDialog& d) {
+                     auto& status = dynamic_cast<CDlgBlixStatus&>(d);
+                     status.findChild<QPushButton*>(QStringLiteral("Refresh3029"))->click();
+                     EXPECT_GT(status.Grid()->rowCount(), 0) << "the units' status as it was";
+                     road::GrabResult(status, "unit-status-during-a-run");
+                     return status.PressCancel();
+                 });
+             EXPECT_TRUE(Click(*frame, CommandId::ID_QMX_CONNECTION));
+             EXPECT_EQ(dialogs.Pending(), 0u) << "every dialog came";
+         },
+         IDS_UNITS_MEASURING},
+        {"OK of Measurement by Subsystem opened before the run",
+         [&] {
+             CScriptedDialogs dialogs;
+             dialogs.PressCancel(); // the units are not initialised again
+             openBySubsystem();
+             EXPECT_TRUE(okEnabled());
+         },
+         [&](CScriptedDialogs&) {
+             const size_t windows = CExpFrame::OpenFrames().size();
+             bySubsystem->Data().target->noPictureCheck = 1;
+             bySubsystem->PressOK();
+             EXPECT_EQ(CExpFrame::OpenFrames().size(), windows) << "no measurement window opened";
+             bySubsystem->PressCancel();
+         },
+         IDS_UNITS_MEASURING},
+    };
+
+    std::vector<std::unique_ptr<CKeptRun>> kept;
+    kept.push_back(std::make_unique<CKeptRun>(*first));
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.what);
+        const std::set<std::string> files = DaqFiles();
+        const int runs = experiment->GetChildCount();
+        CExpFrame* window = OpenStoredRuns();
+        ASSERT_NE(window, nullptr);
+        CExpDoc* doc = window->GetDocument();
+        if (r.before)
+            r.before();
+        road::SetUpChannels(*window);
+        QPointer<CFormProgress> form = StartSampling(*window);
+        ASSERT_NE(form, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SampleASecond());
+        ASSERT_TRUE(doc->IsRunActive());
+
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = road::AnswerEvery(IDOK);
+            CScriptedDialogs dialogs;
+            r.take(dialogs);
+            for (const CScriptedDialogs::Shown& shown : dialogs.Records())
+                EXPECT_NE(shown.templateId, 4007) << "the question whether to initialise the units";
+            if (r.said) {
+                ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+                EXPECT_EQ(prompts.Last().stringId, r.said);
+                EXPECT_EQ(prompts.Last().text, LoadString(r.said));
+                EXPECT_EQ(prompts.Last().style & MB_ICONEXCLAMATION, MB_ICONEXCLAMATION);
+            } else {
+                EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
+
+        {
+            CScriptedPrompts prompts;
+            ASSERT_TRUE(RunOut(*doc));
+            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        }
+        EXPECT_TRUE(form.isNull()) << "the sampling window went with the run";
+        ASSERT_NE(CDlgDaqDataCheck::GetInstance(), nullptr) << "the data check of the run";
+        CDlgDaqDataCheck::DestroyInstance();
+        CDAQExperiment* run = experiment->FindDataSetBySerial(runs + 1);
+        ASSERT_NE(run, nullptr) << "the run is a data set";
+        EXPECT_EQ(experiment->GetChildCount(), runs + 1);
+        EXPECT_EQ(DaqFiles().size(), files.size() + 1);
+        EXPECT_TRUE(DaqFiles().count(CDAQIO::GetDaqFileName(run))) << "in a file of its own";
+        EXPECT_FALSE(doc->IsModified()) << "and stored";
+        EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({true, true, true}));
+        road::CloseMeasurementWindow(*window);
+        for (const auto& k : kept)
+            k->ExpectKept();
+        kept.push_back(std::make_unique<CKeptRun>(*run));
+    }
+}
+
+// The unit lost a second into a run, whether it stops answering or is initialised under the run
+// from elsewhere (its count of samples starts again from nothing): the run ends with the message
+// that says so, the sampling window goes, nothing of the run is stored, and #01 and #02 keep their
+// files and maps. The window measures again after either.
 TEST_F(StoredRunsWindowRunRoad, ARunThatLosesItsUnitEndsWithAMessage)
 {
     ASSERT_NE(MeasureASecondRun(), nullptr);
@@ -348,22 +526,35 @@ TEST_F(StoredRunsWindowRunRoad, ARunThatLosesItsUnitEndsWithAMessage)
     CExpFrame* window = OpenStoredRuns();
     ASSERT_NE(window, nullptr);
     CExpDoc* doc = window->GetDocument();
-    road::SetUpChannels(*window);
-    unit.LoseAt(51200);
-    QPointer<CFormProgress> form = StartSampling(*window);
-    ASSERT_NE(form, nullptr);
-    CScriptedPrompts prompts;
-    ASSERT_TRUE(RunOut(*doc));
-    QCoreApplication::processEvents();
+    const struct
+    {
+        const char* what;
+        std::function<void()> lose;
+    } losses[] = {
+        {"stops answering", [&] { unit.LoseAt(51200); }},
+        {"initialised under the run", [&] { EXPECT_TRUE(QmxSucceeded(unit.sim->Reinitialize())); }},
+    };
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.what);
+        road::SetUpChannels(*window);
+        QPointer<CFormProgress> form = StartSampling(*window);
+        ASSERT_NE(form, nullptr);
+        CScriptedPrompts prompts;
+        ASSERT_NO_FATAL_FAILURE(SampleASecond());
+        loss.lose();
+        ASSERT_TRUE(RunOut(*doc));
+        QCoreApplication::processEvents();
+        unit.LoseAt(-1);
 
-    ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
-    EXPECT_EQ(prompts.Last().text.rfind(FormatString(IDS_RUN_UNIT_LOST, 1), 0), 0u) << prompts.Last().text;
-    EXPECT_TRUE(form.isNull()) << "the sampling window went with the run";
-    EXPECT_EQ(CDlgDaqDataCheck::GetInstance(), nullptr) << "no data check of a run that kept nothing";
-    EXPECT_EQ(experiment->GetChildCount(), 2) << "nothing of the run is stored";
-    EXPECT_EQ(DaqFiles(), files);
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({true, true, true})) << "the user may measure again";
-    one.ExpectKept();
-    two.ExpectKept();
+        ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+        EXPECT_EQ(prompts.Last().text.rfind(FormatString(IDS_RUN_UNIT_LOST, 1), 0), 0u) << prompts.Last().text;
+        EXPECT_TRUE(form.isNull()) << "the sampling window went with the run";
+        EXPECT_EQ(CDlgDaqDataCheck::GetInstance(), nullptr) << "no data check of a run that kept nothing";
+        EXPECT_EQ(experiment->GetChildCount(), 2) << "nothing of the run is stored";
+        EXPECT_EQ(DaqFiles(), files);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({true, true, true})) << "the user may measure again";
+        one.ExpectKept();
+        two.ExpectKept();
+    }
 }
