@@ -1,5 +1,7 @@
 #include "app/AnalysisProject.h"
 
+#include <cmath>
+
 #include "app/DaqProject.h"
 #include "calculation/CompExpData.h"
 #include "calculation/InputEnergyCalculator.h"
@@ -33,6 +35,7 @@
 #include "spectral/ZuOTMultiVecFunc.h"
 #include "spectral/ZuOTPcFunc.h"
 #include "spectral/ZuOTResultData.h"
+#include "spectral/ZuOTSelFunc.h"
 #include "spectral/ZuRpmDpFunc.h"
 #include "spectral/ZuRpmFunc.h"
 #include "spectral/ZuRpmMultiVecFunc.h"
@@ -72,8 +75,54 @@ COctaveManagerEx* CAnalysisProject::GetOctaveManager()
 
 double CAnalysisProject::GetDaqConfigValue() const
 {
-    CDaqProject* daq = GetDaqProject();
-    return daq ? daq->GetDAQConfig()->GetFactor3() : 0.0;
+    if (CDaqProject* daq = GetDaqProject())
+        return daq->GetDAQConfig()->GetFactor3();
+    // Without the DAQ project (deleted after the analysis was made) the maps the analysis holds
+    // still tell the factor their bands were chosen with.
+    return HeldOrderFactor();
+}
+
+namespace {
+// The order factor a stored map by order was made with; 0.0 for any other element, and for a
+// factor that places no order frequency.
+double OrderFactorOf(CMElement* element)
+{
+    float factor = 0.0f;
+    if (const auto* map = DynamicDowncast<CZuOTFunc>(element))
+        factor = map->GetOrderFactor();
+    else if (const auto* functions = DynamicDowncast<CZuOTSelFunc>(element))
+        factor = functions->GetOrderFactor();
+    else if (const auto* table = DynamicDowncast<CZuOTMultiVecFunc>(element))
+        factor = table->GetOrderFactor();
+    return std::isfinite(factor) && factor > 0.0f ? factor : 0.0;
+}
+} // namespace
+
+double CAnalysisProject::HeldOrderFactor() const
+{
+    // The input powers first: every energy result by order is solved from them, band by band.
+    if (CInputPowerFolder* powers = GetInputPowerFolder())
+        for (int i = 0; i < powers->GetChildCount(); ++i)
+            if (const double factor = OrderFactorOf(powers->GetChild(i)); factor > 0.0)
+                return factor;
+    // Then the functions made under the result sets, and the SPL tables by single input powers.
+    for (int i = 0; i < GetChildCount(); ++i) {
+        CMElement* child = GetChild(i);
+        if (!DynamicDowncast<CZuOTResultData>(child) && !DynamicDowncast<CSPLsFolder>(child))
+            continue;
+        for (int k = 0; k < child->GetChildCount(); ++k)
+            if (const double factor = OrderFactorOf(child->GetChild(k)); factor > 0.0)
+                return factor;
+    }
+    return 0.0;
+}
+
+bool CAnalysisProject::KnowsOrderFrequencies(CFeedback* feedback) const
+{
+    if (GetDaqConfigValue() > 0.0)
+        return true;
+    feedback->Warning(MessageTextOf(IDS_ORDER_FACTOR_UNKNOWN), IDS_ORDER_FACTOR_UNKNOWN);
+    return false;
 }
 
 int CAnalysisProject::CompleteSubsystemName(std::string& name) const
@@ -272,6 +321,10 @@ int CAnalysisProject::CalcInputPower(const CZuSubsystemTable* table, int force, 
     else if (DynamicDowncast<CMultiVectorFunction>(inputs[0]))
         kind = 1;
     calc.SetInputKind(kind);
+    // By order each power is filed in the band of its order frequency: without the factor every
+    // order would fall into the lowest band.
+    if (kind == 1 && !(GetDaqConfigValue() > 0.0))
+        return Fail(MessageTextOf(IDS_ORDER_FACTOR_UNKNOWN));
     calc.SetOrderFactor(static_cast<float>(GetDaqConfigValue()));
     calc.SetBandSet(GetOctaveManager());
     calc.SetRevise(revise);
@@ -323,6 +376,12 @@ CZuData* CAnalysisProject::CalcEnergyResult(const CZuSubsystemTable& table, int 
         return existing;
     if (!GetHSEAModelData()) {
         Fail(CInputPowerCalculator::kNoModelReason);
+        return nullptr;
+    }
+    // A result by order whose order frequencies are not known could not be read: the one it would
+    // replace stays.
+    if (m_projectType == typeOrder && !(GetDaqConfigValue() > 0.0)) {
+        Fail(MessageTextOf(IDS_ORDER_FACTOR_UNKNOWN));
         return nullptr;
     }
     CInputPowerFolder* folder = GetInputPowerFolder();
@@ -523,7 +582,7 @@ std::unique_ptr<CZuRpmFunc> CAnalysisProject::CalcVibrationLevel(CZuRpmResultDat
 std::unique_ptr<CZuOTFunc> CAnalysisProject::CalcVibrationLevelOT(CZuOTResultData* set, const std::string& name,
                                                                   CFeedback* feedback)
 {
-    if (!set)
+    if (!set || !KnowsOrderFrequencies(feedback))
         return nullptr;
     return OrderDriver(
         *set, set->CreateVibrationFunc(TargetName(*this, name)), "Calculating Vibration Level...", feedback,
@@ -566,7 +625,7 @@ std::unique_ptr<CZuRpmMultiVecFunc> CAnalysisProject::CalcSPL(CZuRpmResultData* 
 std::unique_ptr<CZuOTFunc> CAnalysisProject::CalcSPLOT(CZuOTResultData* set, const std::string& name, int recalculate,
                                                        CFeedback* feedback)
 {
-    if (!set)
+    if (!set || !KnowsOrderFrequencies(feedback))
         return nullptr;
     const std::string target = Completed(*this, TargetName(*this, name));
     return OrderDriver(
@@ -628,7 +687,7 @@ std::unique_ptr<CZuRpmPcFunc> CAnalysisProject::CalcPowerContribution(CZuRpmResu
 std::unique_ptr<CZuOTDpFunc> CAnalysisProject::SearchDominantPathOT(CZuOTResultData* set, const std::string& name,
                                                                     CFeedback* feedback)
 {
-    if (!set)
+    if (!set || !KnowsOrderFrequencies(feedback))
         return nullptr;
     return OrderDriver(
         *set, set->CreateDominantPathFunc(TargetName(*this, name)), "Searching Dominant Path...", feedback,
@@ -639,7 +698,7 @@ std::unique_ptr<CZuOTDpFunc> CAnalysisProject::SearchDominantPathOT(CZuOTResultD
 std::unique_ptr<CZuOTPcFunc> CAnalysisProject::CalcPowerContributionOT(CZuOTResultData* set, const std::string& name,
                                                                        CFeedback* feedback)
 {
-    if (!set)
+    if (!set || !KnowsOrderFrequencies(feedback))
         return nullptr;
     return OrderDriver(
         *set, set->CreatePowerContributionFunc(Completed(*this, TargetName(*this, name))),
@@ -814,6 +873,8 @@ CZuRpmSelFunc* CAnalysisProject::BuildSPLByInputPowers(const std::string& target
         return nullptr;
     if (CZuRpmSelFunc* stored = folder->FindSPL(target, table))
         return stored;
+    if (m_projectType == typeOrder && !KnowsOrderFrequencies(progress))
+        return nullptr;
 
     // Each input may need its energy result solved first: the bar moves once per input.
     struct ProgressScope
@@ -973,7 +1034,7 @@ CZuRpmMultiVecFunc* CAnalysisProject::AddResultTableOT(CMElement* func, CZuOTRes
     auto* first = func ? DynamicDowncast<CZuOTResultData>(func->GetParent()) : nullptr;
     auto* selected = DynamicDowncast<CZuOTFunc>(func);
     CAnalysisProject* secondProject = OwningProject(second);
-    if (!first || !selected || !secondProject || second == first)
+    if (!first || !selected || !secondProject || second == first || !(GetDaqConfigValue() > 0.0))
         return nullptr;
     const std::string label = PlainLabel(func);
     CZuOTFunc* other = nullptr;

@@ -71,8 +71,13 @@ public:
     // The project's band set, a copy of its DAQ project's on first use; null without one.
     COctaveManagerEx* GetOctaveManager() override;
     std::string GetProjectName() const override { return GetName(); }
-    // The DAQ frequency factor of the DAQ project's acquisition configuration; 0.0 without one.
+    // The factor of order frequencies (rpm x order x factor / 60): the DAQ project's acquisition
+    // configuration's; without the DAQ project the factor the project's own maps by order were made
+    // with (its input powers', else its results'); 0.0 when it holds none.
     double GetDaqConfigValue() const override;
+    // Whether the order frequencies are known (a factor above 0); when not, the reason goes to the
+    // feedback as a warning, for a step by order to refuse.
+    bool KnowsOrderFrequencies(CFeedback* feedback) const;
     int CompleteSubsystemName(std::string& name) const override;
     bool GetSubsystemParam(const std::string& name, double& mass, double& volume) const override;
     const COctaveManager* GetModelOctaveManager() const override;
@@ -206,6 +211,8 @@ public:
 private:
     // Keeps the reason of a failed calculation; 0 (or null) for the caller to return.
     int Fail(const std::string& why);
+    // The order factor the project's stored maps by order were made with; 0.0 when none holds one.
+    double HeldOrderFactor() const;
 
     std::string m_failure;
     CRPMOptions m_rpmOptions;

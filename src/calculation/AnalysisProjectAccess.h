@@ -23,7 +23,8 @@ public:
     virtual COrderList& GetOrderList() = 0;
     // The order-tracking setting that weights order lines (50.0 by default).
     virtual float GetOTSetting() const = 0;
-    // The DAQ frequency factor of order frequencies; 0.0 without a DAQ project.
+    // The factor of order frequencies: the DAQ project's, else the one the project's own maps by
+    // order were made with; 0.0 when neither is there.
     virtual double GetDaqConfigValue() const = 0;
     // The model's kind of the subsystem (below 5 a structure), its name completed with the wave
     // sign; -1 (name unchanged) when the model does not know it.

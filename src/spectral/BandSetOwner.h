@@ -13,7 +13,8 @@ public:
     // The owner's band set (created on first use); null when it has none.
     virtual COctaveManagerEx* GetOctaveManager() = 0;
     // The order-frequency factor of the owner's acquisition (1.0 where the owner has no setting of
-    // its own). The analysis project answers with its DAQ project's factor.
+    // its own). The analysis project answers with its DAQ project's factor, or without the DAQ
+    // project with the factor its own maps by order were made with.
     virtual double GetDaqConfigValue() const { return 1.0; }
 
     // The first of element and its ancestors that implements the interface; null when none does.

@@ -553,7 +553,9 @@
     X(IDS_EXP_TEXTS_READ_ALONE,                                                                                                                                                               \
       7590) /* "These data were read from their measurement file on their own ... only shown here. ..." */                                                                                    \
     X(IDS_EXP_TEXTS_OUTSIDE_DATA,                                                                                                                                                             \
-      7591) /* "These data were imported from universal files: their texts are only shown here." */
+      7591) /* "These data were imported from universal files: their texts are only shown here." */                                                                                           \
+    X(IDS_ORDER_FACTOR_UNKNOWN,                                                                                                                                                               \
+      7620) /* "The order frequencies of this analysis are not known: its DAQ project is gone, ... stay as they were." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)

@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -73,6 +75,9 @@
 #include "uff/ExtUFDaqProject.h"
 #include "views/ui/DlgDaqERComp.h"
 #include "views/ui/DlgSelectAnalysisProjectType.h"
+#include "views/ui/DlgSelectDaqProject.h"
+#include "views/ui/HSEADataTableFrame.h"
+#include "views/ui/HSEADataTableView.h"
 #include "views/ui/DlgSrcTrgDefinition.h"
 #include "views/ui/QMXGraphView.h"
 #include "views/ui/RMVDataFrame.h"
@@ -178,6 +183,9 @@ std::map<double, double> CopiedByExp(const std::string& text)
     return byExp;
 }
 
+// A table as its window shows it: a row of column headings, then each row's heading and cells.
+using Table = std::vector<std::vector<std::string>>;
+
 class MeasuredAnalysesRoad : public ::testing::Test, protected road::SampleOnScreen
 {
 protected:
@@ -233,17 +241,29 @@ protected:
         return levels;
     }
 
-    // Project > New Analysis Project... over DAQ1, "Engine orders", the options as they open, the
-    // subsystems to calculate as they are offered: the new project, its input energies and powers
-    // calculated, and what the program said on the way.
-    CAnalysisProject* NewOrderAnalysisProject(std::vector<PromptRecord>& said)
+    // Project > New Analysis Project... over a DAQ project (DAQ1 unless one is given), chosen in the
+    // list of DAQ projects, "Engine orders", the options as they open, the subsystems to calculate as
+    // they are offered: the new project, its input energies and powers calculated, and what the
+    // program said on the way.
+    CAnalysisProject* NewOrderAnalysisProject(std::vector<PromptRecord>& said, CDaqProject* over = nullptr)
     {
+        if (!over)
+            over = daq;
         const int before = Container().GetProjectCount();
-        road::Select(*frame, daqIndex, daq);
+        road::Select(*frame, IndexOf(over), over);
         {
             CScriptedDialogs dialogs;
             dialogs
-                .PressOK() // DAQ1, as the list offers it
+                .Then([over](CZuDialog& d) {
+                    auto* list = dynamic_cast<CDlgSelectDaqProject*>(&d);
+                    EXPECT_NE(list, nullptr) << "the DAQ project is asked, not " << typeid(d).name();
+                    if (!list)
+                        return d.PressCancel();
+                    const int at = list->Combo()->findText(QString::fromStdString(over->GetName()));
+                    EXPECT_GE(at, 0) << over->GetName() << " is offered";
+                    list->Combo()->setCurrentIndex(at);
+                    return list->PressOK();
+                })
                 .Then([](CZuDialog& d) {
                     auto* asked = dynamic_cast<CDlgSelectAnalysisProjectType*>(&d);
                     EXPECT_NE(asked, nullptr) << "the analysis kind is asked, not " << typeid(d).name();
@@ -273,9 +293,113 @@ protected:
     }
     int IndexOf(const CBaseProject* project) { return Container().GetProjectIndex(project); }
 
+    // The sample's universal file (beside the sample in folder) imported as a new DAQ project
+    // (OPT_AlwaysNewDaqProject = 1): Project > New DAQ Project..., "External data from universal
+    // files", the file added, the import and its data check as they open; the Planning Wizard it
+    // opens closed. The new DAQ project; null where none came.
+    CExtUFDaqProject* ImportTheRunUp(const fs::path& folder)
+    {
+        SetOption(IDS_OPT_ALWAYS_NEW_DAQ_PROJECT, 1);
+        const int before = Container().GetProjectCount();
+        {
+            CScriptedPrompts prompts;
+            prompts.ChooseFiles({(folder / "sample-run-up.unv").string()});
+            prompts.responder = road::AnswerEvery(IDOK);
+            CScriptedDialogs dialogs;
+            road::AnswerUniversalFileDaqProject(dialogs);
+            EXPECT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+            EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+            EXPECT_EQ(road::LastSaid(prompts.Records()), IDS_FINISHED) << Shown(prompts);
+        }
+        EXPECT_EQ(Container().GetProjectCount(), before + 1);
+        if (auto* wizard = frame->findChild<QDialog*>(QStringLiteral("DlgWizDAQPPMenu")))
+            wizard->close();
+        return Container().GetProjectCount() == before + 1
+                   ? dynamic_cast<CExtUFDaqProject*>(Container().GetProject(before))
+                   : nullptr;
+    }
+
+    // A result command on a result set (Calculation > Vibration Level... or Sound Pressure Level...)
+    // with the subsystem picked: what the program said on the way.
+    std::vector<PromptRecord> RunOnResult(int command, int index, CMElement* result, const char* subsystem)
+    {
+        road::Select(*frame, index, result);
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::PickSubsystem(subsystem));
+        EXPECT_TRUE(Click(*frame, command));
+        EXPECT_EQ(dialogs.Pending(), 0u) << "the subsystem picker came";
+        return prompts.Records();
+    }
+    // Calculation > Energy Result... on the analysis, the subsystems as they are offered, OK: what
+    // the program said.
+    std::vector<PromptRecord> EnergyResult(CAnalysisProject& project)
+    {
+        road::Select(*frame, IndexOf(&project), &project);
+        EXPECT_TRUE(Click(*frame, CCalcCommands::ID_CALC_ENERGY_RESULT));
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        road::ConfirmCalcSubsystems();
+        return prompts.Records();
+    }
+    // Project > Delete Result on an element, Yes.
+    void DeleteResult(int index, CMElement* element)
+    {
+        road::Select(*frame, index, element);
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDYES);
+        EXPECT_TRUE(Click(*frame, CFrameCommands::ID_EDIT_CUT));
+        EXPECT_EQ(road::LastSaid(prompts.Records()), IDS_DELETE_ELEMENT) << Shown(prompts);
+    }
+    // The texts a function's window shows: Open on it in the project window, its table read off the
+    // grid (a row of the column headings, then each row's heading and cells), the window grabbed
+    // when a name is given, and closed again.
+    Table ShownTable(int index, CMElement* function, const char* grab = nullptr)
+    {
+        Table texts;
+        road::Select(*frame, index, function);
+        EXPECT_TRUE(Click(*frame, ID_OPEN_SELECTION));
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        auto* window = sub ? qobject_cast<CHSEADataTableFrame*>(sub->widget()) : nullptr;
+        EXPECT_NE(window, nullptr) << "the table window of " << function->GetName();
+        if (window) {
+            const QAbstractItemModel& grid = *window->GetTableView()->model();
+            texts.emplace_back(1, std::string());
+            for (int c = 0; c < grid.columnCount(); ++c)
+                texts.back().push_back(grid.headerData(c, Qt::Horizontal).toString().toStdString());
+            for (int r = 0; r < grid.rowCount(); ++r) {
+                texts.emplace_back(1, grid.headerData(r, Qt::Vertical).toString().toStdString());
+                for (int c = 0; c < grid.columnCount(); ++c)
+                    texts.back().push_back(grid.index(r, c).data().toString().toStdString());
+            }
+            if (grab) {
+                sub->resize(900, 600);
+                road::GrabResult(*sub, grab);
+            }
+        }
+        frame->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return texts;
+    }
+
     std::unique_ptr<CSimUnits> units;
     CExpFrame* measuring = nullptr;
 };
+
+// The cells of a table window that show a level (one without reads "----"), and all its cells.
+std::pair<int, int> LevelsOf(const Table& table)
+{
+    int levels = 0, cells = 0;
+    for (size_t r = 1; r < table.size(); ++r)
+        for (size_t c = 1; c < table[r].size(); ++c) {
+            char* end = nullptr;
+            std::strtod(table[r][c].c_str(), &end);
+            levels += !table[r][c].empty() && *end == '\0';
+            ++cells;
+        }
+    return {levels, cells};
+}
 } // namespace
 
 // New Analysis Project by engine orders over DAQ1, as it opens: the roof's input energies by order
@@ -600,23 +724,8 @@ TEST_F(MeasuredAnalysesRoad, TheTargetEnergyOfAModelBandIsTheEnergyOfEveryBandOr
     // The dialog stays open for the roof to be added.
     ASSERT_NO_FATAL_FAILURE(road::SetTargetAndSource(*frame, sample::kResponse, sample::kExcited));
     ASSERT_EQ(Container().GetSourceSubsystems().Names(), std::vector<std::string>{sample::kExcited});
-    SetOption(IDS_OPT_ALWAYS_NEW_DAQ_PROJECT, 1);
-    const int before = Container().GetProjectCount();
-    {
-        CScriptedPrompts prompts;
-        prompts.ChooseFiles({(root / "car" / "sample-run-up.unv").string()});
-        prompts.responder = road::AnswerEvery(IDOK);
-        CScriptedDialogs dialogs;
-        road::AnswerUniversalFileDaqProject(dialogs);
-        ASSERT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
-        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
-        EXPECT_EQ(road::LastSaid(prompts.Records()), IDS_FINISHED) << Shown(prompts);
-    }
-    ASSERT_EQ(Container().GetProjectCount(), before + 1);
-    auto* uf = dynamic_cast<CExtUFDaqProject*>(Container().GetProject(before));
+    CExtUFDaqProject* uf = ImportTheRunUp(root / "car");
     ASSERT_NE(uf, nullptr);
-    if (auto* wizard = frame->findChild<QDialog*>(QStringLiteral("DlgWizDAQPPMenu")))
-        wizard->close();
 
     // The model's bands.
     int kind = -1;
@@ -710,4 +819,110 @@ TEST_F(MeasuredAnalysesRoad, TheTargetEnergyOfAModelBandIsTheEnergyOfEveryBandOr
         }
     }
     EXPECT_GT(compared, 5) << "bands of several lines";
+}
+
+// Project > Delete Project, Yes, on the DAQ project of an analysis by engine orders (the sample's
+// own DAQ1, or the universal file imported as a new DAQ project): the analysis keeps the order
+// factor its input powers were made with. A Vibration Level of the roof and the cabin's SPL made on
+// its result afterwards, and the SPL of its Energy Result calculated again, show every cell they
+// showed before the deletion. With the roof's input power and the functions by order deleted too
+// the analysis holds no factor: Input Powers and Vibration Level refuse and say why, and the result
+// stays as it was.
+TEST_F(MeasuredAnalysesRoad, ByEngineOrderAnAnalysisWhoseDaqProjectWasDeletedKeepsEveryCellOfItsResults)
+{
+    struct Case
+    {
+        const char* name;
+        bool imported;
+    };
+    for (const Case& c : {Case{"DAQ1", false}, Case{"the universal file imported", true}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = root / (c.imported ? "imported" : "own");
+        ASSERT_NO_FATAL_FAILURE(road::OpenFreshSample(*frame, folder));
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
+        CDaqProject* measured = daq;
+        if (c.imported) {
+            measured = ImportTheRunUp(folder);
+            ASSERT_NE(measured, nullptr);
+        }
+        std::vector<PromptRecord> said;
+        CAnalysisProject* project = NewOrderAnalysisProject(said, measured);
+        ASSERT_NE(project, nullptr);
+        EXPECT_EQ(road::LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+        ASSERT_EQ(project->GetDaqProject(), measured);
+        EXPECT_EQ(road::LastSaid(EnergyResult(*project)), IDS_CALCULATION_FINISHED);
+        CZuSubsystemTable roof;
+        roof.Add(sample::kExcited);
+        CMElement* result = project->FindEnergyResult(roof);
+        ASSERT_NE(result, nullptr);
+        const std::string splName = FormatString(IDS_SPL_NAME, (std::string(sample::kResponse) + "-").c_str());
+        const std::string vibrationName = FormatString(IDS_VIBRATION_LEVEL_NAME, "Roof-F");
+        // What the result's SPL of the cabin and vibration level of the roof show, made anew.
+        const auto shown = [&](CMElement* set, const std::string& name, int command, const char* subsystem,
+                               const char* grab = nullptr) {
+            const std::vector<PromptRecord> said = RunOnResult(command, IndexOf(project), set, subsystem);
+            EXPECT_EQ(said.size(), 0u) << Shown(said);
+            CMElement* function = set->FindOne(name, 1, 1);
+            EXPECT_NE(function, nullptr) << name;
+            return function ? ShownTable(IndexOf(project), function, grab) : Table();
+        };
+        const Table spl = shown(result, splName, CCalcCommands::ID_CALC_SPL, sample::kResponse);
+        const Table vibration = shown(result, vibrationName, CCalcCommands::ID_CALC_VIBRATION_LEVEL, sample::kExcited);
+        // Orders at frequencies from the lowest bands to far above 100 Hz, nearly every one with a
+        // level.
+        const auto [levels, cells] = LevelsOf(spl);
+        EXPECT_GT(levels, 9 * cells / 10);
+        EXPECT_GT(levels, 200);
+        EXPECT_EQ(LevelsOf(vibration), LevelsOf(spl));
+
+        // Project > Delete Project on the DAQ project, Yes: the analysis and its result stay.
+        road::Select(*frame, IndexOf(measured), measured);
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = road::AnswerEvery(IDYES);
+            ASSERT_TRUE(Click(*frame, CFrameCommands::ID_REMOVE_PROJECT));
+            EXPECT_EQ(road::LastSaid(prompts.Records()), IDS_REMOVE_PROJECT_NAMED) << Shown(prompts);
+        }
+        ASSERT_LT(IndexOf(measured), 0) << "the DAQ project is gone";
+        ASSERT_GE(IndexOf(project), 0);
+        ASSERT_EQ(project->GetDaqProject(), nullptr);
+
+        // A Vibration Level and SPL made on the result it holds, and the SPL of its Energy Result
+        // calculated again, show every cell as before.
+        EXPECT_EQ(shown(result, splName, CCalcCommands::ID_CALC_SPL, sample::kResponse), spl);
+        EXPECT_EQ(shown(result, vibrationName, CCalcCommands::ID_CALC_VIBRATION_LEVEL, sample::kExcited), vibration);
+        said = EnergyResult(*project);
+        EXPECT_EQ(road::LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+        result = project->FindEnergyResult(roof);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(shown(result, splName, CCalcCommands::ID_CALC_SPL, sample::kResponse,
+                        c.imported ? "order-analysis-without-its-daq-project-spl" : nullptr),
+                  spl);
+
+        // Without the roof's input power and the SPL the analysis holds nothing that tells its order
+        // frequencies. A Vibration Level is refused, saying why, and the result stays as it was.
+        CInputPowerFolder* powers = project->GetInputPowerFolder();
+        ASSERT_NE(powers, nullptr);
+        DeleteResult(IndexOf(project), powers->FindRpmItem(sample::kExcited));
+        DeleteResult(IndexOf(project), result->FindOne(splName, 1, 1));
+        const std::vector<uint8_t> kept = road::StoredBytes(*result);
+        said = RunOnResult(CCalcCommands::ID_CALC_VIBRATION_LEVEL, IndexOf(project), result, sample::kExcited);
+        EXPECT_EQ(road::LastSaid(said), IDS_ORDER_FACTOR_UNKNOWN) << Shown(said);
+        EXPECT_EQ(result->FindOne(vibrationName, 1, 1), nullptr);
+        EXPECT_EQ(road::StoredBytes(*result), kept);
+        // Calculation > Input Powers... from the input energies it keeps: the calculation failed, and why.
+        road::Select(*frame, IndexOf(project), project);
+        ASSERT_TRUE(Click(*frame, CCalcCommands::ID_CALC_INPUT_POWER));
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = road::AnswerEvery(IDNO);
+            road::ConfirmCalcSubsystems();
+            EXPECT_EQ(road::LastSaid(prompts.Records()), IDS_CALCULATION_FAILED) << Shown(prompts);
+            ASSERT_GT(prompts.Count(), 0u);
+            EXPECT_NE(prompts.Last().text.find(LoadString(IDS_ORDER_FACTOR_UNKNOWN)), std::string::npos)
+                << prompts.Last().text;
+        }
+        EXPECT_EQ(powers->FindRpmItem(sample::kExcited), nullptr);
+        ASSERT_NO_FATAL_FAILURE(road::CloseProject(*frame, IDNO));
+    }
 }
