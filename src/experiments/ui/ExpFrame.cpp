@@ -350,10 +350,6 @@ void CExpFrame::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         ShowTitle();
-    // The units may have started or ended a run in another window meanwhile: the buttons a user
-    // comes back to say what they can do now.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        UpdateCommandUI();
     QMainWindow::changeEvent(event);
 }
 

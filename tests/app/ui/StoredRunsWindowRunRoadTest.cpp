@@ -415,10 +415,6 @@ TEST_F(StoredRunsWindowRunRoad, NoRoadInitialisesOrSetsUpTheUnitsUnderARun)
              ASSERT_NE(second, nullptr);
              dialogs.Then(initialise);
              EXPECT_FALSE(second->IsCommandEnabled(CExpTreeView::ID_SETUP_CHANNELS));
-             // Greyed as the user comes back to the window, although the run began in another.
-             second->activateWindow();
-             QApplication::processEvents();
-             EXPECT_FALSE(second->Action(CExpTreeView::ID_SETUP_CHANNELS)->isEnabled());
              second->Action(CExpTreeView::ID_SETUP_CHANNELS)->trigger();
              road::CloseMeasurementWindow(*second);
          },
