@@ -219,6 +219,27 @@ protected:
             },
             30000);
     }
+    // A run that went on, let to its end: no message comes, the sampling window goes and the data
+    // check of the run comes, and the run is stored as the data set of serial in a file of its own,
+    // with the window's buttons that measure enabled again. The data set, or null.
+    CDAQExperiment* RunOutAndStored(const QPointer<CFormProgress>& form, const CExpFrame& window, int serial)
+    {
+        CExpDoc& doc = *window.GetDocument();
+        {
+            CScriptedPrompts prompts;
+            EXPECT_TRUE(RunOut(doc));
+            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        }
+        EXPECT_TRUE(form.isNull()) << "the sampling window went with the run";
+        EXPECT_NE(CDlgDaqDataCheck::GetInstance(), nullptr) << "the data check of the run";
+        CDlgDaqDataCheck::DestroyInstance();
+        CDAQExperiment* run = experiment->FindDataSetBySerial(serial);
+        EXPECT_NE(run, nullptr) << "the run is a data set";
+        EXPECT_TRUE(run && std::filesystem::exists(CDAQIO::GetDaqFilePath(run))) << "in a file of its own";
+        EXPECT_FALSE(doc.IsModified()) << "and stored";
+        EXPECT_EQ(MeasuringButtons(window), std::vector<bool>({true, true, true}));
+        return run;
+    }
     // A second run of the experiment in the window of its stored runs (Set Up Channels, Start
     // Measurement, Start, the run-up to its end): #02. The window is closed after it.
     CDAQExperiment* MeasureASecondRun()
@@ -341,19 +362,7 @@ TEST_F(StoredRunsWindowRunRoad, TheUnitIsNotDisconnectedUnderARun)
     EXPECT_EQ(CDAQ::GetMultiInterface()->GetUnitCount(), 1);
     ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
 
-    {
-        CScriptedPrompts prompts;
-        ASSERT_TRUE(RunOut(*doc));
-        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-    }
-    EXPECT_TRUE(form.isNull()) << "the sampling window went with the run";
-    ASSERT_NE(CDlgDaqDataCheck::GetInstance(), nullptr) << "the data check of the run";
-    CDlgDaqDataCheck::DestroyInstance();
-    CDAQExperiment* third = experiment->FindDataSetBySerial(3);
-    ASSERT_NE(third, nullptr) << "the run is #03";
-    EXPECT_TRUE(fs::exists(CDAQIO::GetDaqFilePath(third)));
-    EXPECT_FALSE(doc->IsModified()) << "and stored";
-    EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({true, true, true}));
+    ASSERT_NE(RunOutAndStored(form, *window, 3), nullptr) << "the run is #03";
     one.ExpectKept();
     two.ExpectKept();
 
@@ -491,21 +500,11 @@ TEST_F(StoredRunsWindowRunRoad, NoRoadInitialisesOrSetsUpTheUnitsUnderARun)
         }
         ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
 
-        {
-            CScriptedPrompts prompts;
-            ASSERT_TRUE(RunOut(*doc));
-            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-        }
-        EXPECT_TRUE(form.isNull()) << "the sampling window went with the run";
-        ASSERT_NE(CDlgDaqDataCheck::GetInstance(), nullptr) << "the data check of the run";
-        CDlgDaqDataCheck::DestroyInstance();
-        CDAQExperiment* run = experiment->FindDataSetBySerial(runs + 1);
-        ASSERT_NE(run, nullptr) << "the run is a data set";
+        CDAQExperiment* run = RunOutAndStored(form, *window, runs + 1);
+        ASSERT_NE(run, nullptr);
         EXPECT_EQ(experiment->GetChildCount(), runs + 1);
         EXPECT_EQ(DaqFiles().size(), files.size() + 1);
         EXPECT_TRUE(DaqFiles().count(CDAQIO::GetDaqFileName(run))) << "in a file of its own";
-        EXPECT_FALSE(doc->IsModified()) << "and stored";
-        EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({true, true, true}));
         road::CloseMeasurementWindow(*window);
         for (const auto& k : kept)
             k->ExpectKept();
