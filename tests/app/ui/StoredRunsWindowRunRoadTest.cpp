@@ -219,6 +219,16 @@ protected:
             },
             30000);
     }
+    // Set Up Channels, Start Measurement and Start in the window, and a second of sampling: the
+    // sampling window, sampling, in form.
+    void SampleASecondIn(CExpFrame& window, QPointer<CFormProgress>& form)
+    {
+        road::SetUpChannels(window);
+        form = StartSampling(window);
+        ASSERT_NE(form, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SampleASecond());
+        ASSERT_TRUE(window.GetDocument()->IsRunActive());
+    }
     // A run that went on, let to its end: no message comes, the sampling window goes and the data
     // check of the run comes, and the run is stored as the data set of serial in a file of its own,
     // with the window's buttons that measure enabled again. The data set, or null.
@@ -345,12 +355,8 @@ TEST_F(StoredRunsWindowRunRoad, TheUnitIsNotDisconnectedUnderARun)
     const CKeptRun two(*experiment->FindDataSetBySerial(2));
     CExpFrame* window = OpenStoredRuns();
     ASSERT_NE(window, nullptr);
-    CExpDoc* doc = window->GetDocument();
-    road::SetUpChannels(*window);
-    QPointer<CFormProgress> form = StartSampling(*window);
-    ASSERT_NE(form, nullptr);
-    ASSERT_NO_FATAL_FAILURE(SampleASecond());
-    ASSERT_TRUE(doc->IsRunActive());
+    QPointer<CFormProgress> form;
+    ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
 
     {
         CScriptedPrompts prompts;
@@ -473,14 +479,10 @@ TEST_F(StoredRunsWindowRunRoad, NoRoadInitialisesOrSetsUpTheUnitsUnderARun)
         const int runs = experiment->GetChildCount();
         CExpFrame* window = OpenStoredRuns();
         ASSERT_NE(window, nullptr);
-        CExpDoc* doc = window->GetDocument();
         if (r.before)
             r.before();
-        road::SetUpChannels(*window);
-        QPointer<CFormProgress> form = StartSampling(*window);
-        ASSERT_NE(form, nullptr);
-        ASSERT_NO_FATAL_FAILURE(SampleASecond());
-        ASSERT_TRUE(doc->IsRunActive());
+        QPointer<CFormProgress> form;
+        ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
 
         {
             CScriptedPrompts prompts;
