@@ -117,9 +117,14 @@ double CAnalysisProject::HeldOrderFactor() const
     return 0.0;
 }
 
+bool CAnalysisProject::HasOrderFactor() const
+{
+    return GetDaqConfigValue() > 0.0; // false for NaN too
+}
+
 bool CAnalysisProject::KnowsOrderFrequencies(CFeedback* feedback) const
 {
-    if (GetDaqConfigValue() > 0.0)
+    if (HasOrderFactor())
         return true;
     feedback->Warning(MessageTextOf(IDS_ORDER_FACTOR_UNKNOWN), IDS_ORDER_FACTOR_UNKNOWN);
     return false;
@@ -323,7 +328,7 @@ int CAnalysisProject::CalcInputPower(const CZuSubsystemTable* table, int force, 
     calc.SetInputKind(kind);
     // By order each power is filed in the band of its order frequency: without the factor every
     // order would fall into the lowest band.
-    if (kind == 1 && !(GetDaqConfigValue() > 0.0))
+    if (kind == 1 && !HasOrderFactor())
         return Fail(MessageTextOf(IDS_ORDER_FACTOR_UNKNOWN));
     calc.SetOrderFactor(static_cast<float>(GetDaqConfigValue()));
     calc.SetBandSet(GetOctaveManager());
@@ -380,7 +385,7 @@ CZuData* CAnalysisProject::CalcEnergyResult(const CZuSubsystemTable& table, int 
     }
     // A result by order whose order frequencies are not known could not be read: the one it would
     // replace stays.
-    if (m_projectType == typeOrder && !(GetDaqConfigValue() > 0.0)) {
+    if (m_projectType == typeOrder && !HasOrderFactor()) {
         Fail(MessageTextOf(IDS_ORDER_FACTOR_UNKNOWN));
         return nullptr;
     }
@@ -1034,7 +1039,7 @@ CZuRpmMultiVecFunc* CAnalysisProject::AddResultTableOT(CMElement* func, CZuOTRes
     auto* first = func ? DynamicDowncast<CZuOTResultData>(func->GetParent()) : nullptr;
     auto* selected = DynamicDowncast<CZuOTFunc>(func);
     CAnalysisProject* secondProject = OwningProject(second);
-    if (!first || !selected || !secondProject || second == first || !(GetDaqConfigValue() > 0.0))
+    if (!first || !selected || !secondProject || second == first || !HasOrderFactor())
         return nullptr;
     const std::string label = PlainLabel(func);
     CZuOTFunc* other = nullptr;

@@ -75,7 +75,9 @@ public:
     // configuration's; without the DAQ project the factor the project's own maps by order were made
     // with (its input powers', else its results'); 0.0 when it holds none.
     double GetDaqConfigValue() const override;
-    // Whether the order frequencies are known (a factor above 0); when not, the reason goes to the
+    // Whether the order frequencies are known: a factor above 0.
+    bool HasOrderFactor() const;
+    // The same; when not, the reason goes to the
     // feedback as a warning, for a step by order to refuse.
     bool KnowsOrderFrequencies(CFeedback* feedback) const;
     int CompleteSubsystemName(std::string& name) const override;

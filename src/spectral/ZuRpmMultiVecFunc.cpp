@@ -120,6 +120,13 @@ double CZuRpmMultiVecFunc::WeightingFreq(int entry, int point) const
     return GetFreq(point);
 }
 
+double CZuRpmMultiVecFunc::WeightingFreqAt(int index, int row) const
+{
+    int entry = 0, point = 0;
+    TableToEntry(index, row, entry, point);
+    return WeightingFreq(entry, point);
+}
+
 bool CZuRpmMultiVecFunc::ShowsOverallLevel() const
 {
     // Only a real range shows an overall level; a reversed one shows the value as any cell. Over
@@ -307,9 +314,7 @@ std::string CZuRpmMultiVecFunc::GetTableCellData(int row, int col, int index, in
     const int aWeighting = ShownAWeighting();
     if (ShowsOverallLevel())
         return CGfxUtil::GenFormat(GetOverallLevel(index, r, col - 1, structure, aWeighting), numberFormat);
-    int entry = 0, point = 0;
-    TableToEntry(index, r, entry, point);
-    const double freq = aWeighting ? WeightingFreq(entry, point) : 0.0;
+    const double freq = aWeighting ? WeightingFreqAt(index, r) : 0.0;
     std::string text;
     FormatQuantityValue(text, this, GetSmoothedValue(index, r, col - 1), numberFormat, SpectrumShowInDB(this),
                         structure, freq);
@@ -388,9 +393,7 @@ bool CZuRpmMultiVecFunc::GetTableCellValue(int row, int col, int index, double& 
         value = GetOverallLevel(index, r, col - 1, structure, aWeighting);
         return true;
     }
-    int entry = 0, point = 0;
-    TableToEntry(index, r, entry, point);
-    const double freq = aWeighting ? WeightingFreq(entry, point) : 0.0;
+    const double freq = aWeighting ? WeightingFreqAt(index, r) : 0.0;
     return QuantityDisplayValue(&value, this, GetSmoothedValue(index, r, col - 1), SpectrumShowInDB(this), structure,
                                 freq);
 }
@@ -411,9 +414,7 @@ void CZuRpmMultiVecFunc::GetTableColumnValues(int col, int index, std::vector<do
         if (overall) {
             v = GetOverallLevel(index, r, col - 1, structure, aWeighting);
         } else {
-            int entry = 0, point = 0;
-            TableToEntry(index, r, entry, point);
-            const double freq = aWeighting ? WeightingFreq(entry, point) : 0.0;
+            const double freq = aWeighting ? WeightingFreqAt(index, r) : 0.0;
             if (!QuantityDisplayValue(&v, this, GetSmoothedValue(index, r, col - 1), inDb, structure, freq))
                 continue;
         }

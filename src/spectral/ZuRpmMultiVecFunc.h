@@ -92,6 +92,8 @@ private:
     // The frequency the level of a point of an entry is A-weighted at: the point's band by RPM, the
     // order's frequency at the point's RPM by order.
     double WeightingFreq(int entry, int point) const;
+    // The same for a row of a table as shown (index the table, row from 0).
+    double WeightingFreqAt(int index, int row) const;
     double OrderFactor() const;
     bool ShowsOverallLevel() const;
 
