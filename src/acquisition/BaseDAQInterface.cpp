@@ -6,7 +6,48 @@
 #include "platform/win/MessageTarget.h"
 
 #include <cmath>
+#include <map>
 #include <new>
+
+namespace {
+struct SStateListeners
+{
+    std::mutex mutex;
+    std::map<int, CBaseDAQInterface::StateListener> listeners;
+    int next = 0;
+};
+
+SStateListeners& StateListeners()
+{
+    static SStateListeners listeners;
+    return listeners;
+}
+} // namespace
+
+int CBaseDAQInterface::AddStateListener(StateListener listener)
+{
+    SStateListeners& all = StateListeners();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    const int id = ++all.next;
+    all.listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void CBaseDAQInterface::RemoveStateListener(int id)
+{
+    SStateListeners& all = StateListeners();
+    // Under the lock: a call under way on a worker ends before the listener goes.
+    std::lock_guard<std::mutex> lock(all.mutex);
+    all.listeners.erase(id);
+}
+
+void CBaseDAQInterface::AnnounceStateChange()
+{
+    SStateListeners& all = StateListeners();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    for (const auto& [id, listener] : all.listeners)
+        listener();
+}
 
 CBaseDAQInterface::CBaseDAQInterface() : m_enabled(kDefaultChannels, 0), m_channels(kDefaultChannels)
 {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -101,7 +102,17 @@ public:
 
     static constexpr int kDefaultChannels = 16;
 
+    // Who hears that the units' state may have changed: a run was prepared, started, ended
+    // (completed, stopped, cancelled or cut off by a lost unit), or a unit came, went or was
+    // initialised. Every window whose commands depend on the units listens, whichever window ran.
+    // A listener is called on whichever thread made the change (acquisition workers included) and
+    // must only hand the news over to its own thread; it is never called after its removal returns.
+    using StateListener = std::function<void()>;
+    static int AddStateListener(StateListener listener);
+    static void RemoveStateListener(int id);
+
 protected:
+    static void AnnounceStateChange();
     // Posts one of the registered messages (wParam this object, lParam 0) when a window is set.
     // Worker threads post too: the window and the ids are read under a lock.
     void PostToNotifyWindow(uint32_t msg);

@@ -60,6 +60,7 @@ int CMultiQMXInterface::AddUnit()
     m_unitWords.push_back(0);
     SyncUnits();
     MergeUnitInfo();
+    AnnounceStateChange();
     return 1;
 }
 
@@ -81,6 +82,7 @@ int CMultiQMXInterface::RemoveUnit(int i)
     m_unitWords.erase(m_unitWords.begin() + i);
     SyncUnits();
     MergeUnitInfo();
+    AnnounceStateChange();
     return 1;
 }
 
@@ -92,6 +94,7 @@ int CMultiQMXInterface::SwapUnits(int i, int j)
     std::swap(m_units[static_cast<size_t>(i)], m_units[static_cast<size_t>(j)]);
     SyncUnits();
     MergeUnitInfo();
+    AnnounceStateChange();
     return 1;
 }
 
@@ -532,6 +535,7 @@ void CMultiQMXInterface::EndRun()
     }
     m_workerBusy = 0;
     CSendWait::Wake();
+    AnnounceStateChange();
 }
 
 CDAQRunFault CMultiQMXInterface::GetRunFault()
@@ -553,9 +557,10 @@ bool CMultiQMXInterface::Stop()
 
 bool CMultiQMXInterface::Initialize()
 {
-    if (!ForAll([](CQMXDAQInterface& u) { return u.Initialize(); }))
-        return false;
-    return MergeUnitInfo() != 0;
+    // Initialised or not, the units may answer otherwise than before.
+    const bool done = ForAll([](CQMXDAQInterface& u) { return u.Initialize(); }) && MergeUnitInfo() != 0;
+    AnnounceStateChange();
+    return done;
 }
 
 bool CMultiQMXInterface::SetBandLimit(int limit)

@@ -664,6 +664,7 @@ void CQMXDAQInterface::PrepareRun()
     m_state = 0;
     m_triggered = 0;
     m_partialCount = 0;
+    AnnounceStateChange();
 }
 
 bool CQMXDAQInterface::Start()
@@ -684,6 +685,7 @@ bool CQMXDAQInterface::Start()
         m_busy = 0;
         StopDriver();
         m_state = 1;
+        AnnounceStateChange();
         return false;
     }
     PostStartMessage();
@@ -753,6 +755,7 @@ void CQMXDAQInterface::EndRun()
     m_state = 1;
     m_busy = 0;
     CSendWait::Wake();
+    AnnounceStateChange();
 }
 
 void CQMXDAQInterface::BeginRunClock()

@@ -77,7 +77,7 @@ const CDispatchTable& AppProxy::GetDispatchTable() const
              {{AutoType::String, "path"}},
              AUTO_MEMBER(AppProxy,
                          {
-                             RefuseWhileBusy();
+                             RefuseClosingWhileBusy();
                              const std::string path = args.String(0);
                              std::error_code ec;
                              if (path.empty() || !std::filesystem::exists(path, ec))
@@ -108,7 +108,7 @@ const CDispatchTable& AppProxy::GetDispatchTable() const
              {},
              AUTO_MEMBER(AppProxy,
                          {
-                             RefuseWhileBusy();
+                             RefuseClosingWhileBusy();
                              // The project's changes go without a question; work that only a
                              // window holds is not lost without one, which no caller can answer.
                              if (const std::string why = self.m_host.CloseQuestion(false); !why.empty())
@@ -130,7 +130,7 @@ const CDispatchTable& AppProxy::GetDispatchTable() const
              DispKind::Method,
              AutoType::Empty,
              {},
-             AUTO_MEMBER(AppProxy, RefuseWhileBusy(); self.m_host.CloseWindows(); return CAutoValue();)},
+             AUTO_MEMBER(AppProxy, RefuseClosingWhileBusy(); self.m_host.CloseWindows(); return CAutoValue();)},
             {"Version",
              DispKind::Property,
              AutoType::String,

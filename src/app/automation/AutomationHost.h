@@ -55,6 +55,9 @@ public:
     // come in inside that wait, and the window may hold pointers into the document: meanwhile no
     // call replaces, closes, saves or changes it. A host without a window never waits on one.
     virtual std::string BusyWindow() const { return {}; }
+    // The title of the window whose measurement runs (armed or sampling); empty when none does.
+    // The run writes into the project: a call that would close or replace it waits for the end.
+    virtual std::string MeasuringWindow() const { return {}; }
 };
 
 // Reads a project file into doc for an automation caller, who cannot answer a message box: what the

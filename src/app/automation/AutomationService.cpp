@@ -51,8 +51,9 @@ void CAutomationService::OnClientsGone()
         return;
     // Under a window the program waits on (a dialog holding a project, a question, a chooser a
     // caller opened before it left) nothing is closed: the window may hold pointers into the
-    // document. The close is looked at again once the window is done, if no client came back.
-    if (!m_host.BusyWindow().empty()) {
+    // document; nor under a running measurement, which writes into it. The close is looked at
+    // again once the window is done or the run has ended, if no client came back.
+    if (!m_host.BusyWindow().empty() || !m_host.MeasuringWindow().empty()) {
         QTimer::singleShot(kBusyRetryMs, m_server.get(), [this] {
             if (m_server->GetClientCount() == 0)
                 OnClientsGone();

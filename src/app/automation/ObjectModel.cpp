@@ -90,6 +90,15 @@ void RefuseWhileBusy()
         throw CDispatchException(kAutoErrBusy, FormatString(IDS_AUTO_BUSY, window.c_str()));
 }
 
+void RefuseClosingWhileBusy()
+{
+    RefuseWhileBusy();
+    const auto* app = dynamic_cast<const AppProxy*>(CAutoObjectRegistry::Instance().Find(kApplicationPath));
+    const std::string window = app ? app->Host().MeasuringWindow() : std::string();
+    if (!window.empty())
+        throw CDispatchException(kAutoErrBusy, FormatString(IDS_AUTO_MEASURING, window.c_str()));
+}
+
 void ThrowNameNotFound(int argument)
 {
     ZfxThrowOleDispatchException(kAutoErrNameNotFound, IDS_AUTO_NAME_NOT_FOUND, argument);

@@ -32,6 +32,10 @@ std::string ExposeOpaque(const void* object, const void* guard = nullptr);
 // projects: while the program waits on one of its windows it raises the busy error (naming the
 // window) and the call changes nothing. Members that only read go on answering.
 void RefuseWhileBusy();
+// The first thing a member does that closes or replaces the project (or the program): as
+// RefuseWhileBusy, and while a measurement runs it raises the busy error naming the measurement
+// window. Saving keeps the run and asks only RefuseWhileBusy.
+void RefuseClosingWhileBusy();
 
 [[noreturn]] void ThrowNameNotFound(int argument);
 [[noreturn]] void ThrowIndexOutOfRange(int argument);

@@ -113,3 +113,9 @@ std::string CMainFrameAutomationHost::BusyWindow() const
 {
     return WaitedOnWindow();
 }
+
+std::string CMainFrameAutomationHost::MeasuringWindow() const
+{
+    const CExpFrame* frame = CExpFrame::Measuring();
+    return frame ? frame->windowTitle().toStdString() : std::string();
+}

@@ -32,6 +32,7 @@ public:
     // measurement windows' work.
     std::string CloseQuestion(bool projectChanges) const override;
     std::string BusyWindow() const override;
+    std::string MeasuringWindow() const override;
 
 private:
     bool HideForClient();

@@ -145,6 +145,8 @@ void RegisterProjectCommands(CCommandRegistry& r)
     {
         CCommandEntry e = MenuEntry(C::ID_REMOVE_PROJECT, "&Delete Project", "Project", 103, AnalysisOrDaqSelected);
         e.run = [](ICommandContext&, const CCommandState& s) {
+            if (CProjectFileCommands::RefusedWhileMeasured(s.selection.project))
+                return true;
             if (AfxFormatMessageBox(IDS_REMOVE_PROJECT_NAMED, MB_YESNO | MB_ICONQUESTION,
                                     s.selection.project->GetName().c_str()) == IDYES)
                 s.Doc()->RemoveProject(s.selection.project);

@@ -6,6 +6,8 @@
 #include "app/TALVOApp.h"
 #include "app/TALVODoc.h"
 #include "app/TALVOProject.h"
+#include "experiments/DaqProjectAccess.h"
+#include "experiments/ui/ExpFrame.h"
 #include "models/HSEAModelData.h"
 #include "platform/win/PromptService.h"
 #include "platform/win/StatusBarFallback.h"
@@ -82,12 +84,25 @@ bool CProjectFileCommands::RemoveProjectAt(CTALVODoc& doc, int index)
     // The model project is refused without a question; an index of no project asks nothing.
     if (index != 0 && (index < 0 || index >= doc.GetTALVOProject().GetProjectCount()))
         return false;
+    if (index != 0 && RefusedWhileMeasured(doc.GetTALVOProject().GetProject(index)))
+        return false;
     // The question names the project that goes, as Project > Delete Project does: the command
     // is reached from any element of its tree, a data set's among them.
     if (index != 0 && AfxFormatMessageBox(IDS_REMOVE_PROJECT_NAMED, MB_OKCANCEL | MB_ICONQUESTION,
                                           doc.GetTALVOProject().GetProject(index)->GetName().c_str()) != IDOK)
         return false;
     return doc.RemoveProjectAt(index, &*CStatusBarFallback(nullptr));
+}
+
+bool CProjectFileCommands::RefusedWhileMeasured(const CBaseProject* project)
+{
+    // The run writes its data sets into the project: removed under it, the run would be lost
+    // with the project, and its window would go on writing into what is gone.
+    const auto* daq = dynamic_cast<const IDaqProjectAccess*>(project);
+    if (!daq || !CExpFrame::Measuring(daq))
+        return false;
+    AfxFormatMessageBox(IDS_PROJECT_MEASURING, MB_OK | MB_ICONEXCLAMATION, project->GetName().c_str());
+    return true;
 }
 
 bool CProjectFileCommands::ChooseModelDataFile(std::string& path)

@@ -4,6 +4,7 @@
 #include <string>
 
 class CAnalysisProject;
+class CBaseProject;
 class CTALVODoc;
 class CZuData;
 
@@ -24,6 +25,10 @@ public:
     // Asks 7015 naming the project (OK/Cancel) for a project other than the model project and
     // removes it on OK; the model project is refused by the document. True when removed.
     static bool RemoveProjectAt(CTALVODoc& doc, int index);
+    // Before a project is removed: a DAQ project under a running measurement stays, with the
+    // message that says so (true), and nothing is asked about it. Every road that removes a
+    // project asks here first.
+    static bool RefusedWhileMeasured(const CBaseProject* project);
 
     // The choosers the core asks through (installed by the wiring): a model data text file, and the
     // text file an order result function is dumped to. True with the path chosen.

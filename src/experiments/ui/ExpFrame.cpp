@@ -1,7 +1,9 @@
 #include "experiments/ui/ExpFrame.h"
 
+#include "acquisition/BaseDAQInterface.h"
 #include "experiments/ExpData.h"
 #include "experiments/ExpDataSet.h"
+#include "experiments/ExpProject.h"
 #include "experiments/Excitation.h"
 #include "experiments/RPMSignalData.h"
 #include "experiments/ui/ExpDataView.h"
@@ -135,12 +137,25 @@ CExpFrame::CExpFrame(CExpDoc* doc, const std::string& programFolder, QWidget* pa
     AddDeveloperMenu(programFolder);
     connect(m_treeView, &CExpTreeView::CommandStateChanged, this, &CExpFrame::UpdateCommandUI);
     connect(m_doc, &CExpDoc::Update, this, [this] { UpdateCommandUI(); });
+    // A run that starts, ends or loses its unit, in this window or another, and a unit that comes
+    // or goes change what the buttons that measure may do: they follow at once, on this thread.
+    m_unitsListener = CBaseDAQInterface::AddStateListener([this] {
+        if (!m_unitsRefreshQueued.exchange(true))
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_unitsRefreshQueued = false;
+                    UpdateCommandUI();
+                },
+                Qt::QueuedConnection);
+    });
     Frames().push_back(this);
     UpdateCommandUI();
 }
 
 CExpFrame::~CExpFrame()
 {
+    CBaseDAQInterface::RemoveStateListener(m_unitsListener);
     auto& frames = Frames();
     frames.erase(std::remove(frames.begin(), frames.end(), QPointer<CExpFrame>(this)), frames.end());
     frames.erase(std::remove(frames.begin(), frames.end(), QPointer<CExpFrame>()), frames.end());
@@ -161,6 +176,17 @@ std::vector<CExpFrame*> CExpFrame::OpenFrames()
         if (f)
             out.push_back(f.data());
     return out;
+}
+
+CExpFrame* CExpFrame::Measuring(const IDaqProjectAccess* daqProject)
+{
+    for (CExpFrame* frame : OpenFrames()) {
+        const CExpDoc* doc = frame->GetDocument();
+        const CExpProject* project = doc->GetProject();
+        if (doc->IsRunActive() && (!daqProject || (project && project->GetDAQProject() == daqProject)))
+            return frame;
+    }
+    return nullptr;
 }
 
 CExpFrame* CExpFrame::Open(QMdiArea* area, const std::string& programFolder)

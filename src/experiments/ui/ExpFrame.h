@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class CExpDiagView;
 class CExpDoc;
 class CExpTreeView;
 class CZuControlBar;
+class IDaqProjectAccess;
 class QAction;
 class QComboBox;
 class QMdiArea;
@@ -51,6 +53,9 @@ public:
     static CExpFrame* Open(QMdiArea* area, const std::string& programFolder = {});
     // Every open measurement window.
     static std::vector<CExpFrame*> OpenFrames();
+    // The open window whose measurement runs (armed or sampling), on that DAQ project when one is
+    // given; null when none does.
+    static CExpFrame* Measuring(const IDaqProjectAccess* daqProject = nullptr);
     // Ends a run and asks about work the window holds that is stored nowhere else: false when the
     // user keeps the window. A close of the window asks it, and so does a close of the project.
     bool QueryClose();
@@ -111,6 +116,10 @@ private:
     QMenu* m_developerMenu = nullptr;
     std::map<int, QAction*> m_actions;
     std::vector<double> m_rpms;
+    // The units' news of a run or a unit (CBaseDAQInterface::AddStateListener), and whether a
+    // refresh of the buttons it asked for is still to come.
+    int m_unitsListener = 0;
+    std::atomic<bool> m_unitsRefreshQueued{false};
     int m_channelMode = 1;
     int m_signalMode = 3;
     int m_diagMode = 1;

@@ -435,6 +435,7 @@
     X(IDS_AUTO_UNSAVED_PROJECT, 7500)      /* "The open project %s has unsaved changes: ..." */                                                                                               \
     X(IDS_AUTO_UNSTORED_MEASUREMENT, 7501) /* "A measurement window holds data that have not been stored: ..." */                                                                             \
     X(IDS_AUTO_BUSY, 7502)                 /* "The program is busy with the window \"%s\": ..." */                                                                                            \
+    X(IDS_AUTO_MEASURING, 7503)            /* "A measurement is running in the window \"%s\": ..." */                                                                                         \
     /* Texts that say what the program does, and the ranges the option dialogs take: 7450-7479. */                                                                                            \
     X(IDS_RUN_KEPT_IN_WINDOW_ONE, 7450) /* "Kept: %d samples ... as 1 new data set in this window only..." */                                                                                 \
     X(IDS_RUN_KEPT_IN_WINDOW, 7451)     /* "Kept: %d samples ... as %d new data sets in this window only..." */                                                                               \
@@ -539,6 +540,7 @@
       7437) /* "The measurement was not started: the channels of this window are not set up ... Set Up Channels ..." */                                                                       \
     X(IDS_UNITS_MEASURING,                                                                                                                                                                    \
       7438) /* "A measurement is running on the acquisition units, so no unit can be ... now: ..." */                                                                                         \
+    X(IDS_PROJECT_MEASURING, 7439) /* "A measurement is running on %s, so it cannot be deleted now: ..." */                                                                                   \
     X(IDS_EXPORT_TEXT_REPLACE,                                                                                                                                                                \
       7560) /* "The workbook is made from a text the export writes beside it, %s, ... Replace it?" */                                                                                         \
     X(IDS_EXPORT_TEXT_KEPT,                                                                                                                                                                   \

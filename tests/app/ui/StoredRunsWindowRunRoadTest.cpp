@@ -41,7 +41,9 @@
 #include "acquisition/ui/DlgQMXConnection.h"
 #include "acquisition/ui/FormProgress.h"
 #include "app/DAQExperiment.h"
+#include "app/TALVODoc.h"
 #include "app/TALVOExp.h"
+#include "app/TALVOProject.h"
 #include "experiments/ui/DaqProjectCommands.h"
 #include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
@@ -53,9 +55,11 @@
 #include "platform/win/CommandIds.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
+#include "support/GdbusCall.h"
 #include "support/MapLevels.h"
 #include "support/MeasuredRuns.h"
 #include "support/RoadSteps.h"
+#include "support/ServedOnBus.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -286,13 +290,14 @@ protected:
         EXPECT_EQ(dialogs.Pending(), 0u);
         return listed;
     }
-    // The measurement window's buttons that measure, enabled or not: Set Up Channels, Start
-    // Measurement, Gain Setting.
+    // The measurement window's buttons that measure, enabled or not as the window shows them once
+    // the program has handled what came meanwhile: Set Up Channels, Start Measurement, Gain Setting.
     static std::vector<bool> MeasuringButtons(const CExpFrame& window)
     {
-        return {window.IsCommandEnabled(CExpTreeView::ID_SETUP_CHANNELS),
-                window.IsCommandEnabled(CExpTreeView::ID_START_RUN),
-                window.IsCommandEnabled(CExpTreeView::ID_GAIN_SETTING)};
+        QCoreApplication::processEvents();
+        return {window.Action(CExpTreeView::ID_SETUP_CHANNELS)->isEnabled(),
+                window.Action(CExpTreeView::ID_START_RUN)->isEnabled(),
+                window.Action(CExpTreeView::ID_GAIN_SETTING)->isEnabled()};
     }
 
     CProgramUnit unit;
@@ -558,4 +563,102 @@ TEST_F(StoredRunsWindowRunRoad, ARunThatLosesItsUnitEndsWithAMessage)
         one.ExpectKept();
         two.ExpectKept();
     }
+}
+
+// Two more windows of the same stored runs, one opened before the first window's run and one
+// during it: while the run goes their buttons that measure are grey, and as soon as it has ended,
+// whether it ran out and was stored or lost its unit, every window shows them enabled again, with
+// no click anywhere.
+TEST_F(StoredRunsWindowRunRoad, EveryWindowShowsItsMeasuringButtonsAsRunsGoElsewhere)
+{
+    CExpFrame* before = OpenStoredRuns();
+    ASSERT_NE(before, nullptr);
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    const struct
+    {
+        const char* what;
+        std::function<void(const QPointer<CFormProgress>&)> end;
+    } ends[] = {
+        {"runs out and is stored",
+         [&](const QPointer<CFormProgress>& form) {
+             EXPECT_NE(RunOutAndStored(form, *window, experiment->GetChildCount() + 1), nullptr);
+         }},
+        {"loses its unit",
+         [&](const QPointer<CFormProgress>&) {
+             CScriptedPrompts prompts;
+             unit.LoseAt(51200);
+             EXPECT_TRUE(RunOut(*window->GetDocument()));
+             unit.LoseAt(-1);
+             ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+             EXPECT_EQ(prompts.Last().text.rfind(FormatString(IDS_RUN_UNIT_LOST, 1), 0), 0u) << prompts.Last().text;
+         }},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.what);
+        QPointer<CFormProgress> form;
+        ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
+        CExpFrame* during = OpenStoredRuns();
+        ASSERT_NE(during, nullptr);
+        for (const CExpFrame* w : {before, during, window})
+            EXPECT_EQ(MeasuringButtons(*w), std::vector<bool>({false, false, false})) << "while the run goes";
+
+        ASSERT_NO_FATAL_FAILURE(end.end(form));
+        for (const CExpFrame* w : {before, during, window})
+            EXPECT_EQ(MeasuringButtons(*w), std::vector<bool>({true, true, true})) << "once the run has ended";
+        road::CloseMeasurementWindow(*during);
+    }
+}
+
+// While a run goes in a window of stored runs, nothing closes or removes the project it writes
+// into: the bus calls that would (CloseWindows, CloseProjectFile, OpenProjectFile) answer busy at
+// once, naming the measurement window, and Project > Delete Project and the tree's Remove Project
+// on DAQ1 say that a measurement is running on it and ask nothing. DAQ1 and its window stay, the
+// run samples on, ends as any run does and is stored as #02 in a file of its own; then the project
+// closes over the bus as before.
+TEST_F(StoredRunsWindowRunRoad, NothingClosesOrRemovesTheProjectARunWritesInto)
+{
+    ServedOnBus served{QStringLiteral("stored-runs-run-road")};
+    QString error;
+    ASSERT_TRUE(served.Start(*frame, &error)) << error.toStdString();
+    const auto call = [](const char* member, const QStringList& args = {}) {
+        return GdbusCall(QStringLiteral("ORVEX.Application"), QStringLiteral("/Application"),
+                         QStringLiteral("ORVEX.Automation.") + member, args, 5000);
+    };
+    const CKeptRun kept(*first);
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    QPointer<CFormProgress> form;
+    ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
+    CTALVODoc* const doc = frame->GetDocument();
+    const QString busy = QStringLiteral("A measurement is running in the window \"%1\"").arg(window->windowTitle());
+
+    for (const char* member : {"CloseWindows", "CloseProjectFile", "OpenProjectFile"}) {
+        SCOPED_TRACE(member);
+        const GdbusResult r = call(member, std::string(member) == "OpenProjectFile"
+                                               ? QStringList{QString::fromStdString((root / "sample.orv").string())}
+                                               : QStringList{});
+        EXPECT_NE(r.exitCode, 0) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("ORVEX.Automation.Error.Busy"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(busy)) << r.err.toStdString();
+        ASSERT_EQ(frame->GetDocument(), doc) << "the project stays open";
+        ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
+    }
+    for (const int command : {int(CommandId::ID_REMOVE_PROJECT), int(CommandId::ID_REMOVE_PROJECT_AT)}) {
+        SCOPED_TRACE(command);
+        CScriptedPrompts prompts;
+        road::Select(*frame, daqIndex, daq);
+        EXPECT_TRUE(Click(*frame, command));
+        ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PROJECT_MEASURING));
+        EXPECT_EQ(prompts.Last().text, FormatString(IDS_PROJECT_MEASURING, daq->GetName().c_str()));
+        EXPECT_EQ(doc->GetTALVOProject().GetProjectIndex(daq), daqIndex) << "DAQ1 stays";
+        ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
+    }
+
+    ASSERT_NE(RunOutAndStored(form, *window, 2), nullptr) << "the run is #02";
+    kept.ExpectKept();
+    const GdbusResult closed = call("CloseProjectFile");
+    EXPECT_EQ(closed.exitCode, 0) << closed.err.toStdString();
+    EXPECT_EQ(frame->GetDocument(), nullptr) << "no run goes: the project closes";
 }
