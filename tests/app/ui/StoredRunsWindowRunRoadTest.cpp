@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -654,6 +655,19 @@ TEST_F(StoredRunsWindowRunRoad, NothingClosesOrRemovesTheProjectARunWritesInto)
         EXPECT_EQ(prompts.Last().text, FormatString(IDS_PROJECT_MEASURING, daq->GetName().c_str()));
         EXPECT_EQ(doc->GetTALVOProject().GetProjectIndex(daq), daqIndex) << "DAQ1 stays";
         ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
+    }
+    {
+        // Served as a program the bus started, whose last client leaves under the run: the
+        // project stays, however often the close is looked at again.
+        ASSERT_TRUE(served.Start(*frame, &error, true)) << error.toStdString();
+        served.Service().OnClientsGone();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 700)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(frame->GetDocument(), doc) << "closed under the run";
+        ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
+        ASSERT_TRUE(served.Start(*frame, &error)) << error.toStdString();
     }
 
     ASSERT_NE(RunOutAndStored(form, *window, 2), nullptr) << "the run is #02";
