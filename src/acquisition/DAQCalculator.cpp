@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -249,9 +250,6 @@ int CDAQCalculator::Calculate(CFeedback* feedback)
             progress.SetText(text(set));
             CombineLocalPoints(set);
             AverageLocalPoints(set);
-            // Both are made from the local points the data set's options select.
-            if (IDAQDataSet* data = AsDAQDataSet(set))
-                data->MapsMadeFromOptions();
             progress.Step();
             continue;
         }
@@ -442,6 +440,9 @@ int CDAQCalculator::SaveDaqFiles(CFeedback* progress)
             if (std::unique_ptr<CMElement> copy = child->Duplicate())
                 undo.copies.emplace_back(i, std::move(copy));
         }
+        if (IDAQDataSet* data = AsDAQDataSet(set))
+            if (const std::optional<CCalcOptions> madeWith = data->OptionsOfMaps())
+                undo.copiesMadeWith = std::make_unique<CCalcOptions>(*madeWith);
         // The channel records changed in memory are taken back with the rest from here on.
         m_undo.push_back(std::move(undo));
         SDataSetUndo& record = m_undo.back();
@@ -530,6 +531,9 @@ void CDAQCalculator::RestoreDaqFiles()
             if (back)
                 undo.set->MoveChild(undo.set->GetChildIndex(back), std::min(index, undo.set->GetChildCount() - 1));
         }
+        // With them the data set knows again whether they are out of date.
+        if (IDAQDataSet* data = AsDAQDataSet(undo.set))
+            data->MapsRestored(undo.copiesMadeWith ? std::optional<CCalcOptions>(*undo.copiesMadeWith) : std::nullopt);
     }
     m_undo.clear();
     m_changed.Clear();
@@ -544,6 +548,16 @@ void CDAQCalculator::KeepDaqFiles()
     }
     m_undo.clear();
 }
+
+namespace {
+// The maps of outside data are made from the local points the data set's options select, on the
+// recalculation and on the import alike: the data set notes so.
+void NoteMapsMadeFromOptions(CMElement* dataSet)
+{
+    if (IDAQDataSet* set = AsDAQDataSet(dataSet))
+        set->MapsMadeFromOptions();
+}
+} // namespace
 
 int CDAQCalculator::CombineLocalPoints(CMElement* dataSet)
 {
@@ -610,6 +624,7 @@ int CDAQCalculator::CombineLocalPoints(CMElement* dataSet)
         ReplaceChild(dataSet, std::move(func));
         ++built;
     }
+    NoteMapsMadeFromOptions(dataSet);
     return built;
 }
 
@@ -659,5 +674,6 @@ int CDAQCalculator::AverageLocalPoints(CMElement* dataSet)
         ReplaceChild(dataSet, std::move(func));
         ++built;
     }
+    NoteMapsMadeFromOptions(dataSet);
     return built;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "experiments/CalcOptions.h"
 #include "experiments/SensorInfo.h"
 #include "platform/base/Feedback.h"
 #include "platform/elements/MElementList.h"
@@ -72,7 +73,8 @@ public:
     const CMElementList& GetChangedList() const { return m_changed; }
     // Takes back the last successful SaveDaqFiles: the previous measurement files return, the
     // channels of the data sets' trees take back their records and samples, and the data sets'
-    // functions are again those they had before it (a recalculation since included).
+    // functions are again those they had before it (a recalculation since included), with the
+    // options they were made with.
     void RestoreDaqFiles();
     // The last SaveDaqFiles stands: the previous files kept aside go.
     void KeepDaqFiles();
@@ -126,8 +128,10 @@ private:
         std::string file; // the measurement file written (links resolved)
         std::string kept; // the previous file, kept aside under another name
         std::vector<SChannelRecord> channels;
-        // Copies of the data set's children other than its tree, by position.
+        // Copies of the data set's children other than its tree, by position, and the options
+        // those were made with.
         std::vector<std::pair<int, std::unique_ptr<CMElement>>> copies;
+        std::unique_ptr<CCalcOptions> copiesMadeWith; // none: no maps were made yet
     };
     // Brings the channels below tree in line with the catalogue; the number changed. Each change is
     // recorded in undo (when given) before it is made.

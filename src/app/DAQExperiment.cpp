@@ -114,12 +114,6 @@ void CDAQExperiment::AddFuncs(const CMElementList& list)
     MapsMadeFromOptions();
 }
 
-void CDAQExperiment::KeepOptionsOfMaps()
-{
-    if (!m_mapsOptions)
-        m_mapsOptions = m_calcOptions;
-}
-
 bool CDAQExperiment::MapsMadeWithOtherOptions() const
 {
     return m_mapsOptions && !(*m_mapsOptions == m_calcOptions);
@@ -217,7 +211,6 @@ void CDAQExperiment::Serialize(CArchive& ar)
     if (options)
         m_calcOptions = *options;
     m_daqProjectID = id;
-    m_mapsOptions.reset();
-    if (mapsOptions)
-        m_mapsOptions = *mapsOptions;
+    // Without the note the maps read are those of the options read.
+    m_mapsOptions = mapsOptions ? *mapsOptions : m_calcOptions;
 }

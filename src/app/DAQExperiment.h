@@ -61,14 +61,15 @@ public:
     // Files copies of the fitting functions of the list into the data set (see the source).
     void AddFuncs(const CMElementList& list) override;
 
-    // What the maps were made with. A road that changes the options without making the maps again
-    // keeps first the options the maps were made with (KeepOptionsOfMaps; a record kept already
-    // stays); while the options held differ from those, the maps are out of date and the next
-    // recalculation makes them again. Maps made from the options held end the record. It is stored
-    // (schema 7) while it lasts, so that a recalculation after reopening still makes the maps anew.
-    void KeepOptionsOfMaps();
+    // What the maps were made with: noted by the data set whenever its maps are made (AddFuncs,
+    // MapsMadeFromOptions), read or given back (MapsRestored). While the options it holds differ
+    // from those, whichever road changed them, the maps are out of date and the next recalculation
+    // makes them again. It is stored (schema 7) while it lasts, so that a recalculation after
+    // reopening still makes the maps anew.
     bool MapsMadeWithOtherOptions() const;
-    void MapsMadeFromOptions() override { m_mapsOptions.reset(); }
+    void MapsMadeFromOptions() override { m_mapsOptions = m_calcOptions; }
+    std::optional<CCalcOptions> OptionsOfMaps() const override { return m_mapsOptions; }
+    void MapsRestored(const std::optional<CCalcOptions>& madeWith) override { m_mapsOptions = madeWith; }
 
     CZuRpmFunc* FindRpmFuncByName(const std::string& name) const override;
     CZuRpmFunc* FindRpmFuncOfFirstName() const { return FindRpmFuncByName(GetFirstInfoName()); }
@@ -94,5 +95,5 @@ private:
     std::string m_description;
     std::unique_ptr<CExpInfo> m_info;
     CCalcOptions m_calcOptions;
-    std::optional<CCalcOptions> m_mapsOptions;
+    std::optional<CCalcOptions> m_mapsOptions; // none while no maps were made (a new data set)
 };

@@ -274,9 +274,8 @@ int CDaqProject::CollectForRecalc(CMElementList& out, const CCalcOptions* newOpt
     for (CMElement* e : used) {
         auto* set = static_cast<CDAQExperiment*>(e);
         CCalcOptions* o = set->GetCalcOptions();
-        // What the maps were made with, before the project's options come in: a data set whose
-        // recalculation fails keeps those maps.
-        set->KeepOptionsOfMaps();
+        // A data set whose recalculation fails keeps its maps, and knows them made with other
+        // options than those copied in here.
         const CCalcOptions held = *o;
         bool copied = false;
         auto sync = [&](auto get, auto put) {
@@ -315,7 +314,6 @@ int CDaqProject::SetTargetLocalPoints(const CSubsystemLPInfo& target, CMElementL
     int count = 0;
     for (CMElement* e : used) {
         auto* set = static_cast<CDAQExperiment*>(e);
-        set->KeepOptionsOfMaps();
         CSubsystemLPInfoList& list = set->GetCalcOptions()->GetSubsystemLPInfoList();
         if (list.GetSize() < 2)
             list.SetSize(2);

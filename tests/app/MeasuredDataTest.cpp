@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <numbers>
+#include <optional>
 
 #include "ProjectTestEnv.h"
 #include "experiments/DAQConfig.h"
+#include "acquisition/DAQCalculator.h"
 #include "acquisition/QmxBlixChMgr.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
@@ -325,6 +328,7 @@ CDAQExperiment* AddMeasuredMap(MeasuredProject& p, double first, double second)
     map->DataValue(1, 0) = second;
     map->DataValue(1, 1) = 2.0;
     set->AddChild(std::move(map));
+    set->MapsMadeFromOptions();
     return set;
 }
 
@@ -633,7 +637,6 @@ TEST(MeasuredData, ADataSetsMapsMadeWithOtherOptionsAreRecalculatedAfterStoringA
     EXPECT_TRUE(std::equal(id.begin(), id.end(), plain.end() - 4));
     EXPECT_EQ(StoredSchema(store(*exp), "CDAQExperiment"), 6);
 
-    set->KeepOptionsOfMaps();
     set->GetCalcOptions()->SetLineCount(1600.0f);
     ASSERT_TRUE(set->MapsMadeWithOtherOptions());
     // One data set with options not yet applied: every data set of the archive carries the note,
@@ -665,6 +668,102 @@ TEST(MeasuredData, ADataSetsMapsMadeWithOtherOptionsAreRecalculatedAfterStoringA
     auto readExp = in.ReadOwned<CTALVOExp>();
     ASSERT_NE(readExp, nullptr);
     EXPECT_FALSE(ElementCast<CDAQExperiment>(readExp->GetChild(1))->MapsMadeWithOtherOptions());
+}
+
+// Every road that changes a data set's options or makes or gives back its maps, and what the data
+// set then knows of its maps: out of date exactly while the options it holds differ from those its
+// maps were made with, whichever road changed them. The archive carries the note then (schema 7)
+// and a data set read from it knows the same; otherwise every data set is written plain (schema 6).
+TEST(MeasuredData, ADataSetKnowsWhetherItsMapsAreThoseOfItsOptionsWhateverRoadChangedThem)
+{
+    const auto untickFirstPoint = [](CDAQExperiment& set) {
+        CSubsystemLPInfo& points = set.GetCalcOptions()->GetSubsystemLPInfoList()[0];
+        points.SetAt(0, points.GetAt(0) ? 0 : 1);
+    };
+    struct Case
+    {
+        const char* road;
+        std::function<void(MeasuredProject&, CDAQExperiment&)> take;
+        bool outOfDate;
+    };
+    const Case cases[] = {
+        {"its own options edited (Measured Data Management, a window's Analysis Options, the local "
+         "points of outside data)",
+         [&](MeasuredProject&, CDAQExperiment& set) { untickFirstPoint(set); }, true},
+        {"edited and edited back",
+         [&](MeasuredProject&, CDAQExperiment& set) {
+             untickFirstPoint(set);
+             untickFirstPoint(set);
+         },
+         false},
+        {"the project's options copied in (Calculation Options and Recalculation), its "
+         "recalculation failing",
+         [](MeasuredProject& p, CDAQExperiment&) {
+             CCalcOptions options = *p.daq->GetCalcOptions();
+             options.SetLineCount(1600.0f);
+             CMElementList listed;
+             p.daq->CollectForRecalc(listed, &options, 0);
+         },
+         true},
+        {"new target local points, not recalculated",
+         [](MeasuredProject& p, CDAQExperiment& set) {
+             CSubsystemLPInfo target = set.GetCalcOptions()->GetSubsystemLPInfoList()[1];
+             target.SetAt(0, 0);
+             ASSERT_EQ(p.daq->SetTargetLocalPoints(target), 2);
+         },
+         true},
+        {"edited, then its maps made again",
+         [&](MeasuredProject&, CDAQExperiment& set) {
+             untickFirstPoint(set);
+             set.AddFuncs(CMElementList());
+         },
+         false},
+        {"edited, then its outside data's maps made over the local points chosen (an import, the "
+         "recalculation of outside data)",
+         [&](MeasuredProject&, CDAQExperiment& set) {
+             untickFirstPoint(set);
+             CDAQCalculator::CombineLocalPoints(&set);
+         },
+         false},
+        {"edited, its maps then given back with the options they were made with",
+         [&](MeasuredProject&, CDAQExperiment& set) {
+             const std::optional<CCalcOptions> madeWith = set.OptionsOfMaps();
+             untickFirstPoint(set);
+             set.MapsMadeFromOptions();
+             set.MapsRestored(madeWith);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        MeasuredProject p;
+        CDAQExperiment* other = AddMeasuredMap(p, 1.0, 1.0);
+        CDAQExperiment* set = AddMeasuredMap(p, 1.0, 1.0);
+        ASSERT_EQ(set->GetCalcOptions()->GetSubsystemLPInfoList().GetSize(), 2);
+        ASSERT_NO_FATAL_FAILURE(c.take(p, *set));
+        EXPECT_EQ(set->MapsMadeWithOtherOptions(), c.outOfDate);
+        Bytes bytes;
+        {
+            CArchive ar(&bytes, CArchive::store);
+            ar.WriteObject(set->GetParent());
+        }
+        EXPECT_EQ(StoredSchema(bytes, "CDAQExperiment"), c.outOfDate ? 7 : 6);
+        CArchive in(bytes.data(), bytes.size());
+        auto read = in.ReadOwned<CTALVOExp>();
+        ASSERT_NE(read, nullptr);
+        const int at = set->GetParent()->GetChildIndex(set);
+        EXPECT_EQ(ElementCast<CDAQExperiment>(read->GetChild(at))->MapsMadeWithOtherOptions(), c.outOfDate);
+        EXPECT_EQ(ElementCast<CDAQExperiment>(read->GetChild(1 - at))->MapsMadeWithOtherOptions(),
+                  other->MapsMadeWithOtherOptions());
+    }
+
+    // A new data set has no maps to be out of date: the recalculation makes them as they are
+    // missing, and its options are its own until then.
+    MeasuredProject p;
+    CDAQExperiment* made = p.daq->AddDataSet(p.MakeInfo());
+    ASSERT_NE(made, nullptr);
+    untickFirstPoint(*made);
+    EXPECT_FALSE(made->MapsMadeWithOtherOptions());
 }
 
 TEST(MeasuredData, CollectForRecalcCopiesChangedOptionsAndListsDataSetsWithoutResults)

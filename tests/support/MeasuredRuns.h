@@ -3,8 +3,9 @@
 // Acquisition Units... finds them, or connected outright; View > Measurement by Subsystem... over
 // an element of the project window; Set Up Channels, Start Measurement and a whole run in a
 // measurement window; the window closed with its close box; and one more run of an experiment
-// measured from the project window to its new data set. The measurement windows run on the units
-// MeasureOn gives them.
+// measured from the project window to its new data set; a local point ticked or unticked in a
+// measurement window's Analysis Options. The measurement windows run on the units MeasureOn gives
+// them.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,11 @@
 #include "acquisition/ui/DlgDaqDataCheck.h"
 #include "acquisition/ui/DlgQMXConnection.h"
 #include "acquisition/ui/FormProgress.h"
+#include "SampleProject.h"
 #include "app/DAQExperiment.h"
 #include "app/TALVOExp.h"
+#include "calculation/ui/PPageLocalPoint.h"
+#include "experiments/ExpProject.h"
 #include "experiments/ui/DaqProjectCommands.h"
 #include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
@@ -209,6 +214,33 @@ inline CDAQExperiment* MeasureASecondRun(CMainFrame& frame, int daqIndex, CTALVO
         run = DynamicDowncast<CDAQExperiment>(experiment.GetChild(experiment.GetChildCount() - 1));
     }();
     return run;
+}
+
+// The measurement window's Analysis Options on its project: on the Local Points page, which lists
+// the shared target first and then the roof of each data set the window holds, the second point
+// under the root at roofRoot (-1: none) set so; OK. No message comes.
+inline void WindowAnalysisOptions(CExpFrame& window, int roofRoot, Qt::CheckState second = Qt::Unchecked)
+{
+    CScriptedDialogs dialogs;
+    dialogs.Then([roofRoot, second](CZuDialog& d) {
+        CPPageLocalPoint* page = ActivatePage<CPPageLocalPoint>(d);
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return d.PressCancel();
+        page->EnsureInitialized();
+        if (roofRoot >= 0) {
+            QTreeWidgetItem* roof = page->Tree()->topLevelItem(roofRoot);
+            EXPECT_EQ(roof->text(0).toStdString(), sample::kExcited);
+            EXPECT_EQ(roof->childCount(), 2);
+            roof->child(1)->setCheckState(0, second);
+        }
+        return d.PressOK();
+    });
+    CScriptedPrompts prompts;
+    window.TreeView()->SelectElement(window.GetDocument()->GetProject());
+    ASSERT_TRUE(window.OnCommand(CExpTreeView::ID_EXP_ANALYSIS_OPTIONS));
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
 }
 
 } // namespace road

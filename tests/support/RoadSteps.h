@@ -4,8 +4,8 @@
 // clicked through its action, an element selected in the project window, a page of a property
 // sheet turned to, the calculation's subsystems confirmed, the answers of the new DAQ project's
 // dialogs and of the subsystem picker, a new DAQ project measured here, the sensor list and the
-// unit channels imported, the plans exported, the target and a source set, the measurement window
-// put on simulated units, the answers to the program's questions, and the result window grabbed
+// unit channels imported, a sensor recalibrated and copied into the measured data, the plans exported, the target and a source set,
+// the measurement window put on simulated units, the answers to the program's questions, and the result window grabbed
 // into the build folder (grabs/) with its controls checked for a size, and the language switched
 // through the menu with the windows open. Measured runs, map levels and bus calls have headers of
 // their own beside this one: MeasuredRuns.h, MapLevels.h and BusCalls.h.
@@ -48,9 +48,14 @@
 #include "calculation/ui/DlgSelectCalcSubsystem.h"
 #include "calculation/ui/DlgSelectSubsystem.h"
 #include "experiments/ui/ExpDoc.h"
+#include "experiments/Sensor.h"
+#include "experiments/SensorProject.h"
+#include "experiments/ui/DlgSensorProperty.h"
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/SensorCommands.h"
 #include "experiments/ui/SensorFrame.h"
+#include "experiments/ui/SensorListCtrl.h"
+#include "experiments/ui/SensorListView.h"
 #include "app/ui/ModelInformationDlg.h"
 #include "planning/ui/PlanningCommands.h"
 #include "platform/archive/Archive.h"
@@ -81,7 +86,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace road {
 
@@ -535,6 +542,64 @@ inline void ImportSensorList(CMainFrame& frame, const std::filesystem::path& fil
     ASSERT_NE(sensors, nullptr);
     ASSERT_TRUE(sensors->OnCommand(ID_SENSOR_IMPORT));
     EXPECT_EQ(prompts.Unexpected(), 0u) << Shown(prompts);
+}
+
+// View > Sensors..., Properties of a sensor of the catalogue, its sensitivity typed, OK: the
+// catalogue holds the new sensitivity, and no message comes.
+inline void Recalibrate(CMainFrame& frame, const char* id, const char* sensitivity)
+{
+    ASSERT_TRUE(Click(frame, ID_SENSOR_VIEW));
+    CSensorFrame* sensors = CSensorFrame::GetInstance();
+    ASSERT_NE(sensors, nullptr);
+    QTreeWidgetItem* row = nullptr;
+    for (int tab = 0; !row && tab < sensors->ListView()->Tabs()->count(); ++tab) {
+        QTreeWidget* list = sensors->ListView()->List(tab);
+        for (int i = 0; !row && i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == QLatin1String(id)) {
+                sensors->ListView()->Tabs()->setCurrentIndex(tab);
+                row = list->topLevelItem(i);
+                list->setCurrentItem(row);
+                row->setSelected(true);
+            }
+    }
+    ASSERT_NE(row, nullptr) << id;
+    CScriptedPrompts prompts;
+    CScriptedDialogs dialogs;
+    dialogs.Then([&](CZuDialog& d) {
+        auto& dialog = dynamic_cast<CDlgSensorProperty&>(d);
+        dialog.SensitivityEdit()->setText(QString::fromLatin1(sensitivity));
+        return dialog.PressOK();
+    });
+    sensors->UpdateCommandUI();
+    QAction* properties = sensors->Action(ID_SENSOR_PROPERTY);
+    ASSERT_TRUE(properties && properties->isEnabled());
+    properties->trigger();
+    EXPECT_EQ(dialogs.Unexpected(), 0u);
+    EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    CSensor* sensor = frame.GetDocument()->GetTALVOProject().GetSensorProject()->FindSensor(id);
+    ASSERT_NE(sensor, nullptr);
+    EXPECT_FLOAT_EQ(sensor->GetChannelInfo().Sensitivity, QByteArray(sensitivity).toFloat());
+}
+
+// View > Sensors..., Copy into Measured Data in the sensor window (enabled), the program's questions
+// answered by responder: what it said, in order.
+inline std::vector<PromptRecord>
+CopyIntoMeasuredData(CMainFrame& frame, std::function<std::optional<PromptAnswer>(const PromptRecord&)> responder)
+{
+    std::vector<PromptRecord> said;
+    [&] {
+        ASSERT_TRUE(Click(frame, ID_SENSOR_VIEW));
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        ASSERT_NE(sensors, nullptr);
+        sensors->UpdateCommandUI();
+        QAction* copy = sensors->Action(ID_SENSOR_PUSH);
+        ASSERT_TRUE(copy && copy->isEnabled());
+        CScriptedPrompts prompts;
+        prompts.responder = std::move(responder);
+        copy->trigger();
+        said = prompts.Records();
+    }();
+    return said;
 }
 
 // Project > Acquisition Unit Channels... with the channel file chosen and its report OK'd: the

@@ -465,8 +465,7 @@ void CDlgDaqDataManagement::OnCalcOptions()
     sheet.AddPage(&octave);
     // The pages write into the data set's options on OK; the document has changes to save when
     // they came out other than they were. The maps stay as they were made until the next
-    // recalculation, which knows them by the options kept here.
-    set->KeepOptionsOfMaps();
+    // recalculation, which the data set knows to be due by the options its maps were made with.
     const CStoredState before(*set);
     if (sheet.DoModal() == IDOK && before.Differs())
         set->NotifyChanged();

@@ -177,40 +177,7 @@ protected:
     }
 
     // View > Sensors..., Properties of a sensor of the catalogue, its sensitivity typed, OK.
-    void Recalibrate(const char* id, const char* sensitivity)
-    {
-        ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
-        CSensorFrame* sensors = CSensorFrame::GetInstance();
-        ASSERT_NE(sensors, nullptr);
-        QTreeWidgetItem* row = nullptr;
-        for (int tab = 0; !row && tab < sensors->ListView()->Tabs()->count(); ++tab) {
-            QTreeWidget* list = sensors->ListView()->List(tab);
-            for (int i = 0; !row && i < list->topLevelItemCount(); ++i)
-                if (list->topLevelItem(i)->text(0) == QLatin1String(id)) {
-                    sensors->ListView()->Tabs()->setCurrentIndex(tab);
-                    row = list->topLevelItem(i);
-                    list->setCurrentItem(row);
-                    row->setSelected(true);
-                }
-        }
-        ASSERT_NE(row, nullptr) << id;
-        CScriptedPrompts prompts;
-        CScriptedDialogs dialogs;
-        dialogs.Then([&](CZuDialog& d) {
-            auto& dialog = dynamic_cast<CDlgSensorProperty&>(d);
-            dialog.SensitivityEdit()->setText(QString::fromLatin1(sensitivity));
-            return dialog.PressOK();
-        });
-        sensors->UpdateCommandUI();
-        QAction* properties = sensors->Action(ID_SENSOR_PROPERTY);
-        ASSERT_TRUE(properties && properties->isEnabled());
-        properties->trigger();
-        EXPECT_EQ(dialogs.Unexpected(), 0u);
-        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-        CSensor* sensor = frame->GetDocument()->GetTALVOProject().GetSensorProject()->FindSensor(id);
-        ASSERT_NE(sensor, nullptr);
-        EXPECT_FLOAT_EQ(sensor->GetChannelInfo().Sensitivity, QByteArray(sensitivity).toFloat());
-    }
+    void Recalibrate(const char* id, const char* sensitivity) { road::Recalibrate(*frame, id, sensitivity); }
 
     // A subsystem's energy (the cabin's unless another is named) at the RPM in the first band, as
     // the automation client reads it.

@@ -3,7 +3,9 @@
 // Management (its local points, its high-pass) are taken in by the next recalculation, which says
 // what it did and marks the project for every option it changes; the maps come out as a full
 // recalculation of another fresh copy with the same options makes them, the roof's map is its one
-// local point left, and the bus reads the same. The experiment's map window, the average of the
+// local point left, and the bus reads the same. So are options chosen where the maps stay as they
+// were: in the window of stored runs that no longer holds the run's blocks, and before a Copy into
+// Measured Data that is given back. The experiment's map window, the average of the
 // experiment's runs, never goes on showing numbers its runs no longer hold: a recalculation that
 // replaces their maps closes it, and opened again it shows the new average, with one run and with
 // a second measured on the simulated units.
@@ -44,6 +46,7 @@
 #include "calculation/ui/PPageLocalPoint.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/ExpProject.h"
+#include "experiments/RPMSignalData.h"
 #include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
@@ -494,5 +497,108 @@ TEST_F(RecalculationRoad, TheExperimentsMapWindowNeverShowsAnAverageItsRunsNoLon
                 << "the first run alone";
         }
         ASSERT_NO_FATAL_FAILURE(Close(IDNO));
+    }
+}
+
+// Two roads that change a data set's options and leave it its maps of before. In the window of the
+// stored runs (right-click EXP0-12 > Open, Roof) a run measured there becomes #02 and the project
+// is saved; the run's blocks deleted in the window, its Analysis Options untick #02's roof local
+// point 2, and the window closes with No to saving its changes. Or Measured Data Management unticks
+// #01's, ACC-1 is recalibrated to 20 and Sensors > Copy into Measured Data, Yes, fails on the
+// read-only project file: the program says so and gives back the files and the maps. Either way
+// File > Save writes the note of the options the maps were made with; opened again, the
+// data set still has its roof's local point 2 off, and Calculation Options and Recalculation..., OK
+// as it opens, recalculates it: every map is what its raw samples give with its options, the roof's
+// map its one local point left, and the file written then is plain again.
+TEST_F(RecalculationRoad, OptionsChangedWhileTheMapsStayAreTakenInByTheRecalculationAfterReopening)
+{
+    struct Case
+    {
+        const char* road;
+        const char* folder;
+        int serial; // the data set whose options change
+        std::function<void(const fs::path& project)> take;
+    };
+    const Case cases[] = {
+        {"Analysis Options of the window of stored runs, the run's blocks deleted there", "window", 2,
+         [&](const fs::path&) {
+             ASSERT_NO_FATAL_FAILURE(road::ConnectSimulatedUnits());
+             units = std::make_unique<CSimUnits>(1);
+             road::MeasureOn(*frame, units->Daq(), measuring);
+             CExpFrame* window = road::OpenExperiment(*frame, daqIndex, *experiment, sample::kExcited).runs;
+             ASSERT_NE(window, nullptr);
+             ASSERT_NO_FATAL_FAILURE(road::SetUpChannels(*window));
+             std::vector<PromptRecord> said;
+             ASSERT_NO_FATAL_FAILURE(said = road::MeasureTheRun(*window, *units));
+             EXPECT_TRUE(said.empty()) << Shown(said);
+             const CDAQExperiment* run = experiment->FindDataSetBySerial(2);
+             ASSERT_NE(run, nullptr);
+             ASSERT_NO_FATAL_FAILURE(Save());
+             // The run's blocks, the last under RPM Signal Data, Delete, Yes: gone from the window
+             // alone.
+             CExpProject* shown = window->GetDocument()->GetProject();
+             ASSERT_TRUE(shown->HasBlocksOf(run));
+             CMElement* signalData = shown->GetRPMSignalData();
+             ASSERT_NE(signalData, nullptr);
+             ASSERT_EQ(signalData->GetChildCount(), 2);
+             {
+                 CScriptedPrompts prompts;
+                 prompts.Answer(IDYES);
+                 window->TreeView()->SelectElement(signalData->GetChild(1));
+                 ASSERT_TRUE(window->OnCommand(CExpTreeView::ID_DELETE));
+                 EXPECT_EQ(road::LastSaid(prompts.Records()), static_cast<uint32_t>(IDS_DELETE_SELECTED));
+             }
+             ASSERT_FALSE(shown->HasBlocksOf(run));
+             // Local Points lists the target, #01's roof and #02's.
+             ASSERT_NO_FATAL_FAILURE(road::WindowAnalysisOptions(*window, 2));
+             const road::ClosedWindow closed = road::CloseMeasurementWindow(*window, IDNO);
+             EXPECT_EQ(road::LastSaid(closed.asked), static_cast<uint32_t>(IDS_SAVE_CHANGES)) << Shown(closed.asked);
+             measuring = nullptr;
+             OpenWindowsOnTheFrame();
+         }},
+        {"Copy into Measured Data given back, the project file read-only", "give-back", 1,
+         [&](const fs::path& project) {
+             ASSERT_NO_FATAL_FAILURE(DataSetOptions(dataSet, UntickRoofsSecondPoint));
+             fs::permissions(project, fs::perms::owner_read | fs::perms::group_read);
+             const std::string projectBytes = road::FileBytes(project);
+             const std::string measurement = CDAQIO::GetDaqFilePath(dataSet);
+             const std::string measurementBytes = road::FileBytes(measurement);
+             const road::Levels maps = road::LevelsOf(*dataSet);
+             ASSERT_NO_FATAL_FAILURE(road::Recalibrate(*frame, sample::kSensorIds[0], "20"));
+             const std::vector<PromptRecord> said = road::CopyIntoMeasuredData(*frame, [](const PromptRecord& asked) {
+                 return road::Answer(asked.stringId == IDS_PUSH_QUESTION ? IDYES : IDOK);
+             });
+             EXPECT_EQ(road::LastSaid(said), static_cast<uint32_t>(IDS_PUSH_FAILED)) << Shown(said);
+             EXPECT_EQ(road::FileBytes(project), projectBytes);
+             EXPECT_EQ(road::FileBytes(measurement), measurementBytes);
+             EXPECT_EQ(road::LevelsOf(*dataSet), maps) << "the maps given back";
+             fs::permissions(project, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        ASSERT_NO_FATAL_FAILURE(OpenFreshSample(c.folder));
+        const fs::path folder = root / c.folder;
+        const fs::path project = folder / "sample.orv";
+        ASSERT_NO_FATAL_FAILURE(c.take(project));
+        ASSERT_NO_FATAL_FAILURE(Save());
+        EXPECT_EQ(road::ClassSchemaIn(project, "CDAQExperiment"), 7) << "the note of the maps' options";
+        ASSERT_NO_FATAL_FAILURE(Close(IDNO));
+
+        ASSERT_NO_FATAL_FAILURE(Open(project.string()));
+        CDAQExperiment* set = experiment->FindDataSetBySerial(c.serial);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->GetCalcOptions()->GetSubsystemLPInfoList()[0].GetAt(1), 0) << "still unticked";
+        const std::vector<double> point1 = PointLevels(*set, sample::kExcited, 0);
+        const std::vector<PromptRecord> said = Recalculate();
+        EXPECT_EQ(LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+        ASSERT_NO_FATAL_FAILURE(road::ExpectTheMapsOfAFullCalculation(*set));
+        const std::vector<double> cells = MapCells(*set, sample::kExcited);
+        ASSERT_EQ(cells.size(), point1.size());
+        ASSERT_FALSE(cells.empty());
+        for (size_t i = 0; i < cells.size(); ++i)
+            ASSERT_NEAR(cells[i], point1[i], 1e-6 * point1[i]) << "cell " << i;
+        ASSERT_NO_FATAL_FAILURE(Close(IDYES));
+        ASSERT_NO_FATAL_FAILURE(ExpectDataSetsWrittenPlain(folder));
     }
 }

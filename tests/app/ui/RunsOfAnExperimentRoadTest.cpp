@@ -184,32 +184,6 @@ protected:
         return CExpFrame::OpenFrames().size() == before + 1 ? CExpFrame::OpenFrames().back() : nullptr;
     }
 
-    // The window's Analysis Options: the local-point tree's root of the roof's points given (-1:
-    // none), its second point set so; OK.
-    static void AnalysisOptions(CExpFrame& window, int roofRoot, Qt::CheckState second = Qt::Unchecked)
-    {
-        CScriptedDialogs dialogs;
-        dialogs.Then([roofRoot, second](CZuDialog& d) {
-            CPPageLocalPoint* page = road::ActivatePage<CPPageLocalPoint>(d);
-            EXPECT_NE(page, nullptr);
-            if (!page)
-                return d.PressCancel();
-            page->EnsureInitialized();
-            if (roofRoot >= 0) {
-                QTreeWidgetItem* roof = page->Tree()->topLevelItem(roofRoot);
-                EXPECT_EQ(roof->text(0).toStdString(), sample::kExcited);
-                EXPECT_EQ(roof->childCount(), 2);
-                roof->child(1)->setCheckState(0, second);
-            }
-            return d.PressOK();
-        });
-        CScriptedPrompts prompts;
-        window.TreeView()->SelectElement(window.GetDocument()->GetProject());
-        ASSERT_TRUE(window.OnCommand(CExpTreeView::ID_EXP_ANALYSIS_OPTIONS));
-        EXPECT_EQ(dialogs.Pending(), 0u);
-        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
-    }
-
     // Measured Data Management > the data set > Options...: whether the roof's second local point is
     // ticked on the Local Points page, and, when untick is set, unticked there and OK (else Cancel).
     bool RoofPointTwoInDataManagement(CDAQExperiment* set, bool untick = false)
@@ -279,7 +253,7 @@ TEST_F(RunsOfAnExperimentRoad, EachRunKeepsItsDescriptionAndItsMapsFollowItsOwnL
     EXPECT_FALSE(secondDescription.Differs()) << "the second run keeps its own description";
 
     // Analysis Options, OK as they open: nothing changes.
-    ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, -1));
+    ASSERT_NO_FATAL_FAILURE(road::WindowAnalysisOptions(*window, -1));
     EXPECT_FALSE(Marked());
     EXPECT_FALSE(firstOptions.Differs());
     EXPECT_FALSE(secondOptions.Differs());
@@ -288,7 +262,7 @@ TEST_F(RunsOfAnExperimentRoad, EachRunKeepsItsDescriptionAndItsMapsFollowItsOwnL
 
     // The first run's second roof point unticked: its maps change, the second run's do not.
     // Local Points lists the shared target first, then the roof of each data set shown.
-    ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, 1));
+    ASSERT_NO_FATAL_FAILURE(road::WindowAnalysisOptions(*window, 1));
     EXPECT_TRUE(Marked());
     EXPECT_FALSE(secondOptions.Differs());
     EXPECT_EQ(LevelsOf(*second), secondMaps);
@@ -346,7 +320,7 @@ TEST_F(RunsOfAnExperimentRoad, OpeningTheWindowKeepsTheOptionsTheDataSetHolds)
 
     window = OpenExperimentWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, -1));
+    ASSERT_NO_FATAL_FAILURE(road::WindowAnalysisOptions(*window, -1));
     EXPECT_FALSE(Marked()) << "an OK that changes nothing changes nothing";
     EXPECT_EQ(LevelsOf(*first), maps);
     road::CloseMeasurementWindow(*window, IDNO);
@@ -443,12 +417,12 @@ TEST_F(RunsOfAnExperimentRoad, EveryMapOfADataSetFollowsALocalPointChangedInItsW
         SCOPED_TRACE(openData ? "Open Data" : "the experiment's Open");
         CExpFrame* window = openData ? OpenData(first) : OpenExperimentWindow();
         ASSERT_NE(window, nullptr);
-        ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, 1, Qt::Unchecked));
+        ASSERT_NO_FATAL_FAILURE(road::WindowAnalysisOptions(*window, 1, Qt::Unchecked));
         const Levels unticked = LevelsOf(*first);
         EXPECT_NE(unticked.at(sample::kExcited), sample.at(sample::kExcited));
         EXPECT_NE(unticked.at(order), sample.at(order)) << "the order levels follow the local points";
         ExpectTheMapsOfAFullCalculation(*first);
-        ASSERT_NO_FATAL_FAILURE(AnalysisOptions(*window, 1, Qt::Checked));
+        ASSERT_NO_FATAL_FAILURE(road::WindowAnalysisOptions(*window, 1, Qt::Checked));
         ExpectTheMapsOfAFullCalculation(*first);
         const Levels again = LevelsOf(*first);
         for (const auto& [name, cells] : sample) {

@@ -70,7 +70,6 @@
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/ExpTreeView.h"
-#include "experiments/ui/SensorCommands.h"
 #include "experiments/ui/SensorFrame.h"
 #include "models/HSEARegOptions.h"
 #include "platform/base/AtomicFile.h"
@@ -930,20 +929,13 @@ protected:
     // whose bytes stay as they were.
     void SensorCopyRefusedNaming(const char* other, const std::string& measurementPath, const std::string& measurement)
     {
-        ASSERT_TRUE(Click(*frame, ID_SENSOR_VIEW));
-        CSensorFrame* sensors = CSensorFrame::GetInstance();
-        ASSERT_NE(sensors, nullptr);
-        sensors->UpdateCommandUI();
-        QAction* copy = sensors->Action(ID_SENSOR_PUSH);
-        ASSERT_TRUE(copy && copy->isEnabled());
-        CScriptedPrompts prompts;
-        prompts.Answer(IDOK);
-        copy->trigger();
-        ASSERT_EQ(prompts.Count(), 1u) << road::Shown(prompts);
-        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_SHARED));
-        EXPECT_NE(prompts.Last().text.find(other), std::string::npos) << prompts.Last().text;
+        const std::vector<PromptRecord> said = road::CopyIntoMeasuredData(*frame, road::AnswerEvery(IDOK));
+        ASSERT_EQ(said.size(), 1u) << road::Shown(said);
+        EXPECT_EQ(said.back().stringId, static_cast<uint32_t>(IDS_PUSH_SHARED));
+        EXPECT_NE(said.back().text.find(other), std::string::npos) << said.back().text;
         EXPECT_EQ(FileBytes(measurementPath), measurement);
-        sensors->close();
+        if (CSensorFrame* sensors = CSensorFrame::GetInstance())
+            sensors->close();
     }
 };
 
