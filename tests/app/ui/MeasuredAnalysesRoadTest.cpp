@@ -375,35 +375,11 @@ protected:
     // when a name is given, and closed again.
     Table ShownTable(int index, CMElement* function, const char* grab = nullptr)
     {
-        Table texts;
-        road::Select(*frame, index, function);
-        EXPECT_TRUE(Click(*frame, ID_OPEN_SELECTION));
-        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
-        auto* window = sub ? qobject_cast<CHSEADataTableFrame*>(sub->widget()) : nullptr;
-        EXPECT_NE(window, nullptr) << "the table window of " << function->GetName();
-        if (window) {
-            const QAbstractItemModel& grid = *window->GetTableView()->model();
-            texts.emplace_back(1, std::string());
-            for (int c = 0; c < grid.columnCount(); ++c)
-                texts.back().push_back(grid.headerData(c, Qt::Horizontal).toString().toStdString());
-            for (int r = 0; r < grid.rowCount(); ++r) {
-                texts.emplace_back(1, grid.headerData(r, Qt::Vertical).toString().toStdString());
-                for (int c = 0; c < grid.columnCount(); ++c)
-                    texts.back().push_back(grid.index(r, c).data().toString().toStdString());
-            }
-            if (grab) {
-                sub->resize(900, 600);
-                road::GrabResult(*sub, grab);
-            }
-        }
-        frame->MdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return texts;
+        std::vector<Table> shown = ShownSubsets(index, function, grab);
+        return shown.empty() ? Table() : shown.front();
     }
-
-    // The tables a function's window shows, one for each choice of its RPM selector (an SPL by RPM
-    // or a comparison; ShownTable's texts of each, the choice heading the column headings): Open on
-    // it in the project window, grabbed when a name is given, and closed again.
+    // The same for each choice of the window's RPM selector (an SPL by RPM or a comparison), the
+    // choice heading the column headings; the one table shown where it offers none.
     std::vector<Table> ShownSubsets(int index, CMElement* function, const char* grab = nullptr)
     {
         std::vector<Table> tables;
@@ -417,12 +393,14 @@ protected:
         sub->resize(900, 600);
         QComboBox* selector = window->RpmCombo();
         const QAbstractItemModel& grid = *window->GetTableView()->model();
-        for (int choice = 0; choice < selector->count(); ++choice) {
-            selector->setCurrentIndex(choice);
-            emit selector->activated(choice);
-            QCoreApplication::processEvents();
+        for (int choice = 0; choice < std::max(selector->count(), 1); ++choice) {
+            if (selector->count() > 0) {
+                selector->setCurrentIndex(choice);
+                emit selector->activated(choice);
+                QCoreApplication::processEvents();
+            }
             Table& texts = tables.emplace_back();
-            texts.emplace_back(1, selector->itemText(choice).toStdString());
+            texts.emplace_back(1, selector->count() > 0 ? selector->itemText(choice).toStdString() : std::string());
             for (int c = 0; c < grid.columnCount(); ++c)
                 texts.back().push_back(grid.headerData(c, Qt::Horizontal).toString().toStdString());
             for (int r = 0; r < grid.rowCount(); ++r) {
