@@ -79,7 +79,8 @@ double CAnalysisProject::GetDaqConfigValue() const
         return daq->GetDAQConfig()->GetFactor3();
     // Without the DAQ project (deleted after the analysis was made) the maps the analysis holds
     // still tell the factor their bands were chosen with.
-    return HeldOrderFactor();
+    const double held = HeldOrderFactor();
+    return held > 0.0 ? held : m_keptOrderFactor;
 }
 
 namespace {
@@ -455,6 +456,25 @@ void CAnalysisProject::DeleteResults()
             continue;
         DeleteChild(child, 1);
     }
+}
+
+int CAnalysisProject::RecalcInputPowers(int revise, CFeedback* feedback)
+{
+    m_failure.clear();
+    if (m_projectType == typeOrder) {
+        if (!HasOrderFactor())
+            return Fail(MessageTextOf(IDS_ORDER_FACTOR_UNKNOWN));
+        m_keptOrderFactor = GetDaqConfigValue();
+    }
+    DeleteResults();
+    if (CMElement* folder = GetInputPowerFolder())
+        while (folder->GetChildCount() > 0)
+            folder->DeleteChild(folder->GetChild(folder->GetChildCount() - 1));
+    if (!CalcInputPower(nullptr, 1, revise, feedback))
+        return 0; // the factor stays kept for the next try
+    // The new input powers hold the factor, as they do once the project is read again.
+    m_keptOrderFactor = 0.0;
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1051,8 +1071,7 @@ CZuRpmMultiVecFunc* CAnalysisProject::AddResultTableOT(CMElement* func, CZuOTRes
         return nullptr;
     const CResultCompTable::Columns columns{CResultCompTable::ColumnName(second->GetName(), secondProject->GetName()),
                                             CResultCompTable::ColumnName(first->GetName(), GetName())};
-    return PutTable(*first,
-                    CResultCompTable::BuildOrder(selected, other, columns, GetDaqConfigValue(), GetOctaveManager()),
+    return PutTable(*first, CResultCompTable::BuildOrder(selected, other, columns),
                     ElementType::VibrationResultComparison, ElementType::SplResultComparison);
 }
 
@@ -1073,8 +1092,29 @@ CZuRpmMultiVecFunc* CAnalysisProject::CompareWithMeasured(CMElement* selected, C
     return nullptr;
 }
 
+uint32_t CAnalysisProject::WhyNotComparable(CAnalysisProject& other)
+{
+    if (m_projectType == typeRpm) {
+        // Side by side band by band: a level of another band set would stand under a band it
+        // does not belong to.
+        const COctaveManagerEx* bands = GetOctaveManager();
+        const COctaveManagerEx* otherBands = other.GetOctaveManager();
+        return bands && otherBands && *bands == *otherBands ? 0 : IDS_COMPARE_OTHER_BANDS;
+    }
+    // By order each result is read in its own bands; the orders, and the frequency the rows are
+    // weighted at, must be the same. The maps keep their factor as a float.
+    if (!(m_orders == other.GetOrderList()))
+        return IDS_COMPARE_OTHER_ORDERS;
+    if (!HasOrderFactor() || !other.HasOrderFactor() ||
+        static_cast<float>(GetDaqConfigValue()) != static_cast<float>(other.GetDaqConfigValue()))
+        return IDS_COMPARE_OTHER_ORDER_FACTOR;
+    return 0;
+}
+
 CZuRpmMultiVecFunc* CAnalysisProject::CompareWithResult(CMElement* selected, CZuData* second)
 {
+    if (CAnalysisProject* secondProject = OwningProject(second); !secondProject || WhyNotComparable(*secondProject))
+        return nullptr;
     if (m_projectType == typeRpm)
         return AddResultTable(selected, DynamicDowncast<CZuRpmResultData>(second));
     if (m_projectType == typeOrder)

@@ -73,7 +73,8 @@ public:
     std::string GetProjectName() const override { return GetName(); }
     // The factor of order frequencies (rpm x order x factor / 60): the DAQ project's acquisition
     // configuration's; without the DAQ project the factor the project's own maps by order were made
-    // with (its input powers', else its results'); 0.0 when it holds none.
+    // with (its input powers', else its results'), else the one it kept when it deleted them to
+    // calculate them anew; 0.0 when it knows none.
     double GetDaqConfigValue() const override;
     // Whether the order frequencies are known: a factor above 0.
     bool HasOrderFactor() const;
@@ -130,6 +131,11 @@ public:
     int AddInputEnergyData(const CZuSubsystemTable& table);
     // Deletes the results except the input-energy and input-power folders.
     void DeleteResults();
+    // Deletes the results and the input powers and calculates the input powers anew from the input
+    // energies (after the model changed). By order the factor of the order frequencies is kept
+    // first, as the maps being deleted may be the only ones that hold it; an analysis by order that
+    // knows none is left untouched and fails with the reason. 1 on success.
+    int RecalcInputPowers(int revise, CFeedback* feedback = SilentFeedback());
     // Why the last input-energy, input-power or energy-result calculation failed, in the user's
     // words; empty when it did not fail or its reason was shown already. The commands add it to
     // their "failed" message.
@@ -204,6 +210,10 @@ public:
     // an SPL or vibration level), and the measured-against-calculated table of the project's kind.
     bool CanCompareWithMeasured(const CMElement* selected) const;
     CZuRpmMultiVecFunc* CompareWithMeasured(CMElement* selected, CFeedback* feedback = SilentFeedback());
+    // Why a result of this project cannot be put side by side with one of the other: by RPM their
+    // bands differ; by order the other holds other orders or counts their frequencies with another
+    // factor. The string id of the reason; 0 when they compare.
+    uint32_t WhyNotComparable(CAnalysisProject& other);
     // The result selection's answer: the selected function against the chosen second result set
     // (a set of the project's kind); null when it does not fit.
     CZuRpmMultiVecFunc* CompareWithResult(CMElement* selected, CZuData* second);
@@ -217,6 +227,9 @@ private:
     double HeldOrderFactor() const;
 
     std::string m_failure;
+    // The order factor taken before the project's own maps by order were deleted to be calculated
+    // anew, until new ones hold it; not stored.
+    double m_keptOrderFactor = 0.0;
     CRPMOptions m_rpmOptions;
     CCalcIEOptions m_ieOptions;
     COrderList m_orders;

@@ -649,14 +649,7 @@ int CTALVOProject::RecalcInputPowers(int revise, std::string* failed, CFeedback*
         CZuSubsystemTable energies;
         if (analysis->GetInputEnergySubsystems(energies) == 0)
             continue;
-        analysis->DeleteResults();
-        if (CMElement* folder = analysis->GetInputPowerFolder()) {
-            while (folder->GetChildCount() > 0) {
-                CMElement* child = folder->GetChild(folder->GetChildCount() - 1);
-                folder->DeleteChild(child);
-            }
-        }
-        if (!analysis->CalcInputPower(nullptr, 1, revise, feedback)) {
+        if (!analysis->RecalcInputPowers(revise, feedback)) {
             std::string text = FormatString(IDS_INPUT_POWER_FAILED, analysis->GetName().c_str());
             if (!analysis->GetFailureReason().empty())
                 text += "\n\n" + analysis->GetFailureReason();

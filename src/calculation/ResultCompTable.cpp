@@ -5,11 +5,9 @@
 #include "calculation/RpmMapView.h"
 #include "platform/base/Format.h"
 #include "platform/elements/ZuSubsystemTable.h"
-#include "platform/gfx/OctaveManager.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "spectral/MultiVectorFunction.h"
-#include "spectral/OrderBand.h"
 #include "spectral/ZuOTFunc.h"
 #include "spectral/ZuRpmFunc.h"
 #include "spectral/ZuRpmMultiVecFunc.h"
@@ -62,8 +60,10 @@ std::unique_ptr<CZuRpmMultiVecFunc> CResultCompTable::BuildRpm(const CMElement* 
         const int row2 = f2.FindRpmIndex(rpm);
         for (int j = 0; j < points; ++j) {
             entry->DataIndex(j) = f1.GetFreq(j);
+            // The second result's level in the band of the same frequency, never at another's index.
+            const int band2 = j < f2.GetFreqCount() && f2.GetFreq(j) == f1.GetFreq(j) ? j : -1;
             double value = HUGE_VAL;
-            entry->DataValue(j, 0) = row2 >= 0 && f2.Value(row2, j, value) ? value : HUGE_VAL;
+            entry->DataValue(j, 0) = row2 >= 0 && band2 >= 0 && f2.Value(row2, band2, value) ? value : HUGE_VAL;
             entry->DataValue(j, 1) = f1.Value(r, j, value) ? value : HUGE_VAL;
         }
         table->AddRpmData(rpm, std::move(entry));
@@ -72,8 +72,7 @@ std::unique_ptr<CZuRpmMultiVecFunc> CResultCompTable::BuildRpm(const CMElement* 
 }
 
 std::unique_ptr<CZuRpmMultiVecFunc> CResultCompTable::BuildOrder(const CZuOTFunc* first, const CZuOTFunc* second,
-                                                                 const Columns& columns, double factor,
-                                                                 const COctaveManager* bands)
+                                                                 const Columns& columns)
 {
     if (!first || !second || first->GetOrderCount() == 0 || !first->GetOrderFunc(0))
         return nullptr;
@@ -86,23 +85,14 @@ std::unique_ptr<CZuRpmMultiVecFunc> CResultCompTable::BuildOrder(const CZuOTFunc
     const int points = axis->GetRpmCount();
     for (int o = 0; o < first->GetOrderCount(); ++o) {
         const double order = first->GetOrder(o);
-        const CZuRpmFunc* map1 = first->GetOrderFunc(o);
-        // Orders are matched by position, as both results come from the same order list.
-        const CZuRpmFunc* map2 = o < second->GetOrderCount() ? second->GetOrderFunc(o) : nullptr;
         auto entry = NewEntry(order, points, kind, label, columns);
         for (int j = 0; j < points; ++j) {
             const double rpm = axis->GetRpm(j);
             entry->DataIndex(j) = rpm;
-            const int band = GetOrderBandIndexInt(rpm, order, factor, bands);
-            double v1 = HUGE_VAL;
-            if (map1 && band >= 0 && j < map1->GetRpmCount() && band < map1->GetFreqCount())
-                v1 = map1->DataValue(j, band);
-            double v2 = HUGE_VAL;
-            const int row2 = map2 ? map2->FindRpmIndex(rpm) : -1;
-            if (row2 >= 0 && band >= 0 && band < map2->GetFreqCount())
-                v2 = map2->DataValue(row2, band);
-            entry->DataValue(j, 0) = v2;
-            entry->DataValue(j, 1) = v1;
+            // Each result files an order's level in the band its own band set and factor give
+            // the order's frequency: the second is never read at the first one's band.
+            entry->DataValue(j, 0) = second->GetOrderLevel(order, rpm);
+            entry->DataValue(j, 1) = first->GetOrderLevel(order, rpm);
         }
         table->AddRpmData(order, std::move(entry));
     }

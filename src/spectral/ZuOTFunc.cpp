@@ -85,6 +85,16 @@ COctaveManagerEx* CZuOTFunc::GetOctaveManager() const
     return owner ? owner->GetOctaveManager() : nullptr;
 }
 
+double CZuOTFunc::GetOrderLevel(double order, double rpm) const
+{
+    for (size_t i = 0; i < m_orders.size(); ++i)
+        if (m_orders[i] == order) {
+            const int r = m_maps[i]->FindRpmIndex(rpm);
+            return r < 0 ? HUGE_VAL : CellValue(static_cast<int>(i), r, GetOctaveManager());
+        }
+    return HUGE_VAL;
+}
+
 int CZuOTFunc::OrderBand(int i, int r, COctaveManagerEx* bands) const
 {
     const CZuRpmFunc* map = GetOrderFunc(i);

@@ -41,6 +41,10 @@ public:
     const std::vector<double>& GetOrderArray() const { return m_orders; }
     // The map of the first order equal to order exactly; null when none.
     CZuRpmFunc* GetRpmFuncByOrder(double order) const;
+    // The level of the first order equal to order at that RPM as the table shows it: read in the
+    // band of the order's frequency by the map's own factor and its owner's band set. HUGE_VAL
+    // where the map holds no such order or RPM, or no band there.
+    double GetOrderLevel(double order, double rpm) const;
 
     void SetSubsystem(const std::string& name) { m_subsystem = name; }
     std::string GetSubsystem() const { return m_subsystem; }

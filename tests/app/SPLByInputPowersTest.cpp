@@ -27,6 +27,7 @@
 #include "platform/win/StatusBarFeedback.h"
 #include "platform/win/MessageTarget.h"
 #include "platform/win/PromptService.h"
+#include "platform/win/StringIds.h"
 #include "spectral/OrderBand.h"
 #include "spectral/OrderList.h"
 #include "spectral/RPMOptions.h"
@@ -321,4 +322,63 @@ TEST_F(SplFixture, CalculatedAgainstCalculatedTablesPutTwoResultsSideBySide)
     // A set compared with itself gives nothing (its calculation would replace the selection).
     EXPECT_EQ(rpmProject->AddResultTable(selected, both), nullptr);
     EXPECT_GE(both->GetChildIndex(selected), 0);
+}
+
+// A result is put beside another only where their levels stand side by side truly: by RPM over the
+// same bands; by order over the same orders counted with the same order factor (the bands may
+// differ, as each result is read in its own).
+TEST_F(SplFixture, TwoAnalysesCompareOnlyOverTheSameBandsOrTheSameOrdersAndFactor)
+{
+    CDaqProject* daq = doc.GetTALVOProject().GetDaqProject(0);
+    ASSERT_NE(daq, nullptr);
+    const double factor = daq->GetDAQConfig()->GetFactor3();
+    ASSERT_GT(factor, 0.0);
+    COrderList orders;
+    orders.Add(2.0);
+    orders.Add(4.0);
+    COrderList others;
+    others.Add(2.0);
+    others.Add(6.0);
+    const CRPMOptions rpm = rpmProject->GetRPMOptions();
+    const COctaveManagerEx octaves(OCTAVE_BAND_FULL, 20.0, 8000.0);
+    auto order = [&](const COrderList& list) { return doc.AddOrderAnalysisProject(daq, &rpm, &list, 50.0f); };
+    // An analysis by order without its DAQ project, whose input power keeps the given factor (none:
+    // it holds nothing).
+    auto orphan = [&](float held) {
+        CAnalysisProject* p = order(orders);
+        p->GetOctaveManager();
+        p->SetDaqProjectID(-1);
+        if (held > 0.0f) {
+            const std::vector<double> f = p->GetOctaveManager()->GetFreqArray();
+            const std::vector<double> rpms = {1000.0};
+            auto map = CZuOTFunc::BuildOTFunc("IP Roof", 3, nullptr, "Roof", f.data(), static_cast<int>(f.size()),
+                                              rpms.data(), 1, {2.0, 4.0}, held);
+            CMElementList list;
+            list.Add(map.release());
+            Powers(p, list);
+        }
+        return p;
+    };
+    CAnalysisProject* byOrder = order(orders);
+    struct Case
+    {
+        const char* what;
+        CAnalysisProject* first;
+        CAnalysisProject* second;
+        uint32_t refusal;
+    };
+    const Case cases[] = {
+        {"by RPM, the same bands", rpmProject, doc.AddRpmAnalysisProject(&rpm, daq, bands), 0},
+        {"by RPM, octaves", rpmProject, doc.AddRpmAnalysisProject(&rpm, daq, &octaves), IDS_COMPARE_OTHER_BANDS},
+        {"by order, the same orders", byOrder, order(orders), 0},
+        {"by order, other orders", byOrder, order(others), IDS_COMPARE_OTHER_ORDERS},
+        {"by order, the factor kept", byOrder, orphan(static_cast<float>(factor)), 0},
+        {"by order, another factor", byOrder, orphan(static_cast<float>(2.0 * factor)), IDS_COMPARE_OTHER_ORDER_FACTOR},
+        {"by order, no factor", byOrder, orphan(0.0f), IDS_COMPARE_OTHER_ORDER_FACTOR},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.second, nullptr) << c.what;
+        EXPECT_EQ(c.first->WhyNotComparable(*c.second), c.refusal) << c.what;
+        EXPECT_EQ(c.second->WhyNotComparable(*c.first), c.refusal) << c.what << ", the other way round";
+    }
 }

@@ -557,7 +557,12 @@
     X(IDS_EXP_TEXTS_OUTSIDE_DATA,                                                                                                                                                             \
       7591) /* "These data were imported from universal files: their texts are only shown here." */                                                                                           \
     X(IDS_ORDER_FACTOR_UNKNOWN,                                                                                                                                                               \
-      7620) /* "The order frequencies of this analysis are not known: its DAQ project is gone, ... stay as they were." */
+      7620) /* "The order frequencies of this analysis are not known: its DAQ project is gone, ... stay as they were." */                                                                     \
+    X(IDS_COMPARE_OTHER_BANDS,                                                                                                                                                                \
+      7650) /* "These two results cannot be compared: their analyses have different bands. ..." */                                                                                            \
+    X(IDS_COMPARE_OTHER_ORDERS,                                                                                                                                                               \
+      7651) /* "These two results cannot be compared: their analyses have different orders. ..." */                                                                                           \
+    X(IDS_COMPARE_OTHER_ORDER_FACTOR, 7652) /* "These two results cannot be compared: ... other order factor ..." */
 
 #define ORVEX_DEFINE_STRING_ID(name, id) inline constexpr uint32_t name = id;
 ORVEX_STRING_IDS(ORVEX_DEFINE_STRING_ID)

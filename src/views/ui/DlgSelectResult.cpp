@@ -5,6 +5,8 @@
 #include "platform/elements/MElementList.h"
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/WindowDataWatch.h"
+#include "platform/win/PromptService.h"
+#include "platform/win/WinTypes.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -85,6 +87,7 @@ bool CDlgSelectResult::IsCompatible(const CAnalysisProject* first, const CMEleme
 void CDlgSelectResult::Refresh()
 {
     m_pChosen = nullptr;
+    m_pChosenProject = nullptr;
     CMElement* project = m_tree ? m_tree->GetTreeProject(m_tree->GetActiveIndex()) : nullptr;
     if (!IsCompatible(m_pFirstProject, project)) {
         m_project->setText(QStringLiteral("Not Available"));
@@ -100,6 +103,7 @@ void CDlgSelectResult::Refresh()
         m_result->setText(QString::fromStdString(first->GetName()));
         m_ok->setEnabled(true);
         m_pChosen = first;
+        m_pChosenProject = dynamic_cast<CAnalysisProject*>(project);
     } else {
         m_result->clear();
         m_ok->setEnabled(false);
@@ -112,6 +116,12 @@ void CDlgSelectResult::OnOK()
     Refresh();
     if (!m_pChosen)
         return;
+    // A pair whose levels cannot stand side by side truly is refused with the reason; the dialog
+    // stays for another choice.
+    if (const uint32_t why = m_pFirstProject->WhyNotComparable(*m_pChosenProject)) {
+        AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     m_timer->stop();
     if (m_answer)
         m_answer(m_pFirstResult, m_pChosen);

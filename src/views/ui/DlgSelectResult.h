@@ -3,7 +3,9 @@
 // the project tree it is given (twice a second) and offers OK when the selected project is an analysis like
 // the first one (same kind, same order count, equal RPM options) and the selected element is an
 // energy result set. OK hands the first result and the chosen one to the dialog's answer,
-// synchronously, and closes. Only one is open at a time.
+// synchronously, and closes; a pair whose results cannot be put side by side truly (see
+// CAnalysisProject::WhyNotComparable) is refused with a message, and the dialog stays. Only one is
+// open at a time.
 #include "platform/ui/ZuDialog.h"
 #include "platform/ui/SingleInstance.h"
 
@@ -57,6 +59,7 @@ private:
     CAnalysisProject* m_pFirstProject;
     CMElement* m_pFirstResult;
     CMElement* m_pChosen = nullptr;
+    CAnalysisProject* m_pChosenProject = nullptr;
     const IProjectTreeWindow* m_tree;
     Answer m_answer;
     QTimer* m_timer;

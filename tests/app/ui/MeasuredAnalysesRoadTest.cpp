@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,8 @@
 #include "views/ui/DlgDaqERComp.h"
 #include "views/ui/DlgSelectAnalysisProjectType.h"
 #include "views/ui/DlgSelectDaqProject.h"
+#include "views/ui/DlgSelectResult.h"
+#include "views/ui/PPageAnaRPMSetup.h"
 #include "views/ui/HSEADataTableFrame.h"
 #include "views/ui/HSEADataTableView.h"
 #include "views/ui/DlgSrcTrgDefinition.h"
@@ -242,10 +245,12 @@ protected:
     }
 
     // Project > New Analysis Project... over a DAQ project (DAQ1 unless one is given), chosen in the
-    // list of DAQ projects, "Engine orders", the options as they open, the subsystems to calculate as
-    // they are offered: the new project, its input energies and powers calculated, and what the
-    // program said on the way.
-    CAnalysisProject* NewOrderAnalysisProject(std::vector<PromptRecord>& said, CDaqProject* over = nullptr)
+    // list of DAQ projects, "Engine orders" (or "Engine speed"), the options as they open (with the
+    // RPM Maximum typed over when one is given), the subsystems to calculate as they are offered:
+    // the new project, its input energies and powers calculated, and what the program said on the
+    // way.
+    CAnalysisProject* NewOrderAnalysisProject(std::vector<PromptRecord>& said, CDaqProject* over = nullptr,
+                                              bool byOrder = true, double rpmMaximum = 0.0)
     {
         if (!over)
             over = daq;
@@ -264,21 +269,34 @@ protected:
                     list->Combo()->setCurrentIndex(at);
                     return list->PressOK();
                 })
-                .Then([](CZuDialog& d) {
+                .Then([byOrder](CZuDialog& d) {
                     auto* asked = dynamic_cast<CDlgSelectAnalysisProjectType*>(&d);
                     EXPECT_NE(asked, nullptr) << "the analysis kind is asked, not " << typeid(d).name();
                     if (!asked)
                         return d.PressCancel();
                     CDlgSelectAnalysisProjectType& type = *asked;
-                    auto* orders = type.findChild<QRadioButton*>(QStringLiteral("c3217_1"));
-                    EXPECT_NE(orders, nullptr);
-                    if (orders) {
-                        EXPECT_EQ(orders->text(), QStringLiteral("Engine orders"));
-                        orders->setChecked(true);
+                    auto* kind =
+                        type.findChild<QRadioButton*>(byOrder ? QStringLiteral("c3217_1") : QStringLiteral("c3217_0"));
+                    EXPECT_NE(kind, nullptr);
+                    if (kind) {
+                        EXPECT_EQ(kind->text(),
+                                  byOrder ? QStringLiteral("Engine orders") : QStringLiteral("Engine speed (RPM)"));
+                        kind->setChecked(true);
                     }
                     return type.PressOK();
                 })
-                .PressOK(); // the analysis options
+                .Then([rpmMaximum](CZuDialog& d) { // the analysis options
+                    if (rpmMaximum > 0.0) {
+                        auto* rpm = road::ActivatePage<CPPageAnaRPMSetup>(d);
+                        EXPECT_NE(rpm, nullptr);
+                        if (rpm) {
+                            rpm->MaxEdit()->setFocus();
+                            rpm->MaxEdit()->selectAll();
+                            QTest::keyClicks(rpm->MaxEdit(), QString::number(rpmMaximum));
+                        }
+                    }
+                    return d.PressOK();
+                });
             EXPECT_TRUE(Click(*frame, CFrameCommands::ID_NEW_ANALYSIS_PROJECT));
             EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
         }
@@ -357,15 +375,32 @@ protected:
     // when a name is given, and closed again.
     Table ShownTable(int index, CMElement* function, const char* grab = nullptr)
     {
-        Table texts;
+        std::vector<Table> shown = ShownSubsets(index, function, grab);
+        return shown.empty() ? Table() : shown.front();
+    }
+    // The same for each choice of the window's RPM selector (an SPL by RPM or a comparison), the
+    // choice heading the column headings; the one table shown where it offers none.
+    std::vector<Table> ShownSubsets(int index, CMElement* function, const char* grab = nullptr)
+    {
+        std::vector<Table> tables;
         road::Select(*frame, index, function);
         EXPECT_TRUE(Click(*frame, ID_OPEN_SELECTION));
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
         auto* window = sub ? qobject_cast<CHSEADataTableFrame*>(sub->widget()) : nullptr;
         EXPECT_NE(window, nullptr) << "the table window of " << function->GetName();
-        if (window) {
-            const QAbstractItemModel& grid = *window->GetTableView()->model();
-            texts.emplace_back(1, std::string());
+        if (!window)
+            return tables;
+        sub->resize(900, 600);
+        QComboBox* selector = window->RpmCombo();
+        const QAbstractItemModel& grid = *window->GetTableView()->model();
+        for (int choice = 0; choice < std::max(selector->count(), 1); ++choice) {
+            if (selector->count() > 0) {
+                selector->setCurrentIndex(choice);
+                emit selector->activated(choice);
+                QCoreApplication::processEvents();
+            }
+            Table& texts = tables.emplace_back();
+            texts.emplace_back(1, selector->count() > 0 ? selector->itemText(choice).toStdString() : std::string());
             for (int c = 0; c < grid.columnCount(); ++c)
                 texts.back().push_back(grid.headerData(c, Qt::Horizontal).toString().toStdString());
             for (int r = 0; r < grid.rowCount(); ++r) {
@@ -373,14 +408,44 @@ protected:
                 for (int c = 0; c < grid.columnCount(); ++c)
                     texts.back().push_back(grid.index(r, c).data().toString().toStdString());
             }
-            if (grab) {
-                sub->resize(900, 600);
-                road::GrabResult(*sub, grab);
-            }
         }
+        if (grab)
+            road::GrabResult(*sub, grab);
         frame->MdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return texts;
+        return tables;
+    }
+    // Calculation > Compare with Another Result... on a function, the second result set chosen in
+    // the project window while the picker is open, OK: what the program said. The picker, still
+    // open when it refused the pair, is grabbed when a name is given and closed.
+    std::vector<PromptRecord> CompareWithAnotherResult(CMElement* function, CMElement* second,
+                                                       const char* grab = nullptr)
+    {
+        road::Select(*frame, IndexOf(OwningAnalysis(function)), function);
+        EXPECT_TRUE(Click(*frame, CResultCommands::ID_COMPARE_WITH_RESULT));
+        CDlgSelectResult* picker = CDlgSelectResult::GetInstance();
+        EXPECT_NE(picker, nullptr);
+        if (!picker)
+            return {};
+        road::Select(*frame, IndexOf(OwningAnalysis(second)), second);
+        picker->Refresh();
+        EXPECT_TRUE(picker->OkButton()->isEnabled()) << "the result is offered";
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        picker->PressOK();
+        if (CDlgSelectResult::GetInstance()) {
+            if (grab)
+                road::GrabResult(*picker, grab);
+            picker->PressCancel();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return prompts.Records();
+    }
+    static CAnalysisProject* OwningAnalysis(CMElement* element)
+    {
+        while (element && !DynamicDowncast<CAnalysisProject>(element))
+            element = element->GetParent();
+        return DynamicDowncast<CAnalysisProject>(element);
     }
 
     std::unique_ptr<CSimUnits> units;
@@ -925,4 +990,231 @@ TEST_F(MeasuredAnalysesRoad, ByEngineOrderAnAnalysisWhoseDaqProjectWasDeletedKee
         EXPECT_EQ(powers->FindRpmItem(sample::kExcited), nullptr);
         ASSERT_NO_FATAL_FAILURE(road::CloseProject(*frame, IDNO));
     }
+}
+
+// The sample's universal file imported as a new DAQ project (DAQ4, banded in the file's own lines)
+// beside DAQ1 (third octaves). An analysis of each, its RPM Maximum typed to DAQ1's so that both
+// have the same RPM options; the roof's Energy Result and the cabin's SPL of each. Calculation >
+// Compare with Another Result... on the one SPL with the other analysis's result chosen, both ways
+// round: by engine order every cell of the comparison is what the two SPL windows show, each column
+// its own result's, the level of the same order at the same RPM. By engine speed the picker refuses
+// DAQ4's result beside DAQ1's (other bands) with its message and stays open, both ways round; two
+// analyses of DAQ1 compare cell by cell as their SPL windows show.
+TEST_F(MeasuredAnalysesRoad, CompareWithAnotherResultShowsWhatEachResultHoldsOrRefusesThePair)
+{
+    ASSERT_NO_FATAL_FAILURE(road::OpenFreshSample(*frame, root / "car"));
+    road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
+    CExtUFDaqProject* uf = ImportTheRunUp(root / "car");
+    ASSERT_NE(uf, nullptr);
+    CZuSubsystemTable roof;
+    roof.Add(sample::kExcited);
+    const std::string splName = FormatString(IDS_SPL_NAME, (std::string(sample::kResponse) + "-").c_str());
+    struct Made
+    {
+        CAnalysisProject* project = nullptr;
+        CMElement* result = nullptr;
+        CMElement* spl = nullptr;
+    };
+    // An analysis over a DAQ project with the roof's energy result, and the cabin's SPL made on it.
+    const auto made = [&](CDaqProject* over, bool byOrder, double rpmMaximum, bool withSpl = true) {
+        Made m;
+        std::vector<PromptRecord> said;
+        m.project = NewOrderAnalysisProject(said, over, byOrder, rpmMaximum);
+        EXPECT_EQ(road::LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+        if (!m.project)
+            return m;
+        said = EnergyResult(*m.project);
+        EXPECT_EQ(road::LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+        m.result = m.project->FindEnergyResult(roof);
+        EXPECT_NE(m.result, nullptr);
+        if (m.result && withSpl) {
+            said = RunOnResult(CCalcCommands::ID_CALC_SPL, IndexOf(m.project), m.result, sample::kResponse);
+            EXPECT_EQ(said.size(), 0u) << Shown(said);
+            m.spl = m.result->FindOne(splName, 1, 1);
+            EXPECT_NE(m.spl, nullptr);
+        }
+        return m;
+    };
+    // The comparison the first result set holds; null while it holds none.
+    const auto comparisonOf = [](const Made& m) {
+        return road::FirstOfType(m.result, ElementType::SplResultComparison);
+    };
+
+    // By engine order: DAQ1's third octaves against DAQ4's lines.
+    {
+        SCOPED_TRACE("by engine order");
+        const Made own = made(daq, true, 0.0);
+        ASSERT_NE(own.spl, nullptr);
+        const Made lines = made(uf, true, own.project->GetRPMOptions().GetRpmMax());
+        ASSERT_NE(lines.spl, nullptr);
+        ASSERT_TRUE(own.project->GetRPMOptions() == lines.project->GetRPMOptions());
+        ASSERT_FALSE(*own.project->GetOctaveManager() == *lines.project->GetOctaveManager());
+        const Table ownSpl = ShownTable(IndexOf(own.project), own.spl);
+        const Table linesSpl = ShownTable(IndexOf(lines.project), lines.spl);
+        // Orders from the lowest bands to far above 100 Hz, nearly every one with a level.
+        EXPECT_GT(LevelsOf(linesSpl).first, 200);
+        EXPECT_GT(LevelsOf(ownSpl).first, 200);
+        for (const bool fromOwn : {true, false}) {
+            SCOPED_TRACE(fromOwn ? "DAQ1's SPL first" : "DAQ4's SPL first");
+            const Made& first = fromOwn ? own : lines;
+            const Made& second = fromOwn ? lines : own;
+            const Table& firstSpl = fromOwn ? ownSpl : linesSpl;
+            const Table& secondSpl = fromOwn ? linesSpl : ownSpl;
+            // The comparison calculates the second SPL anew in place of the one there.
+            CMElement* selected = first.result->FindOne(splName, 1, 1);
+            ASSERT_NE(selected, nullptr);
+            const std::vector<PromptRecord> said = CompareWithAnotherResult(selected, second.result);
+            EXPECT_EQ(said.size(), 0u) << Shown(said);
+            CMElement* comparison = comparisonOf(first);
+            ASSERT_NE(comparison, nullptr);
+            // A table per order of the SPL windows, an RPM a row: the second result, then the first.
+            const std::vector<Table> cells = ShownSubsets(IndexOf(first.project), comparison,
+                                                          fromOwn ? "compare-with-another-result-by-order" : nullptr);
+            ASSERT_EQ(cells.size() + 1, firstSpl[0].size());
+            int levels = 0;
+            for (size_t o = 0; o < cells.size(); ++o) {
+                ASSERT_EQ(cells[o].size(), firstSpl.size());
+                for (size_t r = 1; r < cells[o].size(); ++r) {
+                    SCOPED_TRACE(firstSpl[r][0] + " RPM, " + firstSpl[0][o + 1]);
+                    ASSERT_EQ(cells[o][r].size(), 3u);
+                    EXPECT_EQ(cells[o][r][0], firstSpl[r][0]);
+                    EXPECT_EQ(cells[o][r][1], secondSpl[r][o + 1]);
+                    EXPECT_EQ(cells[o][r][2], firstSpl[r][o + 1]);
+                    levels += cells[o][r][1] != "----";
+                }
+            }
+            EXPECT_EQ(levels, LevelsOf(secondSpl).first);
+        }
+    }
+
+    // By engine speed: DAQ4's lines are refused beside DAQ1's third octaves, and nothing is made.
+    {
+        SCOPED_TRACE("by engine speed");
+        const Made own = made(daq, false, 0.0);
+        ASSERT_NE(own.spl, nullptr);
+        const Made lines = made(uf, false, own.project->GetRPMOptions().GetRpmMax());
+        ASSERT_NE(lines.spl, nullptr);
+        ASSERT_TRUE(own.project->GetRPMOptions() == lines.project->GetRPMOptions());
+        for (const bool fromOwn : {true, false}) {
+            const Made& first = fromOwn ? own : lines;
+            const std::vector<PromptRecord> said = CompareWithAnotherResult(
+                first.spl, (fromOwn ? lines : own).result, fromOwn ? "compare-with-another-result-refused" : nullptr);
+            EXPECT_EQ(road::LastSaid(said), IDS_COMPARE_OTHER_BANDS) << Shown(said);
+            EXPECT_EQ(said.size(), 1u) << Shown(said);
+            EXPECT_EQ(comparisonOf(first), nullptr);
+        }
+        // A second analysis of DAQ1: one band set, compared cell by cell.
+        const Made again = made(daq, false, 0.0);
+        ASSERT_NE(again.spl, nullptr);
+        const std::vector<Table> ownSpl = ShownSubsets(IndexOf(own.project), own.spl);
+        const std::vector<Table> againSpl = ShownSubsets(IndexOf(again.project), again.spl);
+        const std::vector<PromptRecord> said = CompareWithAnotherResult(own.spl, again.result);
+        EXPECT_EQ(said.size(), 0u) << Shown(said);
+        CMElement* comparison = comparisonOf(own);
+        ASSERT_NE(comparison, nullptr);
+        // A table per RPM, a band a row: the second result, then the first.
+        const std::vector<Table> cells = ShownSubsets(IndexOf(own.project), comparison);
+        ASSERT_EQ(cells.size(), ownSpl.size());
+        ASSERT_EQ(cells.size(), againSpl.size());
+        int levels = 0;
+        for (size_t t = 0; t < cells.size(); ++t) {
+            EXPECT_EQ(cells[t][0][0], ownSpl[t][0][0]);
+            ASSERT_EQ(cells[t].size(), ownSpl[t].size());
+            for (size_t row = 1; row < cells[t].size(); ++row) {
+                SCOPED_TRACE(ownSpl[t][0][0] + ", " + ownSpl[t][row][0]);
+                ASSERT_EQ(cells[t][row].size(), 3u);
+                EXPECT_EQ(cells[t][row][0], ownSpl[t][row][0]);
+                EXPECT_EQ(cells[t][row][1], againSpl[t][row][1]);
+                EXPECT_EQ(cells[t][row][2], ownSpl[t][row][1]);
+                levels += cells[t][row][1] != "----";
+            }
+        }
+        EXPECT_GT(levels, 100);
+    }
+    ASSERT_NO_FATAL_FAILURE(road::CloseProject(*frame, IDNO));
+}
+
+// An analysis by engine orders over DAQ1 with the roof's Energy Result and the cabin's SPL;
+// Project > Delete Project on DAQ1, Yes. File > Import Model Data..., "Read a vehicle model file",
+// OK, the sample's model data: the program says it recalculates the input powers, and then that it
+// has finished. The roof's input power shows every cell it showed before, and an SPL made on a new
+// Energy Result every cell of the one before the import. With the roof's input power and result
+// deleted the analysis holds no order factor: a second import leaves it as it is and says so, and
+// why.
+TEST_F(MeasuredAnalysesRoad, ByEngineOrderAModelImportRecalculatesTheInputPowersOfAnAnalysisWithoutItsDaqProject)
+{
+    ASSERT_NO_FATAL_FAILURE(road::OpenFreshSample(*frame, root / "car"));
+    road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, dataSet);
+    std::vector<PromptRecord> said;
+    CAnalysisProject* project = NewOrderAnalysisProject(said);
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(road::LastSaid(said), IDS_CALCULATION_FINISHED) << Shown(said);
+    CZuSubsystemTable roof;
+    roof.Add(sample::kExcited);
+    const std::string splName = FormatString(IDS_SPL_NAME, (std::string(sample::kResponse) + "-").c_str());
+    // The SPL of the cabin made on a new Energy Result, as its window shows it.
+    const auto newSpl = [&](const char* grab = nullptr) {
+        const std::vector<PromptRecord> solved = EnergyResult(*project);
+        EXPECT_EQ(road::LastSaid(solved), IDS_CALCULATION_FINISHED) << Shown(solved);
+        CMElement* result = project->FindEnergyResult(roof);
+        EXPECT_NE(result, nullptr);
+        if (!result)
+            return Table();
+        const std::vector<PromptRecord> made =
+            RunOnResult(CCalcCommands::ID_CALC_SPL, IndexOf(project), result, sample::kResponse);
+        EXPECT_EQ(made.size(), 0u) << Shown(made);
+        CMElement* spl = result->FindOne(splName, 1, 1);
+        EXPECT_NE(spl, nullptr);
+        return spl ? ShownTable(IndexOf(project), spl, grab) : Table();
+    };
+    CInputPowerFolder* powers = project->GetInputPowerFolder();
+    ASSERT_NE(powers, nullptr);
+    const Table power = ShownTable(IndexOf(project), powers->FindRpmItem(sample::kExcited));
+    const Table spl = newSpl();
+    EXPECT_GT(LevelsOf(spl).first, 200);
+
+    // Project > Delete Project on DAQ1, Yes.
+    road::Select(*frame, daqIndex, daq);
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDYES);
+        ASSERT_TRUE(Click(*frame, CFrameCommands::ID_REMOVE_PROJECT));
+        EXPECT_EQ(road::LastSaid(prompts.Records()), IDS_REMOVE_PROJECT_NAMED) << Shown(prompts);
+    }
+    ASSERT_EQ(project->GetDaqProject(), nullptr);
+
+    // File > Import Model Data... from the sample's model data file, every message OK'd.
+    const auto importModelData = [&] {
+        CScriptedPrompts prompts;
+        prompts.ChooseFiles({road::kSamples + "sample-model.dmd"});
+        prompts.responder = road::AnswerEvery(IDOK);
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::ModelFromAFile());
+        EXPECT_TRUE(Click(*frame, ID_IMPORT_MODEL_DATA));
+        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+        return prompts.Records();
+    };
+    said = importModelData();
+    ASSERT_EQ(said.size(), 3u) << Shown(said);
+    EXPECT_EQ(said[1].stringId, IDS_RECALC_INPUT_POWERS) << Shown(said);
+    EXPECT_EQ(said[2].stringId, IDS_FINISHED) << Shown(said);
+    // The input powers calculated anew, as they were; the results made on them are gone, as by RPM.
+    ASSERT_NE(powers->FindRpmItem(sample::kExcited), nullptr);
+    EXPECT_EQ(ShownTable(IndexOf(project), powers->FindRpmItem(sample::kExcited)), power);
+    EXPECT_EQ(project->FindEnergyResult(roof), nullptr);
+    EXPECT_EQ(newSpl("order-analysis-after-a-model-import-spl"), spl);
+
+    // Nothing left that tells the order factor: the analysis is left as it is, and the message says so.
+    DeleteResult(IndexOf(project), powers->FindRpmItem(sample::kExcited));
+    DeleteResult(IndexOf(project), project->FindEnergyResult(roof));
+    ASSERT_FALSE(project->HasOrderFactor());
+    const std::vector<uint8_t> kept = road::StoredBytes(*project);
+    said = importModelData();
+    EXPECT_EQ(road::LastSaid(said), IDS_OPERATION_FAILED) << Shown(said);
+    const auto failed = std::find_if(said.begin(), said.end(),
+                                     [](const PromptRecord& r) { return r.stringId == IDS_INPUT_POWER_FAILED; });
+    ASSERT_NE(failed, said.end()) << Shown(said);
+    EXPECT_NE(failed->text.find(LoadString(IDS_ORDER_FACTOR_UNKNOWN)), std::string::npos) << failed->text;
+    EXPECT_EQ(road::StoredBytes(*project), kept);
+    ASSERT_NO_FATAL_FAILURE(road::CloseProject(*frame, IDNO));
 }
