@@ -618,19 +618,12 @@ TEST_F(SampleRoad, CopyingSensorsIntoMeasuredDataAsksOnlyWhereThereAreMeasuredDa
         else
             ASSERT_NO_FATAL_FAILURE(
                 road::NewProjectFromSample(*frame, dir.filePath(QStringLiteral("new")), QStringLiteral("Unmeasured")));
-        ASSERT_TRUE(Click(ID_SENSOR_VIEW));
+        const std::vector<PromptRecord> said = road::CopyIntoMeasuredData(*frame, road::AnswerEvery(IDNO));
         CSensorFrame* sensors = CSensorFrame::GetInstance();
         ASSERT_NE(sensors, nullptr);
-        sensors->UpdateCommandUI();
-        QAction* copy = sensors->Action(ID_SENSOR_PUSH);
-        ASSERT_TRUE(copy && copy->isEnabled());
-        CScriptedPrompts prompts;
-        if (measured)
-            prompts.Answer(IDNO);
-        copy->trigger();
         if (measured) {
-            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
-            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_PUSH_QUESTION));
+            ASSERT_EQ(said.size(), 1u) << Shown(said);
+            EXPECT_EQ(said.back().stringId, static_cast<uint32_t>(IDS_PUSH_QUESTION));
             // Yes, after the catalogue's sensitivities changed: the measurement files of the run
             // are written again with them, and only then is the copy said to be done.
             CSensorProject* catalogue = frame->GetDocument()->GetTALVOProject().GetSensorProject();
@@ -649,15 +642,15 @@ TEST_F(SampleRoad, CopyingSensorsIntoMeasuredDataAsksOnlyWhereThereAreMeasuredDa
             const fs::file_time_type old = fs::last_write_time(files.front()) - std::chrono::hours(1);
             for (const fs::path& file : files)
                 fs::last_write_time(file, old);
-            CScriptedPrompts yes;
-            yes.Answer(IDYES).Answer(IDOK);
-            copy->trigger();
-            ASSERT_EQ(yes.Count(), 2u) << Shown(yes);
-            EXPECT_EQ(yes.Last().stringId, static_cast<uint32_t>(IDS_PUSH_DONE));
+            int answered = 0;
+            const std::vector<PromptRecord> yes = road::CopyIntoMeasuredData(
+                *frame, [&answered](const PromptRecord&) { return road::Answer(answered++ == 0 ? IDYES : IDOK); });
+            ASSERT_EQ(yes.size(), 2u) << Shown(yes);
+            EXPECT_EQ(yes.back().stringId, static_cast<uint32_t>(IDS_PUSH_DONE));
             for (const fs::path& file : files)
                 EXPECT_NE(fs::last_write_time(file), old) << file;
         } else {
-            EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+            EXPECT_EQ(said.size(), 0u) << Shown(said);
         }
         EXPECT_EQ(CSensorFrame::GetInstance(), sensors) << "the sensor window stays open";
     }
