@@ -29,11 +29,11 @@
 #include "spectral/ZuRpmMultiVecFunc.h"
 
 #include <algorithm>
-#include <map>
-#include <optional>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 

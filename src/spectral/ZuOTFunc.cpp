@@ -1,5 +1,6 @@
 #include "spectral/ZuOTFunc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Quantity.h"
@@ -71,12 +72,15 @@ CZuRpmFunc* CZuOTFunc::GetOrderFunc(int i) const
     return i >= 0 && static_cast<size_t>(i) < m_maps.size() ? m_maps[static_cast<size_t>(i)].get() : nullptr;
 }
 
+int CZuOTFunc::IndexOfOrder(double order) const
+{
+    const auto it = std::find(m_orders.begin(), m_orders.end(), order);
+    return it == m_orders.end() ? -1 : static_cast<int>(it - m_orders.begin());
+}
+
 CZuRpmFunc* CZuOTFunc::GetRpmFuncByOrder(double order) const
 {
-    for (size_t i = 0; i < m_orders.size(); ++i)
-        if (m_orders[i] == order)
-            return m_maps[i].get();
-    return nullptr;
+    return GetOrderFunc(IndexOfOrder(order));
 }
 
 COctaveManagerEx* CZuOTFunc::GetOctaveManager() const
@@ -87,12 +91,10 @@ COctaveManagerEx* CZuOTFunc::GetOctaveManager() const
 
 double CZuOTFunc::GetOrderLevel(double order, double rpm) const
 {
-    for (size_t i = 0; i < m_orders.size(); ++i)
-        if (m_orders[i] == order) {
-            const int r = m_maps[i]->FindRpmIndex(rpm);
-            return r < 0 ? HUGE_VAL : CellValue(static_cast<int>(i), r, GetOctaveManager());
-        }
-    return HUGE_VAL;
+    const int i = IndexOfOrder(order);
+    const CZuRpmFunc* map = GetOrderFunc(i);
+    const int r = map ? map->FindRpmIndex(rpm) : -1;
+    return r < 0 ? HUGE_VAL : CellValue(i, r, GetOctaveManager());
 }
 
 int CZuOTFunc::OrderBand(int i, int r, COctaveManagerEx* bands) const

@@ -74,6 +74,8 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
+    // The index of the first order equal to order exactly; -1 when none.
+    int IndexOfOrder(double order) const;
     // The band of order i's frequency at RPM row r of its map; -1 when there is none.
     int OrderBand(int i, int r, COctaveManagerEx* bands) const;
     double CellValue(int i, int r, COctaveManagerEx* bands) const;
