@@ -214,25 +214,38 @@ bool CDAQCalculator::CalculateOne(CMElement* dataSet, CFeedback& feedback)
             return false;
         }
     }
-    // Order levels the data set already shows are made again with the rest, so that none of its
-    // numbers is left from samples it no longer has (a new calibration, say).
-    CMElementList held;
-    const bool orders = dataSet->Find(ElementType::OrderLevels, held) > 0;
     CMElementList results;
-    const int built = CCalcProjectManager::BuildCalcDataList(*project, results, SilentFeedback(), orders);
+    const int built = MakeMaps(dataSet, *project, results);
     // Maps whose every band is missing ("----", e.g. under a high-pass corner above all of the
     // data's bands) are filed as calculated, but the run does not pass for a success.
     const bool levels = built != 1 || AnyLevel(results);
-    if (built == 1) {
-        if (IDAQDataSet* set = AsDAQDataSet(dataSet))
-            set->AddFuncs(results);
-    } else {
+    if (built != 1)
         AddError(errCalc, file, FormatString(IDS_RECALC_NO_MAPS, file.c_str()));
-    }
     if (!levels)
         AddError(errCalc, file, FormatString(IDS_RECALC_NO_LEVELS, file.c_str()));
     results.Clear(1);
     return built == 1 && levels;
+}
+
+int CDAQCalculator::MakeMaps(CMElement* dataSet, CExpProject& tree, CMElementList& results)
+{
+    // The tree would be analysed with its DAQ project's options; the data set notes its maps as
+    // made with its own, so those are the options they are made with.
+    IDaqExperimentData* data = AsDaqExperimentData(dataSet);
+    CCalcOptions* own = data ? data->GetCalcOptions() : nullptr;
+    CCalcOptions* before = tree.GetCalcOptionsOverride();
+    if (own)
+        tree.SetCalcOptions(own);
+    // Order levels the data set already shows are made again with the rest, so that none of its
+    // numbers is left from samples or options it no longer has (a new calibration, say).
+    CMElementList held;
+    const bool orders = dataSet->Find(ElementType::OrderLevels, held) > 0;
+    const int built = CCalcProjectManager::BuildCalcDataList(tree, results, SilentFeedback(), orders);
+    tree.SetCalcOptions(before);
+    if (built == 1)
+        if (IDAQDataSet* set = AsDAQDataSet(dataSet))
+            set->AddFuncs(results);
+    return built;
 }
 
 int CDAQCalculator::Calculate(CFeedback* feedback)

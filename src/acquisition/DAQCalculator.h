@@ -16,6 +16,7 @@
 
 class CDaqCopyJournal;
 class CExpData;
+class CExpProject;
 class CSensorProject;
 class CMElement;
 class IDaqProjectAccess;
@@ -107,6 +108,12 @@ public:
     // per local point) as RPM rows by "Order#%g" columns. Each returns the number of functions built.
     static int CombineLocalPoints(CMElement* dataSet);
     static int AverageLocalPoints(CMElement* dataSet);
+
+    // Makes the maps of a data set from a tree of its samples with the options the data set holds,
+    // whatever options the tree is otherwise analysed with, and files them into the data set, which
+    // notes them as made with those options. Order levels the data set shows are made again with
+    // the rest. 1 when maps were made; results holds them, for the caller to empty.
+    static int MakeMaps(CMElement* dataSet, CExpProject& tree, CMElementList& results);
 
 private:
     void AddError(int code, const std::string& text, const std::string& reason = {})

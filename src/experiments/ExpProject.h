@@ -64,6 +64,7 @@ public:
     // Options (not owned) that take the place of the DAQ project's while the maps of one data set
     // are made from the tree: each data set's maps follow its own options. Null: the DAQ project's.
     void SetCalcOptions(CCalcOptions* options) { m_calcOptionsOverride = options; }
+    CCalcOptions* GetCalcOptionsOverride() const { return m_calcOptionsOverride; }
 
     // ---- experiments (elements implementing IDaqExperimentData; not owned) ----
     void SetExperiment(CMElement* experiment);

@@ -172,8 +172,9 @@ TEST_F(DAQCalculatorTest, MapsWithoutALevelInAnyBandAreReportedNotPassedAsSucces
     CDAQExperiment* set = f.AddDataSet("Cut");
     auto runUp = RunUp(set);
     ASSERT_EQ(CDAQIO(set).SaveAll(runUp.get()), 1);
-    // The recalculation takes the corner from the DAQ project's options, as the options dialog left them.
-    f.daq->GetCalcOptions()->SetHighPassFreq(1e14f);
+    // The recalculation takes the corner from the data set's options, where Calculation Options and
+    // Recalculation copies the DAQ project's.
+    set->GetCalcOptions()->SetHighPassFreq(1e14f);
     CDAQCalculator calculator(f.daq);
     calculator.AddElement(set);
     EXPECT_EQ(calculator.Calculate(), 0);
@@ -188,7 +189,7 @@ TEST_F(DAQCalculatorTest, MapsWithoutALevelInAnyBandAreReportedNotPassedAsSucces
     EXPECT_EQ(calculator.DescribeErrors(), FormatString(IDS_RECALC_NO_LEVELS, CDAQIO::GetDaqFileName(set).c_str()));
 
     // With a corner the data can hold, the same data set passes.
-    f.daq->GetCalcOptions()->SetHighPassFreq(0.0f);
+    set->GetCalcOptions()->SetHighPassFreq(0.0f);
     CDAQCalculator again(f.daq);
     again.AddElement(set);
     EXPECT_EQ(again.Calculate(), 1);

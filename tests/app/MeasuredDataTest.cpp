@@ -19,6 +19,7 @@
 #include "app/ModelProject.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
+#include "calculation/CalcProjectManager.h"
 #include "common/WorkFolder.h"
 #include "experiments/ExpData.h"
 #include "experiments/ExpDataSet.h"
@@ -30,6 +31,7 @@
 #include "models/HSEAOptions.h"
 #include "platform/archive/Archive.h"
 #include "platform/elements/MElementList.h"
+#include "platform/elements/StoredState.h"
 #include "platform/elements/ZuSubsystemTable.h"
 #include "platform/gfx/OctaveManager.h"
 #include "platform/modeldb/ModelData.h"
@@ -723,6 +725,37 @@ TEST(MeasuredData, ADataSetKnowsWhetherItsMapsAreThoseOfItsOptionsWhateverRoadCh
          [&](MeasuredProject&, CDAQExperiment& set) {
              untickFirstPoint(set);
              CDAQCalculator::CombineLocalPoints(&set);
+         },
+         false},
+        {"its maps made from its samples while the DAQ project holds another time window (Copy into "
+         "Measured Data, a recalculation, a run stored in a window of stored runs)",
+         [](MeasuredProject& p, CDAQExperiment& set) {
+             const int held = set.GetCalcOptions()->GetWindowType();
+             const int other = held == CFFT::windowHanning ? CFFT::windowRectangular : CFFT::windowHanning;
+             p.daq->GetCalcOptions()->SetWindowType(other);
+             const std::unique_ptr<CExpProject> tree = MakeRunUp(p, &set);
+             CMElementList made;
+             ASSERT_EQ(CDAQCalculator::MakeMaps(&set, *tree, made), 1);
+             made.Clear(1);
+             // The data set's maps are what its samples give with the window it holds, which are
+             // not what they give with the project's.
+             for (const int window : {held, other}) {
+                 p.daq->GetCalcOptions()->SetWindowType(window);
+                 CMElementList expected;
+                 ASSERT_EQ(CCalcProjectManager::BuildCalcDataList(*tree, expected), 1);
+                 int maps = 0;
+                 bool same = true;
+                 for (CMElement* f : expected)
+                     if (auto* map = DynamicDowncast<CZuRpmFunc>(f)) {
+                         CMElement* filed = set.FindRpmFuncByName(map->GetName());
+                         ASSERT_NE(filed, nullptr) << map->GetName();
+                         same = same && !CStoredState(*filed).Differs(*map);
+                         ++maps;
+                     }
+                 expected.Clear(1);
+                 EXPECT_GT(maps, 0);
+                 EXPECT_EQ(same, window == held) << "window " << window;
+             }
          },
          false},
         {"edited, its maps then given back with the options they were made with",

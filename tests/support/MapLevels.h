@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "app/DAQExperiment.h"
 #include "app/TALVOExp.h"
 #include "calculation/CalcProjectManager.h"
+#include "experiments/CalcOptions.h"
 #include "experiments/ExpProject.h"
 #include "platform/base/Feedback.h"
 #include "platform/elements/ElementType.h"
@@ -145,18 +147,21 @@ inline Levels LevelsOf(const CDAQExperiment& set)
     return LevelsOf(children);
 }
 
-// The maps a full calculation of the data set's measurement file gives, read afresh with the data
-// set's options (its local points; the project's band and spectrum settings), order levels
-// included.
-inline Levels FullCalculationOf(CDAQExperiment& set)
+// The maps a full calculation of the data set's measurement file (its raw samples, read afresh)
+// gives with the options given, by default those the data set holds (its time window, lines,
+// high-pass, orders and local points; the project's bands), order levels included.
+inline Levels FullCalculationOf(CDAQExperiment& set, std::optional<CCalcOptions> options = std::nullopt)
 {
     CDAQIO io(&set);
     std::unique_ptr<CExpProject> project = io.MergeProjects();
     EXPECT_NE(project, nullptr) << CDAQIO::FormatError(io.GetFirstError());
     if (!project)
         return {};
+    CCalcOptions with = options ? *options : *set.GetCalcOptions();
+    project->SetCalcOptions(&with);
     CMElementList results;
     EXPECT_EQ(CCalcProjectManager::BuildCalcDataList(*project, results, SilentFeedback(), true), 1);
+    project->SetCalcOptions(nullptr);
     Levels levels = LevelsOf(results);
     results.Clear(1);
     return levels;

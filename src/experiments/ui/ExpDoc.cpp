@@ -1,5 +1,6 @@
 #include "experiments/ui/ExpDoc.h"
 
+#include "acquisition/DAQCalculator.h"
 #include "acquisition/DAQDataSet.h"
 #include "acquisition/DAQIO.h"
 #include "acquisition/ui/DlgRealTimeMonitor.h"
@@ -9,7 +10,6 @@
 #include "app/DaqProject.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOApp.h"
-#include "calculation/CalcProjectManager.h"
 #include "experiments/DAQConfig.h"
 #include "experiments/ExpData.h"
 #include "experiments/ExpDataSet.h"
@@ -21,7 +21,6 @@
 #include "experiments/ui/ExpTreeView.h"
 #include "platform/base/Format.h"
 #include "platform/elements/DataWriter.h"
-#include "platform/elements/ElementType.h"
 #include "platform/elements/MElement.h"
 #include "platform/elements/StdioFile.h"
 #include "platform/win/Messages.h"
@@ -761,21 +760,9 @@ int CExpDoc::BuildCalcData(const CMElementList& dataSets)
         }
         if (!from)
             continue;
-        struct SOwnOptions
-        {
-            CExpProject& project;
-            ~SOwnOptions() { project.SetCalcOptions(nullptr); }
-        } options{*from};
-        from->SetCalcOptions(data->GetCalcOptions());
-        // Order levels the data set already shows are made again with the rest: no map an option
-        // enters is left as it was made before.
-        CMElementList held;
-        const bool orders = experiment->Find(ElementType::OrderLevels, held) > 0;
         CMElementList list;
-        if (CCalcProjectManager::BuildCalcDataList(*from, list, SilentFeedback(), orders)) {
-            set->AddFuncs(list);
+        if (CDAQCalculator::MakeMaps(experiment, *from, list) == 1)
             ++built;
-        }
         list.Clear(1);
     }
     if (built == 0) {

@@ -8,13 +8,16 @@
 // Measured Data that is given back. The experiment's map window, the average of the
 // experiment's runs, never goes on showing numbers its runs no longer hold: a recalculation that
 // replaces their maps closes it, and opened again it shows the new average, with one run and with
-// a second measured on the simulated units.
+// a second measured on the simulated units. A Copy into Measured Data makes a data set's maps with
+// the options the data set holds, whatever its DAQ project holds, and the project file and the
+// measurement file carry them so.
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -58,6 +62,7 @@
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/ZuRegOptions.h"
+#include "spectral/FFT.h"
 #include "spectral/ZuRpmFunc.h"
 #include "spectral/ZuRpmMultiVecFunc.h"
 #include "support/BusCalls.h"
@@ -147,6 +152,43 @@ std::function<void(CZuDialog&)> HighPass(const char* hz)
         QTest::keyClicks(page->CornerEdit(), QString::fromLatin1(hz));
         ASSERT_EQ(page->CornerEdit()->text(), QString::fromLatin1(hz));
     };
+}
+
+// On the first page of calculation options: a time window chosen.
+std::function<void(CZuDialog&)> TimeWindow(int type)
+{
+    return [type](CZuDialog& d) {
+        auto* page = road::ActivatePage<CPPageCalcOptions>(d);
+        ASSERT_NE(page, nullptr);
+        QRadioButton* window = page->WindowRadio(type);
+        ASSERT_NE(window, nullptr);
+        window->click();
+        ASSERT_TRUE(window->isChecked());
+    };
+}
+
+// The largest difference (dB) between two sets of levels, cell by cell where both hold a level.
+double LargestDifference(const road::Levels& a, const road::Levels& b)
+{
+    double largest = 0.0;
+    for (const auto& [name, cells] : a)
+        if (const auto it = b.find(name); it != b.end() && it->second.size() == cells.size())
+            for (size_t i = 0; i < cells.size(); ++i)
+                if (cells[i] > 0.0 && it->second[i] > 0.0)
+                    largest = std::max(largest, std::fabs(10.0 * std::log10(cells[i] / it->second[i])));
+    return largest;
+}
+
+// The data set's maps are what its raw samples give with the time window it holds, cell by cell,
+// and not what they give with the other window the roads switch between: the two lie decibels
+// apart.
+void ExpectTheMapsOfTheWindowItHolds(CDAQExperiment& set)
+{
+    ASSERT_NO_FATAL_FAILURE(road::ExpectTheMapsOfAFullCalculation(set));
+    CCalcOptions other = *set.GetCalcOptions();
+    other.SetWindowType(other.GetWindowType() == CFFT::windowHanning ? CFFT::windowRectangular : CFFT::windowHanning);
+    EXPECT_GT(LargestDifference(road::LevelsOf(set), road::FullCalculationOf(set, other)), 3.0)
+        << "the maps of the other window";
 }
 
 class RecalculationRoad : public ::testing::Test, protected road::SampleOnScreen
@@ -245,6 +287,22 @@ protected:
         EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
         management->PressOK();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Project > Calculation Options... on the DAQ project (no recalculation): the change made in the
+    // sheet, OK; no message comes.
+    void CalculationOptions(const std::function<void(CZuDialog&)>& change)
+    {
+        road::Select(*frame, daqIndex, daq);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            change(d);
+            return d.PressOK();
+        });
+        CScriptedPrompts prompts;
+        EXPECT_TRUE(Click(*frame, C::ID_DAQ_CALC_OPTIONS));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
     }
 
     // Project > Calculation Options and Recalculation... on the DAQ project: the change made in the
@@ -598,6 +656,79 @@ TEST_F(RecalculationRoad, OptionsChangedWhileTheMapsStayAreTakenInByTheRecalcula
         ASSERT_FALSE(cells.empty());
         for (size_t i = 0; i < cells.size(); ++i)
             ASSERT_NEAR(cells[i], point1[i], 1e-6 * point1[i]) << "cell " << i;
+        ASSERT_NO_FATAL_FAILURE(Close(IDYES));
+        ASSERT_NO_FATAL_FAILURE(ExpectDataSetsWrittenPlain(folder));
+    }
+}
+
+// Two roads that leave data set #01 with options other than its DAQ project's before a Copy into
+// Measured Data: Project > Calculation Options... (no recalculation), the Hanning window, which #01
+// does not take; or #01's own Options... in Measured Data Management, the Hanning window. Then
+// ACC-1's sensitivity 20 and Sensors > Copy into Measured Data, Yes: #01 is rescaled and
+// recalculated with the window it holds. Its maps are what its rescaled raw samples give with that
+// window, in the project, in the copy of the data set its measurement file carries, and in the
+// project file opened again, which has nothing left to take in; Calculation Options and
+// Recalculation... with the rectangular window then recalculates #01 exactly when it holds
+// another window.
+TEST_F(RecalculationRoad, CopyIntoMeasuredDataMakesTheMapsWithTheOptionsTheDataSetHolds)
+{
+    struct Case
+    {
+        const char* road;
+        const char* folder;
+        std::function<void()> take;
+        int held; // the window #01 holds at the copy
+    };
+    const Case cases[] = {
+        {"Calculation Options... of the DAQ project", "project-options",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(CalculationOptions(TimeWindow(CFFT::windowHanning)));
+             EXPECT_EQ(daq->GetCalcOptions()->GetWindowType(), CFFT::windowHanning);
+         },
+         CFFT::windowRectangular},
+        {"#01's own options in Measured Data Management", "own-options",
+         [&] { ASSERT_NO_FATAL_FAILURE(DataSetOptions(dataSet, TimeWindow(CFFT::windowHanning))); },
+         CFFT::windowHanning},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        ASSERT_NO_FATAL_FAILURE(OpenFreshSample(c.folder));
+        const fs::path folder = root / c.folder;
+        const fs::path project = folder / "sample.orv";
+        ASSERT_EQ(dataSet->GetCalcOptions()->GetWindowType(), CFFT::windowRectangular) << "as shipped";
+        ASSERT_NO_FATAL_FAILURE(c.take());
+        ASSERT_NO_FATAL_FAILURE(road::Recalibrate(*frame, sample::kSensorIds[0], "20"));
+        const std::vector<PromptRecord> said = road::CopyIntoMeasuredData(*frame, [](const PromptRecord& asked) {
+            return road::Answer(asked.stringId == IDS_PUSH_QUESTION ? IDYES : IDOK);
+        });
+        ASSERT_EQ(LastSaid(said), static_cast<uint32_t>(IDS_PUSH_DONE)) << Shown(said);
+        EXPECT_NE(said.back().text.find("recalculated: 1."), std::string::npos) << said.back().text;
+        EXPECT_EQ(dataSet->GetCalcOptions()->GetWindowType(), c.held);
+        ASSERT_NO_FATAL_FAILURE(ExpectTheMapsOfTheWindowItHolds(*dataSet));
+        {
+            SCOPED_TRACE("the data set its measurement file carries");
+            CDAQIO io(dataSet);
+            const std::unique_ptr<CExpProject> file = io.LoadFile(CDAQIO::GetDaqFilePath(dataSet));
+            ASSERT_NE(file, nullptr) << CDAQIO::FormatError(io.GetFirstError());
+            ASSERT_EQ(file->GetExperimentCount(), 1);
+            const auto* record = ElementCast<CDAQExperiment>(file->GetExperimentList().At(0));
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->GetCalcOptions()->GetWindowType(), c.held);
+            EXPECT_EQ(road::LevelsOf(*record), road::LevelsOf(*dataSet));
+        }
+        EXPECT_EQ(road::ClassSchemaIn(project, "CDAQExperiment"), 6) << "the maps are those of its options";
+
+        ASSERT_NO_FATAL_FAILURE(Close(IDNO));
+        ASSERT_NO_FATAL_FAILURE(Open(project.string()));
+        EXPECT_EQ(dataSet->GetCalcOptions()->GetWindowType(), c.held);
+        ASSERT_NO_FATAL_FAILURE(ExpectTheMapsOfTheWindowItHolds(*dataSet));
+        const std::vector<PromptRecord> recalculated = Recalculate(TimeWindow(CFFT::windowRectangular));
+        EXPECT_EQ(LastSaid(recalculated), c.held == CFFT::windowRectangular
+                                              ? static_cast<uint32_t>(IDS_RECALC_NOTHING)
+                                              : static_cast<uint32_t>(IDS_CALCULATION_FINISHED))
+            << Shown(recalculated);
+        EXPECT_EQ(dataSet->GetCalcOptions()->GetWindowType(), CFFT::windowRectangular);
+        ASSERT_NO_FATAL_FAILURE(ExpectTheMapsOfTheWindowItHolds(*dataSet));
         ASSERT_NO_FATAL_FAILURE(Close(IDYES));
         ASSERT_NO_FATAL_FAILURE(ExpectDataSetsWrittenPlain(folder));
     }
