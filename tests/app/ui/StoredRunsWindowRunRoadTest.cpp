@@ -1,9 +1,10 @@
 // Runs in the window of the sample's stored runs (right-click EXP0-12 > Open, Roof) that could
-// end as if they had measured: Start Measurement before Set Up Channels says why and starts
-// nothing; the acquisition unit is not taken away under a run (Project > Acquisition Units...,
-// Disconnect), nor initialised or set up for another run (Measurement by Subsystem and the other
-// roads to the units), and a run whose unit stops answering ends with a message. Every stored run
-// keeps its measurement file to the byte and its maps.
+// end as if they had measured: Start Measurement before Set Up Channels, or after the units have
+// changed since, says why and starts nothing; the acquisition unit is not taken away under a run
+// (Project > Acquisition Units..., Disconnect), nor initialised or set up for another run
+// (Measurement by Subsystem and the other roads to the units), and a run whose unit stops
+// answering ends with a message. Every stored run keeps its measurement file to the byte and its
+// maps.
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -45,6 +47,11 @@
 #include "app/TALVODoc.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
+#include "experiments/DAQConfig.h"
+#include "experiments/Excitation.h"
+#include "experiments/ExpData.h"
+#include "experiments/ExpDataSet.h"
+#include "experiments/ExpProject.h"
 #include "experiments/ui/DaqProjectCommands.h"
 #include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
@@ -52,6 +59,7 @@
 #include "experiments/ui/ExpTreeView.h"
 #include "platform/base/MsClock.h"
 #include "platform/elements/StoredState.h"
+#include "platform/qmx/QmxDriver.h"
 #include "platform/qmx/QmxSimSystem.h"
 #include "platform/win/CommandIds.h"
 #include "platform/win/StringIds.h"
@@ -96,19 +104,66 @@ private:
     CStoredState m_stored;
 };
 
+// Every block of a data set as its measurement file holds it: each channel's samples are marked
+// with the rate of the window's project and are as many as the window's first run after its Set
+// Up Channels measured (samples; taken from the first block when 0), and none lies beyond the
+// input range the window set its channel up with. The blocks read.
+int ExpectEveryBlockAsSetUp(CDAQExperiment& set, CExpProject& setUp, int& samples)
+{
+    SCOPED_TRACE("the file of #" + set.GetName());
+    CDAQIO io(&set);
+    const std::unique_ptr<CExpProject> stored = io.MergeProjects();
+    EXPECT_NE(stored, nullptr) << CDAQIO::FormatError(io.GetFirstError());
+    if (!stored)
+        return 0;
+    int blocks = 0;
+    const std::function<void(CMElement&)> walk = [&](CMElement& element) {
+        auto* excitation = ElementCast<CExcitation>(&element);
+        for (int i = 0; !excitation && i < element.GetChildCount(); ++i)
+            walk(*element.GetChild(i));
+        for (int k = 0; excitation && k < excitation->GetChildCount(); ++k) {
+            auto* block = ElementCast<CExpDataSet>(excitation->GetChild(k));
+            if (!block)
+                continue;
+            ++blocks;
+            for (int j = 0; j < block->GetChildCount(); ++j) {
+                auto* record = ElementCast<CExpData>(block->GetChild(j));
+                if (!record)
+                    continue;
+                SCOPED_TRACE(excitation->GetName() + " block " + block->GetName() + " " + record->GetName());
+                const int channel = stored->GetGroupItemValue(excitation->GetName(), record->GetLocalPointNumber());
+                ASSERT_GE(channel, 0);
+                if (samples == 0)
+                    samples = record->GetSampleCount();
+                EXPECT_EQ(record->GetSamplingFrequency(), setUp.GetConfigSamplingFrequency());
+                EXPECT_EQ(record->GetSampleCount(), samples);
+                EXPECT_GT(record->GetPeak(), 0.0);
+                EXPECT_LE(record->GetPeak(), setUp.GetChannelRange(channel) * (1.0 + 1e-6)) << "channel " << channel;
+            }
+        }
+    };
+    walk(*stored);
+    return blocks;
+}
+
 // The program's own acquisition unit, a simulated system whose clocks the test moves on: the
 // millisecond timer (settling, the sampling window's time) and the samples' microseconds. Project
 // > Acquisition Units... works on this unit, and the measurement windows measure with it.
 class CProgramUnit
 {
 public:
-    bool Connect()
+    // How the driver finds the unit at its address: a system of its own, new at each connection.
+    CQmxDriver::Factory System()
     {
-        CQmxDriverFactoryScope driver([this] {
+        return [this] {
             sim = CQmxSimSystem::Create(CQmxSimLayout{});
             sim->SetClock([this] { return us.load(); });
             return std::shared_ptr<IQmxSystem>(sim);
-        });
+        };
+    }
+    bool Connect()
+    {
+        CQmxDriverFactoryScope driver(System());
         const bool connected = CSimUnits::ConnectProgramUnit();
         Settle();
         return connected;
@@ -291,6 +346,44 @@ protected:
         EXPECT_EQ(dialogs.Pending(), 0u);
         return listed;
     }
+    // Project > Acquisition Units...: Connect, its question answered OK, Close. The units listed
+    // after the Connect.
+    int ConnectAgain()
+    {
+        int listed = -1;
+        CQmxDriverFactoryScope driver(unit.System());
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            auto& units = dynamic_cast<CDlgQMXConnection&>(d);
+            units.Button(2001)->click();
+            listed = units.UnitList()->rowCount();
+            return units.PressCancel();
+        });
+        EXPECT_TRUE(Click(*frame, CommandId::ID_QMX_CONNECTION));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 1u) << "only the question whether to connect: " << Shown(prompts);
+        unit.Settle();
+        return listed;
+    }
+    // Project > Acquisition Units...: Initialize, its question answered OK, Close. No other message
+    // comes.
+    void InitialiseTheUnits()
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            auto& units = dynamic_cast<CDlgQMXConnection&>(d);
+            units.Button(2004)->click();
+            return units.PressCancel();
+        });
+        EXPECT_TRUE(Click(*frame, CommandId::ID_QMX_CONNECTION));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 1u) << "only the question whether to initialise: " << Shown(prompts);
+        unit.Settle();
+    }
     // The measurement window's buttons that measure, enabled or not as the window shows them once
     // the program has handled what came meanwhile: Set Up Channels, Start Measurement, Gain Setting.
     static std::vector<bool> MeasuringButtons(const CExpFrame& window)
@@ -348,6 +441,73 @@ TEST_F(StoredRunsWindowRunRoad, StartMeasurementBeforeSetUpChannelsSaysWhyAndSta
     EXPECT_EQ(DaqFiles().size(), files.size() + 1);
     EXPECT_TRUE(DaqFiles().count(CDAQIO::GetDaqFileName(run))) << "in a file of its own";
     kept.ExpectKept();
+}
+
+// The units changed after the window's Set Up Channels and a first run stored as #02: unit 1
+// disconnected and connected again, or the units initialised (Project > Acquisition Units...), each
+// unit starting again from its own defaults. Start Measurement, enabled, says that the window's
+// channels are not set up, as before any set-up, and starts nothing: #02's file keeps its bytes.
+// Set Up Channels again, and the next run is measured as the window set it up: every block #02's
+// file holds has the samples of the first run, at the project's rate, and none beyond the
+// set-up's range.
+TEST_F(StoredRunsWindowRunRoad, StartMeasurementAfterTheUnitsChangedAsksForSetUpChannelsAgain)
+{
+    const CKeptRun one(*first);
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    CExpDoc* doc = window->GetDocument();
+    road::SetUpChannels(*window);
+    CDAQExperiment* two = RunOutAndStored(StartSampling(*window), *window, 2);
+    ASSERT_NE(two, nullptr) << "the first run is #02";
+    int samples = 0;
+    const int blocksOfARun = ExpectEveryBlockAsSetUp(*two, *doc->GetProject(), samples);
+    ASSERT_GT(blocksOfARun, 0);
+    ASSERT_GT(samples, 0);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"unit 1 disconnected and connected again",
+         [&] {
+             EXPECT_EQ(DisconnectUnitOne(), 0);
+             EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({false, false, false})) << "no unit";
+             EXPECT_EQ(ConnectAgain(), 1);
+         }},
+        {"the units initialised", [&] { InitialiseTheUnits(); }},
+    };
+    int runs = 1;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({true, true, true}));
+        const std::set<std::string> files = DaqFiles();
+        const std::string file = CDAQIO::GetDaqFilePath(two);
+        const std::string bytes = road::FileBytes(file);
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = road::AnswerEvery(IDOK);
+            EXPECT_FALSE(window->OnCommand(CExpTreeView::ID_START_RUN));
+            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_RUN_NOT_SET_UP));
+            EXPECT_EQ(prompts.Last().text, LoadString(IDS_RUN_NOT_SET_UP));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(doc->IsRunActive());
+        EXPECT_EQ(CFormProgress::GetInstance(), nullptr) << "no sampling window";
+        EXPECT_EQ(CDlgDaqDataCheck::GetInstance(), nullptr) << "no data check of a run that did not happen";
+        EXPECT_EQ(road::FileBytes(file), bytes) << "nothing added to #02";
+        EXPECT_EQ(DaqFiles(), files);
+        EXPECT_EQ(experiment->GetChildCount(), 2);
+        EXPECT_FALSE(doc->IsModified());
+        one.ExpectKept();
+
+        road::SetUpChannels(*window);
+        ASSERT_EQ(RunOutAndStored(StartSampling(*window), *window, 2), two) << "the run goes into #02";
+        EXPECT_EQ(ExpectEveryBlockAsSetUp(*two, *doc->GetProject(), samples), blocksOfARun * ++runs);
+        EXPECT_EQ(DaqFiles(), files);
+        one.ExpectKept();
+    }
 }
 
 // Disconnect pressed in Project > Acquisition Units... while the run goes: the message says why
