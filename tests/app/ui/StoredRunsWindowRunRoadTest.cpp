@@ -3,8 +3,8 @@
 // changed since, says why and starts nothing; the acquisition unit is not taken away under a run
 // (Project > Acquisition Units..., Disconnect), nor initialised or set up for another run
 // (Measurement by Subsystem and the other roads to the units), and a run whose unit stops
-// answering ends with a message. Every stored run keeps its measurement file to the byte and its
-// maps.
+// answering ends with a message; File > Exit ends a run only once the user has confirmed it.
+// Every stored run keeps its measurement file to the byte and its maps.
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -26,10 +26,12 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../experiments/ui/SimUnits.h"
@@ -835,4 +837,102 @@ TEST_F(StoredRunsWindowRunRoad, NothingClosesOrRemovesTheProjectARunWritesInto)
     const GdbusResult closed = call("CloseProjectFile");
     EXPECT_EQ(closed.exitCode, 0) << closed.err.toStdString();
     EXPECT_EQ(frame->GetDocument(), nullptr) << "no run goes: the project closes";
+}
+
+// File > Exit a second into a run in a window of stored runs, the project changed (its title
+// marked) by the run stored before as #02. The program first asks whether to end the measurement,
+// naming its window: Cancel there, or OK and then Cancel at "Save changes to sample.orv?", and the
+// program stays open as it was, the run samples on, runs out and is stored into the window's data
+// set, whose maps are those its raw samples give. OK and Yes: the program closes, the run going is
+// stored nowhere, and the project opened again holds every stored run whole, its file to the byte
+// and its maps.
+TEST_F(StoredRunsWindowRunRoad, FileExitEndsARunOnlyOnceConfirmed)
+{
+    ASSERT_NE(MeasureASecondRun(), nullptr);
+    ASSERT_TRUE(road::Marked(*frame)) << frame->windowTitle().toStdString();
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    CTALVODoc* const project = frame->GetDocument();
+    const auto exitAnswering = [&](int aboutTheRun, int aboutTheProject) {
+        CScriptedPrompts prompts;
+        prompts.responder = [=](const PromptRecord& asked) {
+            return road::Answer(asked.stringId == IDS_CLOSE_ENDS_RUN ? aboutTheRun : aboutTheProject);
+        };
+        EXPECT_TRUE(Click(*frame, ID_APP_EXIT));
+        return prompts.Records();
+    };
+    const std::string endsTheRun = FormatString(IDS_CLOSE_ENDS_RUN, window->windowTitle().toStdString().c_str());
+    const struct
+    {
+        const char* what;
+        int aboutTheRun;
+        std::vector<uint32_t> asked;
+    } cancels[] = {
+        {"Cancel at the question about the measurement", IDCANCEL, {IDS_CLOSE_ENDS_RUN}},
+        {"OK there, Cancel at the project's question", IDOK, {IDS_CLOSE_ENDS_RUN, IDS_SAVE_PROJECT_CHANGES}},
+    };
+    std::vector<std::unique_ptr<CKeptRun>> kept;
+    kept.push_back(std::make_unique<CKeptRun>(*first));
+    kept.push_back(std::make_unique<CKeptRun>(*experiment->FindDataSetBySerial(2)));
+    for (const auto& c : cancels) {
+        SCOPED_TRACE(c.what);
+        QPointer<CFormProgress> form;
+        ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
+        const std::vector<PromptRecord> said = exitAnswering(c.aboutTheRun, IDCANCEL);
+        std::vector<uint32_t> asked;
+        for (const PromptRecord& r : said)
+            asked.push_back(r.stringId);
+        ASSERT_EQ(asked, c.asked) << Shown(said);
+        EXPECT_EQ(said.front().text, endsTheRun);
+        EXPECT_TRUE(frame->isVisible()) << "the program stays open";
+        EXPECT_FALSE(frame->IsClosing());
+        EXPECT_EQ(frame->GetDocument(), project);
+        EXPECT_TRUE(road::Marked(*frame));
+        ASSERT_EQ(CExpFrame::OpenFrames(), std::vector<CExpFrame*>{window});
+        ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
+
+        CDAQExperiment* run = RunOutAndStored(form, *window, 3);
+        ASSERT_NE(run, nullptr) << "the run is #03";
+        road::ExpectTheMapsOfAFullCalculation(*run);
+        for (const auto& k : kept)
+            k->ExpectKept();
+    }
+
+    // Confirmed: the run ends unstored, the project is saved and the program closes.
+    CDAQExperiment* three = experiment->FindDataSetBySerial(3);
+    ASSERT_NE(three, nullptr);
+    std::map<std::string, std::pair<std::string, road::Levels>> stored; // file name: bytes, maps
+    for (CDAQExperiment* set : {first, experiment->FindDataSetBySerial(2), three})
+        stored[CDAQIO::GetDaqFileName(set)] = {road::FileBytes(CDAQIO::GetDaqFilePath(set)), road::LevelsOf(*set)};
+    const std::set<std::string> files = DaqFiles();
+    QPointer<CFormProgress> form;
+    ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
+    kept.clear(); // their data sets go with the program
+    const std::vector<PromptRecord> said = exitAnswering(IDOK, IDYES);
+    ASSERT_EQ(said.size(), 2u) << Shown(said);
+    EXPECT_EQ(said[0].text, endsTheRun);
+    EXPECT_EQ(said[1].stringId, static_cast<uint32_t>(IDS_SAVE_PROJECT_CHANGES));
+    EXPECT_TRUE(frame->IsClosing());
+    EXPECT_FALSE(frame->isVisible()) << "the program closed";
+    EXPECT_EQ(frame->GetDocument(), nullptr);
+    EXPECT_TRUE(CExpFrame::OpenFrames().empty());
+    EXPECT_TRUE(form.isNull()) << "the sampling window went with the run";
+    EXPECT_EQ(CDAQ::GetMultiInterface()->GetState(), 1) << "the units are idle";
+    EXPECT_EQ(DaqFiles(), files) << "the run going was stored nowhere";
+
+    frame.reset();
+    frame = std::make_unique<CMainFrame>();
+    road::ShowFrame(*frame);
+    ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
+    road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, first);
+    ASSERT_EQ(experiment->GetChildCount(), 3);
+    for (int i = 0; i < experiment->GetChildCount(); ++i) {
+        auto* set = DynamicDowncast<CDAQExperiment>(experiment->GetChild(i));
+        ASSERT_NE(set, nullptr);
+        SCOPED_TRACE("#" + set->GetName());
+        const auto it = stored.find(CDAQIO::GetDaqFileName(set));
+        ASSERT_NE(it, stored.end());
+        EXPECT_EQ(road::FileBytes(CDAQIO::GetDaqFilePath(set)), it->second.first) << "its measurement file";
+        EXPECT_EQ(road::LevelsOf(*set), it->second.second) << "its maps";
+    }
 }
