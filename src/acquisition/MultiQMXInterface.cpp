@@ -17,7 +17,16 @@ constexpr auto kWorkerPoll = std::chrono::milliseconds(100);
 constexpr auto kDataBlockPeriod = std::chrono::milliseconds(100);
 } // namespace
 
-CMultiQMXInterface::CMultiQMXInterface() : m_wake(std::make_shared<CRunWake>()) {}
+CMultiQMXInterface::CMultiQMXInterface() : m_wake(std::make_shared<CRunWake>())
+{
+    NewUnitsEpoch();
+}
+
+void CMultiQMXInterface::NewUnitsEpoch()
+{
+    static std::atomic<uint64_t> last{0};
+    m_unitsEpoch = ++last;
+}
 
 CMultiQMXInterface::~CMultiQMXInterface()
 {
@@ -60,6 +69,7 @@ int CMultiQMXInterface::AddUnit()
     m_unitWords.push_back(0);
     SyncUnits();
     MergeUnitInfo();
+    NewUnitsEpoch();
     AnnounceStateChange();
     return 1;
 }
@@ -82,6 +92,7 @@ int CMultiQMXInterface::RemoveUnit(int i)
     m_unitWords.erase(m_unitWords.begin() + i);
     SyncUnits();
     MergeUnitInfo();
+    NewUnitsEpoch();
     AnnounceStateChange();
     return 1;
 }
@@ -94,6 +105,7 @@ int CMultiQMXInterface::SwapUnits(int i, int j)
     std::swap(m_units[static_cast<size_t>(i)], m_units[static_cast<size_t>(j)]);
     SyncUnits();
     MergeUnitInfo();
+    NewUnitsEpoch();
     AnnounceStateChange();
     return 1;
 }
@@ -559,6 +571,7 @@ bool CMultiQMXInterface::Initialize()
 {
     // Initialised or not, the units may answer otherwise than before.
     const bool done = ForAll([](CQMXDAQInterface& u) { return u.Initialize(); }) && MergeUnitInfo() != 0;
+    NewUnitsEpoch();
     AnnounceStateChange();
     return done;
 }

@@ -79,6 +79,11 @@ public:
 
     int GetUnitCount() const { return static_cast<int>(m_units.size()); }
     CQMXDAQInterface* GetUnit(int i) const;
+    // A number that changes whenever the units change (one connected, disconnected, moved or
+    // initialised): each such unit starts again from its own defaults, so a set-up of the channels
+    // holds only while this number stays what it was when the set-up was made. No two interfaces
+    // of the program ever give the same number, so a new interface never passes for an old one.
+    uint64_t GetUnitsEpoch() const { return m_unitsEpoch; }
     uint32_t GetUnitWord(int i) const;
     CQmxBlixChMgr& GetChannelManager() { return m_merged; }
 
@@ -156,6 +161,9 @@ private:
     void EndRun();
 
     std::vector<std::unique_ptr<CQMXDAQInterface>> m_units;
+    // Changed on the user-interface thread, where the units are connected and set up.
+    void NewUnitsEpoch();
+    std::atomic<uint64_t> m_unitsEpoch{0};
     std::vector<uint32_t> m_unitWords;
     CQmxBlixChMgr m_merged;
 

@@ -624,17 +624,30 @@ bool CMainFrame::OnCommand(int id)
 
 bool CMainFrame::SaveModified()
 {
-    // The measurement windows go with the project: a run held only in one of them is asked
-    // about first, as closing that window would.
+    const auto askToSave = [this] {
+        return AfxFormatMessageBox(IDS_SAVE_PROJECT_CHANGES, MB_YESNOCANCEL | MB_ICONEXCLAMATION,
+                                   m_doc->GetTitle().c_str());
+    };
+    // A running measurement goes with the project, but only once the user has agreed to both:
+    // that the measurement ends (the question names its window) and what becomes of the project's
+    // changes. A Cancel at either leaves the run measuring, to be stored as any run is.
+    int answer = 0;
+    if (const CExpFrame* measuring = m_doc ? CExpFrame::Measuring() : nullptr) {
+        if (AfxFormatMessageBox(IDS_CLOSE_ENDS_RUN, MB_OKCANCEL | MB_ICONEXCLAMATION,
+                                measuring->windowTitle().toStdString().c_str()) != IDOK)
+            return false;
+        if (m_doc->IsModified() && (answer = askToSave()) == IDCANCEL)
+            return false;
+    }
+    // The measurement windows go with the project: a run still going ends here, and what one of
+    // them holds stored nowhere else is asked about first, as closing that window would.
     if (m_doc)
         for (CExpFrame* frame : CExpFrame::OpenFrames())
             if (!frame->QueryClose())
                 return false;
-    if (!m_doc || !m_doc->IsModified())
+    if (!m_doc || (answer == 0 && !m_doc->IsModified()))
         return true;
-    const int answer =
-        AfxFormatMessageBox(IDS_SAVE_PROJECT_CHANGES, MB_YESNOCANCEL | MB_ICONEXCLAMATION, m_doc->GetTitle().c_str());
-    if (answer == IDCANCEL)
+    if (answer == 0 && (answer = askToSave()) == IDCANCEL)
         return false;
     if (answer == IDYES)
         return SaveDocument();

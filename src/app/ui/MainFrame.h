@@ -216,6 +216,9 @@ private:
     QMenu* ShortcutMenu(int itemId, QWidget* parent);
     void OnDockVisibilityChanged();
     void UpdateShortcutButtons();
+    // Before the project closes: a running measurement and the project's changes are asked about
+    // (the measurement first), and the measurement windows close their work; false when the user
+    // keeps the project, with nothing changed where a question was answered Cancel.
     bool SaveModified();
     bool DoSave(const std::string& path);
     void OnCloseWindows(bool askToSave);

@@ -167,6 +167,12 @@ int CExpDAQAccess::GetUnitCount() const
     return daq ? daq->GetUnitCount() : 0;
 }
 
+uint64_t CExpDAQAccess::GetUnitsEpoch() const
+{
+    CMultiQMXInterface* daq = m_daq ? m_daq : (CDAQ::Exists() ? CDAQ::GetMultiInterface() : nullptr);
+    return daq ? daq->GetUnitsEpoch() : 0;
+}
+
 CDAQRunFault CExpDAQAccess::GetRunFault() const
 {
     CMultiQMXInterface* daq = Units();

@@ -65,6 +65,8 @@ public:
     int IsAnyUnitFlagSet() const;
     int SetUnitsFlag(int flag) const;
     int GetUnitCount() const;
+    // The units' epoch (CMultiQMXInterface::GetUnitsEpoch), 0 without an interface; makes none.
+    uint64_t GetUnitsEpoch() const;
     CDAQRunFault GetRunFault() const;
     // The merged hardware inventory of the units; null without an interface.
     CQmxBlixChMgr* Inventory() const;

@@ -258,8 +258,14 @@ int CExpDoc::SetupChannels()
         AfxFormatMessageBox(IDS_CHANNEL_FAILED, MB_OK | MB_ICONEXCLAMATION, failed + 1);
         return 0;
     }
+    m_setUpEpoch = m_daq.GetUnitsEpoch();
     ConfigureRunManager();
     return 1;
+}
+
+bool CExpDoc::IsRunConfigured() const
+{
+    return m_runConfigured && m_setUpEpoch != 0 && m_setUpEpoch == m_daq.GetUnitsEpoch();
 }
 
 void CExpDoc::ConfigureRunManager()
@@ -863,8 +869,11 @@ void CExpDoc::OnCloseDocument()
         for (CExpInfo& info : infos)
             list.push_back(&info);
         if (next && daq && daq->OpenDAQSystemDoc(next, list))
-            if (auto* doc = dynamic_cast<CExpDoc*>(next))
+            if (auto* doc = dynamic_cast<CExpDoc*>(next)) {
+                // The units still hold this window's channels: the next window measures on them.
+                doc->m_setUpEpoch = m_setUpEpoch;
                 doc->ConfigureRunManager();
+            }
         return;
     }
     CDlgExpDataComp dialog(m_frame);

@@ -14,6 +14,7 @@
 // hand.
 #include <QObject>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,8 +90,10 @@ public:
     int SetupChannels();
     void ConfigureRunManager();
     // Whether the run manager was configured for the project shown (Set Up Channels, the property
-    // dialogs' OK, measuring on): a window of stored data is not, until Set Up Channels.
-    bool IsRunConfigured() const { return m_runConfigured; }
+    // dialogs' OK, measuring on) and the units still hold the channels that were set up for it: a
+    // window of stored data is not, until Set Up Channels, and no window is once the units have
+    // changed since (connected, disconnected, moved or initialised: each starts from its defaults).
+    bool IsRunConfigured() const;
     int StartRun();
     bool IsRunActive() const { return m_runActive; }
     // Ends a run still going because its window goes: the acquisition stops telling the window,
@@ -230,6 +233,8 @@ private:
     bool m_runActive = false;
     // The run manager holds this project's configuration; another project needs it made again.
     bool m_runConfigured = false;
+    // The units' epoch when this window's channels were set up on them; 0: never.
+    uint64_t m_setUpEpoch = 0;
     bool m_storeOk = false;
     // The data sets whose measurement files this window has written: their files are their own
     // to write again, and they stay in the project when the window closes.

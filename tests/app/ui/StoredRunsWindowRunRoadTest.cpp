@@ -1,9 +1,10 @@
 // Runs in the window of the sample's stored runs (right-click EXP0-12 > Open, Roof) that could
-// end as if they had measured: Start Measurement before Set Up Channels says why and starts
-// nothing; the acquisition unit is not taken away under a run (Project > Acquisition Units...,
-// Disconnect), nor initialised or set up for another run (Measurement by Subsystem and the other
-// roads to the units), and a run whose unit stops answering ends with a message. Every stored run
-// keeps its measurement file to the byte and its maps.
+// end as if they had measured: Start Measurement before Set Up Channels, or after the units have
+// changed since, says why and starts nothing; the acquisition unit is not taken away under a run
+// (Project > Acquisition Units..., Disconnect), nor initialised or set up for another run
+// (Measurement by Subsystem and the other roads to the units), and a run whose unit stops
+// answering ends with a message; File > Exit ends a run only once the user has confirmed it.
+// Every stored run keeps its measurement file to the byte and its maps.
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -20,14 +21,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../experiments/ui/SimUnits.h"
@@ -45,6 +49,11 @@
 #include "app/TALVODoc.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
+#include "experiments/DAQConfig.h"
+#include "experiments/Excitation.h"
+#include "experiments/ExpData.h"
+#include "experiments/ExpDataSet.h"
+#include "experiments/ExpProject.h"
 #include "experiments/ui/DaqProjectCommands.h"
 #include "experiments/ui/DlgExpProperty2.h"
 #include "experiments/ui/ExpDoc.h"
@@ -52,6 +61,7 @@
 #include "experiments/ui/ExpTreeView.h"
 #include "platform/base/MsClock.h"
 #include "platform/elements/StoredState.h"
+#include "platform/qmx/QmxDriver.h"
 #include "platform/qmx/QmxSimSystem.h"
 #include "platform/win/CommandIds.h"
 #include "platform/win/StringIds.h"
@@ -96,19 +106,66 @@ private:
     CStoredState m_stored;
 };
 
+// Every block of a data set as its measurement file holds it: each channel's samples are marked
+// with the rate of the window's project and are as many as the window's first run after its Set
+// Up Channels measured (samples; taken from the first block when 0), and none lies beyond the
+// input range the window set its channel up with. The blocks read.
+int ExpectEveryBlockAsSetUp(CDAQExperiment& set, CExpProject& setUp, int& samples)
+{
+    SCOPED_TRACE("the file of #" + set.GetName());
+    CDAQIO io(&set);
+    const std::unique_ptr<CExpProject> stored = io.MergeProjects();
+    EXPECT_NE(stored, nullptr) << CDAQIO::FormatError(io.GetFirstError());
+    if (!stored)
+        return 0;
+    int blocks = 0;
+    const std::function<void(CMElement&)> walk = [&](CMElement& element) {
+        auto* excitation = ElementCast<CExcitation>(&element);
+        for (int i = 0; !excitation && i < element.GetChildCount(); ++i)
+            walk(*element.GetChild(i));
+        for (int k = 0; excitation && k < excitation->GetChildCount(); ++k) {
+            auto* block = ElementCast<CExpDataSet>(excitation->GetChild(k));
+            if (!block)
+                continue;
+            ++blocks;
+            for (int j = 0; j < block->GetChildCount(); ++j) {
+                auto* record = ElementCast<CExpData>(block->GetChild(j));
+                if (!record)
+                    continue;
+                SCOPED_TRACE(excitation->GetName() + " block " + block->GetName() + " " + record->GetName());
+                const int channel = stored->GetGroupItemValue(excitation->GetName(), record->GetLocalPointNumber());
+                ASSERT_GE(channel, 0);
+                if (samples == 0)
+                    samples = record->GetSampleCount();
+                EXPECT_EQ(record->GetSamplingFrequency(), setUp.GetConfigSamplingFrequency());
+                EXPECT_EQ(record->GetSampleCount(), samples);
+                EXPECT_GT(record->GetPeak(), 0.0);
+                EXPECT_LE(record->GetPeak(), setUp.GetChannelRange(channel) * (1.0 + 1e-6)) << "channel " << channel;
+            }
+        }
+    };
+    walk(*stored);
+    return blocks;
+}
+
 // The program's own acquisition unit, a simulated system whose clocks the test moves on: the
 // millisecond timer (settling, the sampling window's time) and the samples' microseconds. Project
 // > Acquisition Units... works on this unit, and the measurement windows measure with it.
 class CProgramUnit
 {
 public:
-    bool Connect()
+    // How the driver finds the unit at its address: a system of its own, new at each connection.
+    CQmxDriver::Factory System()
     {
-        CQmxDriverFactoryScope driver([this] {
+        return [this] {
             sim = CQmxSimSystem::Create(CQmxSimLayout{});
             sim->SetClock([this] { return us.load(); });
             return std::shared_ptr<IQmxSystem>(sim);
-        });
+        };
+    }
+    bool Connect()
+    {
+        CQmxDriverFactoryScope driver(System());
         const bool connected = CSimUnits::ConnectProgramUnit();
         Settle();
         return connected;
@@ -291,6 +348,44 @@ protected:
         EXPECT_EQ(dialogs.Pending(), 0u);
         return listed;
     }
+    // Project > Acquisition Units...: Connect, its question answered OK, Close. The units listed
+    // after the Connect.
+    int ConnectAgain()
+    {
+        int listed = -1;
+        CQmxDriverFactoryScope driver(unit.System());
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            auto& units = dynamic_cast<CDlgQMXConnection&>(d);
+            units.Button(2001)->click();
+            listed = units.UnitList()->rowCount();
+            return units.PressCancel();
+        });
+        EXPECT_TRUE(Click(*frame, CommandId::ID_QMX_CONNECTION));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 1u) << "only the question whether to connect: " << Shown(prompts);
+        unit.Settle();
+        return listed;
+    }
+    // Project > Acquisition Units...: Initialize, its question answered OK, Close. No other message
+    // comes.
+    void InitialiseTheUnits()
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        CScriptedDialogs dialogs;
+        dialogs.Then([&](CZuDialog& d) {
+            auto& units = dynamic_cast<CDlgQMXConnection&>(d);
+            units.Button(2004)->click();
+            return units.PressCancel();
+        });
+        EXPECT_TRUE(Click(*frame, CommandId::ID_QMX_CONNECTION));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 1u) << "only the question whether to initialise: " << Shown(prompts);
+        unit.Settle();
+    }
     // The measurement window's buttons that measure, enabled or not as the window shows them once
     // the program has handled what came meanwhile: Set Up Channels, Start Measurement, Gain Setting.
     static std::vector<bool> MeasuringButtons(const CExpFrame& window)
@@ -348,6 +443,73 @@ TEST_F(StoredRunsWindowRunRoad, StartMeasurementBeforeSetUpChannelsSaysWhyAndSta
     EXPECT_EQ(DaqFiles().size(), files.size() + 1);
     EXPECT_TRUE(DaqFiles().count(CDAQIO::GetDaqFileName(run))) << "in a file of its own";
     kept.ExpectKept();
+}
+
+// The units changed after the window's Set Up Channels and a first run stored as #02: unit 1
+// disconnected and connected again, or the units initialised (Project > Acquisition Units...), each
+// unit starting again from its own defaults. Start Measurement, enabled, says that the window's
+// channels are not set up, as before any set-up, and starts nothing: #02's file keeps its bytes.
+// Set Up Channels again, and the next run is measured as the window set it up: every block #02's
+// file holds has the samples of the first run, at the project's rate, and none beyond the
+// set-up's range.
+TEST_F(StoredRunsWindowRunRoad, StartMeasurementAfterTheUnitsChangedAsksForSetUpChannelsAgain)
+{
+    const CKeptRun one(*first);
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    CExpDoc* doc = window->GetDocument();
+    road::SetUpChannels(*window);
+    CDAQExperiment* two = RunOutAndStored(StartSampling(*window), *window, 2);
+    ASSERT_NE(two, nullptr) << "the first run is #02";
+    int samples = 0;
+    const int blocksOfARun = ExpectEveryBlockAsSetUp(*two, *doc->GetProject(), samples);
+    ASSERT_GT(blocksOfARun, 0);
+    ASSERT_GT(samples, 0);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"unit 1 disconnected and connected again",
+         [&] {
+             EXPECT_EQ(DisconnectUnitOne(), 0);
+             EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({false, false, false})) << "no unit";
+             EXPECT_EQ(ConnectAgain(), 1);
+         }},
+        {"the units initialised", [&] { InitialiseTheUnits(); }},
+    };
+    int runs = 1;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({true, true, true}));
+        const std::set<std::string> files = DaqFiles();
+        const std::string file = CDAQIO::GetDaqFilePath(two);
+        const std::string bytes = road::FileBytes(file);
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = road::AnswerEvery(IDOK);
+            EXPECT_FALSE(window->OnCommand(CExpTreeView::ID_START_RUN));
+            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_RUN_NOT_SET_UP));
+            EXPECT_EQ(prompts.Last().text, LoadString(IDS_RUN_NOT_SET_UP));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(doc->IsRunActive());
+        EXPECT_EQ(CFormProgress::GetInstance(), nullptr) << "no sampling window";
+        EXPECT_EQ(CDlgDaqDataCheck::GetInstance(), nullptr) << "no data check of a run that did not happen";
+        EXPECT_EQ(road::FileBytes(file), bytes) << "nothing added to #02";
+        EXPECT_EQ(DaqFiles(), files);
+        EXPECT_EQ(experiment->GetChildCount(), 2);
+        EXPECT_FALSE(doc->IsModified());
+        one.ExpectKept();
+
+        road::SetUpChannels(*window);
+        ASSERT_EQ(RunOutAndStored(StartSampling(*window), *window, 2), two) << "the run goes into #02";
+        EXPECT_EQ(ExpectEveryBlockAsSetUp(*two, *doc->GetProject(), samples), blocksOfARun * ++runs);
+        EXPECT_EQ(DaqFiles(), files);
+        one.ExpectKept();
+    }
 }
 
 // Disconnect pressed in Project > Acquisition Units... while the run goes: the message says why
@@ -675,4 +837,102 @@ TEST_F(StoredRunsWindowRunRoad, NothingClosesOrRemovesTheProjectARunWritesInto)
     const GdbusResult closed = call("CloseProjectFile");
     EXPECT_EQ(closed.exitCode, 0) << closed.err.toStdString();
     EXPECT_EQ(frame->GetDocument(), nullptr) << "no run goes: the project closes";
+}
+
+// File > Exit a second into a run in a window of stored runs, the project changed (its title
+// marked) by the run stored before as #02. The program first asks whether to end the measurement,
+// naming its window: Cancel there, or OK and then Cancel at "Save changes to sample.orv?", and the
+// program stays open as it was, the run samples on, runs out and is stored into the window's data
+// set, whose maps are those its raw samples give. OK and Yes: the program closes, the run going is
+// stored nowhere, and the project opened again holds every stored run whole, its file to the byte
+// and its maps.
+TEST_F(StoredRunsWindowRunRoad, FileExitEndsARunOnlyOnceConfirmed)
+{
+    ASSERT_NE(MeasureASecondRun(), nullptr);
+    ASSERT_TRUE(road::Marked(*frame)) << frame->windowTitle().toStdString();
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    CTALVODoc* const project = frame->GetDocument();
+    const auto exitAnswering = [&](int aboutTheRun, int aboutTheProject) {
+        CScriptedPrompts prompts;
+        prompts.responder = [=](const PromptRecord& asked) {
+            return road::Answer(asked.stringId == IDS_CLOSE_ENDS_RUN ? aboutTheRun : aboutTheProject);
+        };
+        EXPECT_TRUE(Click(*frame, ID_APP_EXIT));
+        return prompts.Records();
+    };
+    const std::string endsTheRun = FormatString(IDS_CLOSE_ENDS_RUN, window->windowTitle().toStdString().c_str());
+    const struct
+    {
+        const char* what;
+        int aboutTheRun;
+        std::vector<uint32_t> asked;
+    } cancels[] = {
+        {"Cancel at the question about the measurement", IDCANCEL, {IDS_CLOSE_ENDS_RUN}},
+        {"OK there, Cancel at the project's question", IDOK, {IDS_CLOSE_ENDS_RUN, IDS_SAVE_PROJECT_CHANGES}},
+    };
+    std::vector<std::unique_ptr<CKeptRun>> kept;
+    kept.push_back(std::make_unique<CKeptRun>(*first));
+    kept.push_back(std::make_unique<CKeptRun>(*experiment->FindDataSetBySerial(2)));
+    for (const auto& c : cancels) {
+        SCOPED_TRACE(c.what);
+        QPointer<CFormProgress> form;
+        ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
+        const std::vector<PromptRecord> said = exitAnswering(c.aboutTheRun, IDCANCEL);
+        std::vector<uint32_t> asked;
+        for (const PromptRecord& r : said)
+            asked.push_back(r.stringId);
+        ASSERT_EQ(asked, c.asked) << Shown(said);
+        EXPECT_EQ(said.front().text, endsTheRun);
+        EXPECT_TRUE(frame->isVisible()) << "the program stays open";
+        EXPECT_FALSE(frame->IsClosing());
+        EXPECT_EQ(frame->GetDocument(), project);
+        EXPECT_TRUE(road::Marked(*frame));
+        ASSERT_EQ(CExpFrame::OpenFrames(), std::vector<CExpFrame*>{window});
+        ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
+
+        CDAQExperiment* run = RunOutAndStored(form, *window, 3);
+        ASSERT_NE(run, nullptr) << "the run is #03";
+        road::ExpectTheMapsOfAFullCalculation(*run);
+        for (const auto& k : kept)
+            k->ExpectKept();
+    }
+
+    // Confirmed: the run ends unstored, the project is saved and the program closes.
+    CDAQExperiment* three = experiment->FindDataSetBySerial(3);
+    ASSERT_NE(three, nullptr);
+    std::map<std::string, std::pair<std::string, road::Levels>> stored; // file name: bytes, maps
+    for (CDAQExperiment* set : {first, experiment->FindDataSetBySerial(2), three})
+        stored[CDAQIO::GetDaqFileName(set)] = {road::FileBytes(CDAQIO::GetDaqFilePath(set)), road::LevelsOf(*set)};
+    const std::set<std::string> files = DaqFiles();
+    QPointer<CFormProgress> form;
+    ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
+    kept.clear(); // their data sets go with the program
+    const std::vector<PromptRecord> said = exitAnswering(IDOK, IDYES);
+    ASSERT_EQ(said.size(), 2u) << Shown(said);
+    EXPECT_EQ(said[0].text, endsTheRun);
+    EXPECT_EQ(said[1].stringId, static_cast<uint32_t>(IDS_SAVE_PROJECT_CHANGES));
+    EXPECT_TRUE(frame->IsClosing());
+    EXPECT_FALSE(frame->isVisible()) << "the program closed";
+    EXPECT_EQ(frame->GetDocument(), nullptr);
+    EXPECT_TRUE(CExpFrame::OpenFrames().empty());
+    EXPECT_TRUE(form.isNull()) << "the sampling window went with the run";
+    EXPECT_EQ(CDAQ::GetMultiInterface()->GetState(), 1) << "the units are idle";
+    EXPECT_EQ(DaqFiles(), files) << "the run going was stored nowhere";
+
+    frame.reset();
+    frame = std::make_unique<CMainFrame>();
+    road::ShowFrame(*frame);
+    ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
+    road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, first);
+    ASSERT_EQ(experiment->GetChildCount(), 3);
+    for (int i = 0; i < experiment->GetChildCount(); ++i) {
+        auto* set = DynamicDowncast<CDAQExperiment>(experiment->GetChild(i));
+        ASSERT_NE(set, nullptr);
+        SCOPED_TRACE("#" + set->GetName());
+        const auto it = stored.find(CDAQIO::GetDaqFileName(set));
+        ASSERT_NE(it, stored.end());
+        EXPECT_EQ(road::FileBytes(CDAQIO::GetDaqFilePath(set)), it->second.first) << "its measurement file";
+        EXPECT_EQ(road::LevelsOf(*set), it->second.second) << "its maps";
+    }
 }

@@ -112,15 +112,16 @@ const char* Name(Close how)
 }
 
 // The sample project (model 0, DAQ 1, analysis 2) in a shown main frame; every message box is
-// answered No (no save, no measuring on), every dialog run modally is cancelled.
+// answered No (no save, no measuring on) but the question whether to end a running measurement,
+// which is answered OK; every dialog run modally is cancelled.
 struct CSampleFrame
 {
     CSampleFrame()
     {
         road::StartProgram();
-        prompts.responder = [](const PromptRecord&) {
+        prompts.responder = [](const PromptRecord& asked) {
             PromptAnswer answer;
-            answer.result = IDNO;
+            answer.result = asked.stringId == IDS_CLOSE_ENDS_RUN ? IDOK : IDNO;
             return answer;
         };
         auto built = std::make_unique<CTALVODoc>();
