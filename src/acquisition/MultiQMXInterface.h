@@ -80,10 +80,14 @@ public:
     int GetUnitCount() const { return static_cast<int>(m_units.size()); }
     CQMXDAQInterface* GetUnit(int i) const;
     // A number that changes whenever the units change (one connected, disconnected, moved or
-    // initialised): each such unit starts again from its own defaults, so a set-up of the channels
-    // holds only while this number stays what it was when the set-up was made. No two interfaces
-    // of the program ever give the same number, so a new interface never passes for an old one.
+    // initialised: each such unit starts again from its own defaults) and whenever their channels
+    // are set up anew (ChannelsSetUpAnew), so a set-up of the channels holds only while this
+    // number stays what it was when the set-up was made. No two interfaces of the program ever
+    // give the same number, so a new interface never passes for an old one.
     uint64_t GetUnitsEpoch() const { return m_unitsEpoch; }
+    // The channels are about to be set up (for one window's measurement): whatever set-up they held
+    // before no longer holds.
+    void ChannelsSetUpAnew() { NewUnitsEpoch(); }
     uint32_t GetUnitWord(int i) const;
     CQmxBlixChMgr& GetChannelManager() { return m_merged; }
 

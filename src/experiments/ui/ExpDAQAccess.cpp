@@ -16,6 +16,8 @@ int CExpDAQAccess::SetupRunChannels(int limit, int rpmChannel, float rpmRange,
     CMultiQMXInterface* daq = Units();
     if (!daq)
         return 0;
+    // From here the units hold this set-up, or part of it: no window's earlier one holds.
+    daq->ChannelsSetUpAnew();
     CDaqChannelManager manager(limit, daq);
     if (!manager.CheckEnabledChannels())
         return 0;

@@ -447,7 +447,7 @@ TEST_F(StoredRunsWindowRunRoad, StartMeasurementBeforeSetUpChannelsSaysWhyAndSta
 
 // The units changed after the window's Set Up Channels and a first run stored as #02: unit 1
 // disconnected and connected again, or the units initialised (Project > Acquisition Units...), each
-// unit starting again from its own defaults. Start Measurement, enabled, says that the window's
+// unit starting again from its own defaults; or their channels set up by another window. Start Measurement, enabled, says that the window's
 // channels are not set up, as before any set-up, and starts nothing: #02's file keeps its bytes.
 // Set Up Channels again, and the next run is measured as the window set it up: every block #02's
 // file holds has the samples of the first run, at the project's rate, and none beyond the
@@ -477,6 +477,13 @@ TEST_F(StoredRunsWindowRunRoad, StartMeasurementAfterTheUnitsChangedAsksForSetUp
              EXPECT_EQ(ConnectAgain(), 1);
          }},
         {"the units initialised", [&] { InitialiseTheUnits(); }},
+        {"the channels set up in a second window of stored runs, closed since",
+         [&] {
+             CExpFrame* second = OpenStoredRuns();
+             ASSERT_NE(second, nullptr);
+             road::SetUpChannels(*second);
+             road::CloseMeasurementWindow(*second);
+         }},
     };
     int runs = 1;
     for (const auto& c : changes) {
