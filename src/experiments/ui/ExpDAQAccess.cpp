@@ -10,6 +10,11 @@ CMultiQMXInterface* CExpDAQAccess::Units() const
     return m_daq ? m_daq : CDAQ::GetMultiInterface();
 }
 
+CMultiQMXInterface* CExpDAQAccess::ExistingUnits() const
+{
+    return m_daq ? m_daq : (CDAQ::Exists() ? CDAQ::GetMultiInterface() : nullptr);
+}
+
 int CExpDAQAccess::SetupRunChannels(int limit, int rpmChannel, float rpmRange,
                                     const std::vector<ExpChannelSettings>& channels, int* failedChannel) const
 {
@@ -116,7 +121,7 @@ bool CExpDAQAccess::SetNotifyWindow(IMessageTarget* window, uint32_t startMsg, u
 
 void CExpDAQAccess::ReleaseNotifyWindow(const IMessageTarget* window) const
 {
-    CMultiQMXInterface* daq = m_daq ? m_daq : (CDAQ::Exists() ? CDAQ::GetMultiInterface() : nullptr);
+    CMultiQMXInterface* daq = ExistingUnits();
     if (daq && window && daq->IsNotifyWindow(window))
         daq->SetNotifyWindow(nullptr, 0, 0, 0);
 }
@@ -171,7 +176,7 @@ int CExpDAQAccess::GetUnitCount() const
 
 uint64_t CExpDAQAccess::GetUnitsEpoch() const
 {
-    CMultiQMXInterface* daq = m_daq ? m_daq : (CDAQ::Exists() ? CDAQ::GetMultiInterface() : nullptr);
+    CMultiQMXInterface* daq = ExistingUnits();
     return daq ? daq->GetUnitsEpoch() : 0;
 }
 

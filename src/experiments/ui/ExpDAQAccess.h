@@ -36,6 +36,8 @@ public:
     explicit CExpDAQAccess(CMultiQMXInterface* daq = nullptr) : m_daq(daq) {}
 
     CMultiQMXInterface* Units() const;
+    // The same, but none where the program's interface was never made: asking makes none.
+    CMultiQMXInterface* ExistingUnits() const;
 
     // Prepares the channel table for a run over a system of limit channels: every channel is
     // switched off, the pulse channel set up with its input range, then every sensor channel.

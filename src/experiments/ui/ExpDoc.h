@@ -92,7 +92,8 @@ public:
     // Whether the run manager was configured for the project shown (Set Up Channels, the property
     // dialogs' OK, measuring on) and the units still hold the channels that were set up for it: a
     // window of stored data is not, until Set Up Channels, and no window is once the units have
-    // changed since (connected, disconnected, moved or initialised: each starts from its defaults).
+    // changed since (connected, disconnected, moved or initialised: each starts from its defaults;
+    // or their channels set up for another window).
     bool IsRunConfigured() const;
     int StartRun();
     bool IsRunActive() const { return m_runActive; }

@@ -348,9 +348,9 @@ protected:
         EXPECT_EQ(dialogs.Pending(), 0u);
         return listed;
     }
-    // Project > Acquisition Units...: Connect, its question answered OK, Close. The units listed
-    // after the Connect.
-    int ConnectAgain()
+    // Project > Acquisition Units...: the button pressed (2001 Connect, 2004 Initialize), its
+    // question answered OK, Close; no other message comes. The units listed after the press.
+    int PressAndConfirm(int button, const char* question)
     {
         int listed = -1;
         CQmxDriverFactoryScope driver(unit.System());
@@ -359,33 +359,18 @@ protected:
         CScriptedDialogs dialogs;
         dialogs.Then([&](CZuDialog& d) {
             auto& units = dynamic_cast<CDlgQMXConnection&>(d);
-            units.Button(2001)->click();
+            units.Button(button)->click();
             listed = units.UnitList()->rowCount();
             return units.PressCancel();
         });
         EXPECT_TRUE(Click(*frame, CommandId::ID_QMX_CONNECTION));
         EXPECT_EQ(dialogs.Pending(), 0u);
-        EXPECT_EQ(prompts.Count(), 1u) << "only the question whether to connect: " << Shown(prompts);
+        EXPECT_EQ(prompts.Count(), 1u) << "only the question whether to " << question << ": " << Shown(prompts);
         unit.Settle();
         return listed;
     }
-    // Project > Acquisition Units...: Initialize, its question answered OK, Close. No other message
-    // comes.
-    void InitialiseTheUnits()
-    {
-        CScriptedPrompts prompts;
-        prompts.responder = road::AnswerEvery(IDOK);
-        CScriptedDialogs dialogs;
-        dialogs.Then([&](CZuDialog& d) {
-            auto& units = dynamic_cast<CDlgQMXConnection&>(d);
-            units.Button(2004)->click();
-            return units.PressCancel();
-        });
-        EXPECT_TRUE(Click(*frame, CommandId::ID_QMX_CONNECTION));
-        EXPECT_EQ(dialogs.Pending(), 0u);
-        EXPECT_EQ(prompts.Count(), 1u) << "only the question whether to initialise: " << Shown(prompts);
-        unit.Settle();
-    }
+    int ConnectAgain() { return PressAndConfirm(2001, "connect"); }
+    void InitialiseTheUnits() { PressAndConfirm(2004, "initialise"); }
     // The measurement window's buttons that measure, enabled or not as the window shows them once
     // the program has handled what came meanwhile: Set Up Channels, Start Measurement, Gain Setting.
     static std::vector<bool> MeasuringButtons(const CExpFrame& window)
