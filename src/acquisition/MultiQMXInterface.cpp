@@ -28,6 +28,51 @@ void CMultiQMXInterface::NewUnitsEpoch()
     m_unitsEpoch = ++last;
 }
 
+template <class State, class Change>
+bool CMultiQMXInterface::NotingChange(State state, Change change)
+{
+    const auto before = state();
+    const bool done = change();
+    if (!(state() == before))
+        NewUnitsEpoch();
+    return done;
+}
+
+CMultiQMXInterface::CChannelSetUp CMultiQMXInterface::ChannelSetUp(int global)
+{
+    CChannelSetUp setUp;
+    setUp.enabled = IsChannelEnabled(global);
+    setUp.range = GetChannelInputRange(global);
+    setUp.record.Channel = global;
+    if (setUp.enabled && !GetChannelInfo(&setUp.record))
+        setUp.record = CHANNELINFO{};
+    return setUp;
+}
+
+std::vector<double> CMultiQMXInterface::InputRanges()
+{
+    std::vector<double> ranges;
+    for (int c = 0, n = GetMaxChannels(); c < n; ++c)
+        ranges.push_back(GetChannelInputRange(c));
+    return ranges;
+}
+
+std::vector<float> CMultiQMXInterface::UnitRates() const
+{
+    std::vector<float> rates;
+    for (const auto& unit : m_units)
+        rates.push_back(unit->GetSampleRate());
+    return rates;
+}
+
+std::vector<int> CMultiQMXInterface::InputRangeModes() const
+{
+    std::vector<int> modes;
+    for (const auto& unit : m_units)
+        modes.push_back(unit->GetInputRangeMode());
+    return modes;
+}
+
 CMultiQMXInterface::~CMultiQMXInterface()
 {
     JoinWorker();
@@ -69,6 +114,7 @@ int CMultiQMXInterface::AddUnit()
     m_unitWords.push_back(0);
     SyncUnits();
     MergeUnitInfo();
+    m_bandLimit = 0;
     NewUnitsEpoch();
     AnnounceStateChange();
     return 1;
@@ -125,12 +171,7 @@ int CMultiQMXInterface::SyncUnits()
 
 int CMultiQMXInterface::SetChannelParam(int global, int value)
 {
-    int u = 0;
-    int local = 0;
-    if (!MapChannel(global, &u, &local))
-        return 0;
-    CQMXDAQInterface* unit = m_units[static_cast<size_t>(u)].get();
-    return (value != 0 ? unit->EnableChannel(local) : unit->DisableChannel(local)) ? 1 : 0;
+    return (value != 0 ? EnableChannel(global) : DisableChannel(global)) ? 1 : 0;
 }
 
 int CMultiQMXInterface::MapChannel(int global, int* unit, int* local)
@@ -571,6 +612,7 @@ bool CMultiQMXInterface::Initialize()
 {
     // Initialised or not, the units may answer otherwise than before.
     const bool done = ForAll([](CQMXDAQInterface& u) { return u.Initialize(); }) && MergeUnitInfo() != 0;
+    m_bandLimit = 0;
     NewUnitsEpoch();
     AnnounceStateChange();
     return done;
@@ -578,7 +620,13 @@ bool CMultiQMXInterface::Initialize()
 
 bool CMultiQMXInterface::SetBandLimit(int limit)
 {
-    return ForAll([limit](CQMXDAQInterface& u) { return u.SetBandLimit(limit); });
+    if (!ForAll([limit](CQMXDAQInterface& u) { return u.SetBandLimit(limit); }))
+        return false;
+    if (limit != m_bandLimit) {
+        m_bandLimit = limit;
+        NewUnitsEpoch();
+    }
+    return true;
 }
 
 int CMultiQMXInterface::GetHardwareParam()
@@ -588,14 +636,19 @@ int CMultiQMXInterface::GetHardwareParam()
 
 bool CMultiQMXInterface::SetChannelInputRange(int channel, double value)
 {
-    int u = 0;
-    int local = 0;
-    return MapChannel(channel, &u, &local) && m_units[static_cast<size_t>(u)]->SetChannelInputRange(local, value);
+    return NotingChange([&] { return GetChannelInputRange(channel); },
+                        [&] {
+                            int u = 0;
+                            int local = 0;
+                            return MapChannel(channel, &u, &local) &&
+                                   m_units[static_cast<size_t>(u)]->SetChannelInputRange(local, value);
+                        });
 }
 
 bool CMultiQMXInterface::SetAllInputRanges(double value)
 {
-    return ForAll([value](CQMXDAQInterface& u) { return u.SetAllInputRanges(value); });
+    return NotingChange([this] { return InputRanges(); },
+                        [&] { return ForAll([value](CQMXDAQInterface& u) { return u.SetAllInputRanges(value); }); });
 }
 
 double CMultiQMXInterface::GetChannelInputRange(int channel)
@@ -620,16 +673,24 @@ bool CMultiQMXInterface::SetNotifyWindow(IMessageTarget* window, uint32_t startM
 
 bool CMultiQMXInterface::EnableChannel(int channel)
 {
-    int u = 0;
-    int local = 0;
-    return MapChannel(channel, &u, &local) && m_units[static_cast<size_t>(u)]->EnableChannel(local);
+    return NotingChange([&] { return IsChannelEnabled(channel); },
+                        [&] {
+                            int u = 0;
+                            int local = 0;
+                            return MapChannel(channel, &u, &local) &&
+                                   m_units[static_cast<size_t>(u)]->EnableChannel(local);
+                        });
 }
 
 bool CMultiQMXInterface::DisableChannel(int channel)
 {
-    int u = 0;
-    int local = 0;
-    return MapChannel(channel, &u, &local) && m_units[static_cast<size_t>(u)]->DisableChannel(local);
+    return NotingChange([&] { return IsChannelEnabled(channel); },
+                        [&] {
+                            int u = 0;
+                            int local = 0;
+                            return MapChannel(channel, &u, &local) &&
+                                   m_units[static_cast<size_t>(u)]->DisableChannel(local);
+                        });
 }
 
 bool CMultiQMXInterface::IsChannelEnabled(int channel)
@@ -663,7 +724,8 @@ bool CMultiQMXInterface::SetChannelInfo(const CHANNELINFO* info)
         return false;
     CHANNELINFO copy = *info;
     copy.Channel = local;
-    return m_units[static_cast<size_t>(u)]->SetChannelInfo(&copy);
+    return NotingChange([&] { return ChannelSetUp(info->Channel); },
+                        [&] { return m_units[static_cast<size_t>(u)]->SetChannelInfo(&copy); });
 }
 
 bool CMultiQMXInterface::GetChannelInfo(CHANNELINFO* info)
@@ -684,7 +746,8 @@ bool CMultiQMXInterface::GetChannelInfo(CHANNELINFO* info)
 
 bool CMultiQMXInterface::SetSampleRate(float hz)
 {
-    return ForAll([hz](CQMXDAQInterface& u) { return u.SetSampleRate(hz); });
+    return NotingChange([this] { return UnitRates(); },
+                        [&] { return ForAll([hz](CQMXDAQInterface& u) { return u.SetSampleRate(hz); }); });
 }
 
 float CMultiQMXInterface::GetSampleRate()
@@ -780,13 +843,14 @@ int CMultiQMXInterface::GetReferenceChannelIndex()
 
 bool CMultiQMXInterface::SetInputRange(float value, int mode)
 {
-    return ForAll([value, mode](CQMXDAQInterface& u) { return u.SetInputRange(value, mode); });
+    return NotingChange(
+        [this] { return InputRangeModes(); },
+        [&] { return ForAll([value, mode](CQMXDAQInterface& u) { return u.SetInputRange(value, mode); }); });
 }
 
 bool CMultiQMXInterface::SetInputRangeLimit(int limit)
 {
-    const auto value = static_cast<float>(limit);
-    return ForAll([value](CQMXDAQInterface& u) { return u.SetInputRange(value, 1); });
+    return SetInputRange(static_cast<float>(limit), 1);
 }
 
 int CMultiQMXInterface::GetInputRangeLimit()

@@ -80,10 +80,14 @@ public:
     int GetUnitCount() const { return static_cast<int>(m_units.size()); }
     CQMXDAQInterface* GetUnit(int i) const;
     // A number that changes whenever the units change (one connected, disconnected, moved or
-    // initialised: each such unit starts again from its own defaults) and whenever their channels
-    // are set up anew (ChannelsSetUpAnew), so a set-up of the channels holds only while this
-    // number stays what it was when the set-up was made. No two interfaces of the program ever
-    // give the same number, so a new interface never passes for an old one.
+    // initialised: each such unit starts again from its own defaults), whenever their channels are
+    // set up anew (ChannelsSetUpAnew), and whenever a setter leaves what a run measures with
+    // otherwise than it found it: the sampling rate, a channel switched on or off, a channel's
+    // record or input range, the input-range mode, the band limit. A setter that changes nothing
+    // (the value the units already hold, or one they refuse) keeps it. So a set-up of the channels
+    // holds only while this number stays what it was when the set-up was made, whoever changes
+    // the units. No two interfaces of the program ever give the same number, so a new interface
+    // never passes for an old one.
     uint64_t GetUnitsEpoch() const { return m_unitsEpoch; }
     // The channels are about to be set up (for one window's measurement): whatever set-up they held
     // before no longer holds.
@@ -164,10 +168,29 @@ private:
     void CollectFault(int lostUnit, int kept);
     void EndRun();
 
+    // What a run measures with on one channel, as the units hold it.
+    struct CChannelSetUp
+    {
+        bool enabled = false;
+        double range = 0.0;
+        CHANNELINFO record;
+        bool operator==(const CChannelSetUp&) const = default;
+    };
+    CChannelSetUp ChannelSetUp(int global);
+    std::vector<double> InputRanges();
+    std::vector<float> UnitRates() const;
+    std::vector<int> InputRangeModes() const;
+    // Runs change and starts a new epoch when what state() reads came out otherwise than before.
+    template <class State, class Change>
+    bool NotingChange(State state, Change change);
+
     std::vector<std::unique_ptr<CQMXDAQInterface>> m_units;
     // Changed on the user-interface thread, where the units are connected and set up.
     void NewUnitsEpoch();
     std::atomic<uint64_t> m_unitsEpoch{0};
+    // The band limit the units were given last (the units keep no value of their own to read
+    // back); 0 since they were last connected or initialised.
+    int m_bandLimit = 0;
     std::vector<uint32_t> m_unitWords;
     CQmxBlixChMgr m_merged;
 

@@ -258,9 +258,18 @@ int CExpDoc::SetupChannels()
         AfxFormatMessageBox(IDS_CHANNEL_FAILED, MB_OK | MB_ICONEXCLAMATION, failed + 1);
         return 0;
     }
-    m_setUpEpoch = m_daq.GetUnitsEpoch();
     ConfigureRunManager();
+    // Taken once the run manager has set the project's sampling rate too: that is this set-up's.
+    m_setUpEpoch = m_daq.GetUnitsEpoch();
     return 1;
+}
+
+void CExpDoc::KeepSetUpThrough(const std::function<void()>& change)
+{
+    const bool held = IsRunConfigured();
+    change();
+    if (held)
+        m_setUpEpoch = m_daq.GetUnitsEpoch();
 }
 
 bool CExpDoc::IsRunConfigured() const
@@ -621,8 +630,9 @@ int CExpDoc::CanStart()
             const int channel = m_project->GetGroupItemValue(g, j);
             ranges.emplace_back(channel, m_project->GetChannelRange(channel));
         }
-    // The table holds exactly the records made, however many items the groups have.
-    m_daq.ApplyChannelRanges(ranges);
+    // The table holds exactly the records made, however many items the groups have. The ranges
+    // are this window's own: its set-up holds on with them.
+    KeepSetUpThrough([&] { m_daq.ApplyChannelRanges(ranges); });
     for (const auto& [channel, range] : ranges)
         m_project->SetChannelRange(channel, range);
     return 1;
@@ -864,15 +874,18 @@ void CExpDoc::OnCloseDocument()
         if (stillThere(parent))
             experiments.Add(parent);
     if (AfxMessageBox(IDS_CARRY_ON, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        const bool setUp = IsRunConfigured();
         IDAQSystemDocument* next = GetTALVOApp().OpenDAQSystemView(0);
         std::vector<CExpInfo*> list;
         for (CExpInfo& info : infos)
             list.push_back(&info);
         if (next && daq && daq->OpenDAQSystemDoc(next, list))
             if (auto* doc = dynamic_cast<CExpDoc*>(next)) {
-                // The units still hold this window's channels: the next window measures on them.
-                doc->m_setUpEpoch = m_setUpEpoch;
+                // The units still hold this window's channels: the next window measures on them,
+                // at the sampling rate its run manager sets.
                 doc->ConfigureRunManager();
+                if (setUp)
+                    doc->m_setUpEpoch = doc->m_daq.GetUnitsEpoch();
             }
         return;
     }

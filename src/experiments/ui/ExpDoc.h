@@ -15,6 +15,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -93,8 +94,13 @@ public:
     // dialogs' OK, measuring on) and the units still hold the channels that were set up for it: a
     // window of stored data is not, until Set Up Channels, and no window is once the units have
     // changed since (connected, disconnected, moved or initialised: each starts from its defaults;
-    // or their channels set up for another window).
+    // their channels set up for another window; or their rate, a channel, its record or range, or
+    // the band limit set otherwise by anything but this window).
     bool IsRunConfigured() const;
+    // Runs change, something this window does to the units for its own measurement (its gains, the
+    // ranges each of its runs starts with, which its project keeps): a set-up that held before
+    // still holds after it.
+    void KeepSetUpThrough(const std::function<void()>& change);
     int StartRun();
     bool IsRunActive() const { return m_runActive; }
     // Ends a run still going because its window goes: the acquisition stops telling the window,

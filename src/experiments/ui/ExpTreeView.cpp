@@ -262,8 +262,12 @@ const CExpTreeView::CommandTable& CExpTreeView::Commands()
             return true;
         });
         add(ID_GAIN_SETTING, "Gain Setting", 2, "", 0, unitsReady, [](CExpTreeView& v, const CExpTreeView&) {
-            CDlgQmxGainSetting dialog(v.m_doc->GetProject(), v.window());
-            dialog.DoModal();
+            // The gains are this window's own: they go into its project, and each of its runs sets
+            // its project's ranges on the units as it starts.
+            v.m_doc->KeepSetUpThrough([&v] {
+                CDlgQmxGainSetting dialog(v.m_doc->GetProject(), v.window());
+                dialog.DoModal();
+            });
             return true;
         });
         add(ID_PROPERTIES, "Properties", 100, "", 0, hasProject, [](CExpTreeView& v, const CExpTreeView&) {

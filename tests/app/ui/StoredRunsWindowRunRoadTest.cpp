@@ -1,11 +1,13 @@
 // Runs in the window of the sample's stored runs (right-click EXP0-12 > Open, Roof) that could
 // end as if they had measured: Start Measurement before Set Up Channels, or after the units have
-// changed since, says why and starts nothing; the acquisition unit is not taken away under a run
+// changed since (connected, initialised, or their rate, channels or ranges set by another road),
+// says why and starts nothing; the acquisition unit is not taken away under a run
 // (Project > Acquisition Units..., Disconnect), nor initialised or set up for another run
 // (Measurement by Subsystem and the other roads to the units), and a run whose unit stops
 // answering ends with a message; File > Exit ends a run only once the user has confirmed it.
 // Every stored run keeps its measurement file to the byte and its maps.
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -39,13 +41,18 @@
 #include "acquisition/DAQ.h"
 #include "acquisition/DAQExeManager.h"
 #include "acquisition/DAQIO.h"
+#include "acquisition/GainTable.h"
 #include "acquisition/MultiQMXInterface.h"
 #include "acquisition/ui/DlgBlixStatus.h"
 #include "acquisition/ui/DlgConfirmInitHardware.h"
+#include "acquisition/ui/DlgDAQConfig.h"
 #include "acquisition/ui/DlgDaqDataCheck.h"
 #include "acquisition/ui/DlgQMXConnection.h"
+#include "acquisition/ui/DlgQmxGainSetting.h"
+#include "acquisition/ui/DlgRealTimeMonitor.h"
 #include "acquisition/ui/FormProgress.h"
 #include "app/DAQExperiment.h"
+#include "app/FrameCommands.h"
 #include "app/TALVODoc.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
@@ -66,6 +73,7 @@
 #include "platform/win/CommandIds.h"
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
+#include "platform/win/ZuRegOptions.h"
 #include "support/GdbusCall.h"
 #include "support/MapLevels.h"
 #include "support/MeasuredRuns.h"
@@ -108,8 +116,9 @@ private:
 
 // Every block of a data set as its measurement file holds it: each channel's samples are marked
 // with the rate of the window's project and are as many as the window's first run after its Set
-// Up Channels measured (samples; taken from the first block when 0), and none lies beyond the
-// input range the window set its channel up with. The blocks read.
+// Up Channels measured (samples; taken from the first block when 0), and none lies beyond the top
+// of the input range the window's project holds for the channel (1000 / range millivolts, as the
+// data check reads it). The blocks read.
 int ExpectEveryBlockAsSetUp(CDAQExperiment& set, CExpProject& setUp, int& samples)
 {
     SCOPED_TRACE("the file of #" + set.GetName());
@@ -140,7 +149,8 @@ int ExpectEveryBlockAsSetUp(CDAQExperiment& set, CExpProject& setUp, int& sample
                 EXPECT_EQ(record->GetSamplingFrequency(), setUp.GetConfigSamplingFrequency());
                 EXPECT_EQ(record->GetSampleCount(), samples);
                 EXPECT_GT(record->GetPeak(), 0.0);
-                EXPECT_LE(record->GetPeak(), setUp.GetChannelRange(channel) * (1.0 + 1e-6)) << "channel " << channel;
+                EXPECT_LE(record->GetMaxVoltage(), 1000.0 / setUp.GetChannelRange(channel) * (1.0 + 1e-6))
+                    << "channel " << channel;
             }
         }
     };
@@ -312,6 +322,31 @@ protected:
         EXPECT_EQ(MeasuringButtons(window), std::vector<bool>({true, true, true}));
         return run;
     }
+    // Start Measurement, enabled, in a window whose channels are not set up: the one message says
+    // so and nothing starts; runs (the data set the window measures into) keeps its file's bytes,
+    // and no file comes or goes.
+    void ExpectStartRefused(CExpFrame& window, CDAQExperiment& runs)
+    {
+        const std::set<std::string> files = DaqFiles();
+        const std::string file = CDAQIO::GetDaqFilePath(&runs);
+        const std::string bytes = road::FileBytes(file);
+        EXPECT_EQ(MeasuringButtons(window), std::vector<bool>({true, true, true}));
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = road::AnswerEvery(IDOK);
+            EXPECT_FALSE(window.OnCommand(CExpTreeView::ID_START_RUN));
+            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_RUN_NOT_SET_UP));
+            EXPECT_EQ(prompts.Last().text, LoadString(IDS_RUN_NOT_SET_UP));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window.GetDocument()->IsRunActive());
+        EXPECT_EQ(CFormProgress::GetInstance(), nullptr) << "no sampling window";
+        EXPECT_EQ(CDlgDaqDataCheck::GetInstance(), nullptr) << "no data check of a run that did not happen";
+        EXPECT_EQ(road::FileBytes(file), bytes) << "nothing added to #" << runs.GetName();
+        EXPECT_EQ(DaqFiles(), files);
+        EXPECT_FALSE(window.GetDocument()->IsModified());
+    }
     // A second run of the experiment in the window of its stored runs (Set Up Channels, Start
     // Measurement, Start, the run-up to its end): #02. The window is closed after it.
     CDAQExperiment* MeasureASecondRun()
@@ -474,31 +509,169 @@ TEST_F(StoredRunsWindowRunRoad, StartMeasurementAfterTheUnitsChangedAsksForSetUp
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
         c.change();
-        EXPECT_EQ(MeasuringButtons(*window), std::vector<bool>({true, true, true}));
         const std::set<std::string> files = DaqFiles();
-        const std::string file = CDAQIO::GetDaqFilePath(two);
-        const std::string bytes = road::FileBytes(file);
-        {
-            CScriptedPrompts prompts;
-            prompts.responder = road::AnswerEvery(IDOK);
-            EXPECT_FALSE(window->OnCommand(CExpTreeView::ID_START_RUN));
-            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
-            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_RUN_NOT_SET_UP));
-            EXPECT_EQ(prompts.Last().text, LoadString(IDS_RUN_NOT_SET_UP));
-        }
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(doc->IsRunActive());
-        EXPECT_EQ(CFormProgress::GetInstance(), nullptr) << "no sampling window";
-        EXPECT_EQ(CDlgDaqDataCheck::GetInstance(), nullptr) << "no data check of a run that did not happen";
-        EXPECT_EQ(road::FileBytes(file), bytes) << "nothing added to #02";
-        EXPECT_EQ(DaqFiles(), files);
+        ASSERT_NO_FATAL_FAILURE(ExpectStartRefused(*window, *two));
         EXPECT_EQ(experiment->GetChildCount(), 2);
-        EXPECT_FALSE(doc->IsModified());
         one.ExpectKept();
 
         road::SetUpChannels(*window);
         ASSERT_EQ(RunOutAndStored(StartSampling(*window), *window, 2), two) << "the run goes into #02";
         EXPECT_EQ(ExpectEveryBlockAsSetUp(*two, *doc->GetProject(), samples), blocksOfARun * ++runs);
+        EXPECT_EQ(DaqFiles(), files);
+        one.ExpectKept();
+    }
+}
+
+// The window set up and its first run stored as #02: a second run, nothing else between, is
+// measured without a new set-up. Then the units are set by other roads, each followed by Start
+// Measurement in the window. A road that sets their rate, channels or ranges otherwise than the
+// window set them up ends its set-up: Start Measurement says the channels are not set up and #02's
+// file keeps its bytes; Set Up Channels again. Project > New DAQ Project's acquisition settings
+// (51200 Hz for the band set's whole range) do so, whether the new project is taken back at
+// Calculation Options or made; so does another window's Gain Setting. The window's own Gain
+// Setting, and the Real Time Monitor of another window of the same experiment (its pulse channel
+// and rate are the window's), keep it: Start Measurement measures at once. Either way every block
+// #02's file holds has the samples of the first run, at the project's rate, none beyond the range
+// the window's project holds.
+TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
+{
+    // Project > New DAQ Project... offered beside DAQ1 (OPT_AlwaysNewDaqProject = 1), for this test.
+    struct COfferNewDaqProject
+    {
+        COfferNewDaqProject() { Set(true); }
+        ~COfferNewDaqProject() { Set(false); }
+        static void Set(bool on)
+        {
+            CZuRegOptions options(GetOptionsKeyPath().c_str());
+            ASSERT_TRUE(options.Open());
+            const std::string name = LoadString(IDS_OPT_ALWAYS_NEW_DAQ_PROJECT);
+            if (on)
+                ASSERT_TRUE(options.SetDWORD(name.c_str(), 1));
+            else
+                options.DeleteValue(name.c_str());
+        }
+    } offered;
+    const CKeptRun one(*first);
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    CExpProject& setUp = *window->GetDocument()->GetProject();
+    road::SetUpChannels(*window);
+    CDAQExperiment* two = RunOutAndStored(StartSampling(*window), *window, 2);
+    ASSERT_NE(two, nullptr) << "the first run is #02";
+    int samples = 0;
+    const int blocksOfARun = ExpectEveryBlockAsSetUp(*two, setUp, samples);
+    ASSERT_GT(blocksOfARun, 0);
+    int runs = 1;
+    ASSERT_EQ(RunOutAndStored(StartSampling(*window), *window, 2), two) << "the second run goes into #02";
+    EXPECT_EQ(ExpectEveryBlockAsSetUp(*two, setUp, samples), blocksOfARun * ++runs);
+
+    CMultiQMXInterface* units = CDAQ::GetMultiInterface();
+    CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
+    // DAQ1 selected, Project > New DAQ Project..., measured with the units: the Acquisition
+    // Configuration as it opens, OK; then Cancel at Calculation Options, or OK to every step.
+    const auto newDaqProject = [&](bool made) {
+        road::Select(*frame, daqIndex, daq);
+        const int projects = container.GetProjectCount();
+        std::string sampling;
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::ChooseDaqSystem(0)).Then([&](CZuDialog& d) {
+            sampling = dynamic_cast<CDlgDAQConfig&>(d).Edit(3118)->text().toStdString();
+            return d.PressOK();
+        });
+        if (made)
+            dialogs.PressOK().PressOK();
+        else
+            dialogs.PressCancel();
+        EXPECT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+        EXPECT_EQ(sampling, "51200");
+        EXPECT_EQ(units->GetSampleRate(), 51200.0f) << "the units sample as the settings say";
+        EXPECT_EQ(container.GetProjectCount(), projects + (made ? 1 : 0));
+    };
+    // Gain Setting in a window: every channel selected, the gain chosen, OK.
+    const auto setGains = [&](CExpFrame& in, float gain) {
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then([gain](CZuDialog& d) {
+            auto& gains = dynamic_cast<CDlgQmxGainSetting&>(d);
+            gains.List()->selectAll();
+            const int at = gains.GainCombo()->findText(QString::number(static_cast<double>(gain)));
+            EXPECT_GE(at, 0);
+            gains.GainCombo()->setCurrentIndex(at);
+            emit gains.GainCombo()->activated(at);
+            return d.PressOK();
+        });
+        EXPECT_TRUE(in.OnCommand(CExpTreeView::ID_GAIN_SETTING));
+        EXPECT_EQ(dialogs.Pending(), 0u) << "the gain setting came";
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    };
+    // The gains the window's channels were set up with, and another.
+    const int channel = setUp.GetGroupItemValue(0, 0);
+    const float asSetUp = setUp.GetChannelRange(channel);
+    const float another = asSetUp == CGainTable::kGains[2] ? CGainTable::kGains[1] : CGainTable::kGains[2];
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool ends;
+    } roads[] = {
+        {"New DAQ Project's settings, the project taken back", [&] { newDaqProject(false); }, true},
+        {"New DAQ Project's settings, the project made", [&] { newDaqProject(true); }, true},
+        {"Gain Setting in the window",
+         [&] {
+             setGains(*window, another);
+             EXPECT_EQ(setUp.GetChannelRange(channel), another) << "the window's project holds the new gain";
+         },
+         false},
+        {"Gain Setting in a second window of stored runs",
+         [&] {
+             CExpFrame* second = OpenStoredRuns();
+             ASSERT_NE(second, nullptr);
+             setGains(*second, asSetUp);
+             EXPECT_EQ(units->GetChannelInputRange(channel), asSetUp);
+             road::CloseMeasurementWindow(*second);
+         },
+         true},
+        {"Real Time Monitor of a second window of stored runs, Start and Stop",
+         [&] {
+             CExpFrame* second = OpenStoredRuns();
+             ASSERT_NE(second, nullptr);
+             ASSERT_TRUE(second->OnCommand(CExpTreeView::ID_REAL_TIME_MONITOR));
+             CDlgRealTimeMonitor* monitor = CDlgRealTimeMonitor::GetInstance();
+             ASSERT_NE(monitor, nullptr);
+             {
+                 CScriptedPrompts prompts;
+                 CScriptedDialogs dialogs;
+                 dialogs.PressCancel(); // the units are not initialised again
+                 monitor->StartButton()->click();
+                 EXPECT_EQ(dialogs.Pending(), 0u);
+                 EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+             }
+             EXPECT_EQ(units->GetState(), 0) << "the monitor measures";
+             monitor->StopButton()->click();
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     unit.Advance(20000);
+                     return units->GetState() == 1;
+                 },
+                 5000));
+             CDlgRealTimeMonitor::DestroyInstance();
+             road::CloseMeasurementWindow(*second);
+         },
+         false},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.what);
+        r.change();
+        const std::set<std::string> files = DaqFiles();
+        if (r.ends) {
+            ASSERT_NO_FATAL_FAILURE(ExpectStartRefused(*window, *two));
+            road::SetUpChannels(*window);
+        }
+        ASSERT_EQ(RunOutAndStored(StartSampling(*window), *window, 2), two) << "the run goes into #02";
+        EXPECT_EQ(ExpectEveryBlockAsSetUp(*two, setUp, samples), blocksOfARun * ++runs);
         EXPECT_EQ(DaqFiles(), files);
         one.ExpectKept();
     }
