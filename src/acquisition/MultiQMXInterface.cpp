@@ -171,7 +171,7 @@ int CMultiQMXInterface::SyncUnits()
 
 int CMultiQMXInterface::SetChannelParam(int global, int value)
 {
-    return (value != 0 ? EnableChannel(global) : DisableChannel(global)) ? 1 : 0;
+    return SwitchChannel(global, value != 0) ? 1 : 0;
 }
 
 int CMultiQMXInterface::MapChannel(int global, int* unit, int* local)
@@ -673,23 +673,24 @@ bool CMultiQMXInterface::SetNotifyWindow(IMessageTarget* window, uint32_t startM
 
 bool CMultiQMXInterface::EnableChannel(int channel)
 {
-    return NotingChange([&] { return IsChannelEnabled(channel); },
-                        [&] {
-                            int u = 0;
-                            int local = 0;
-                            return MapChannel(channel, &u, &local) &&
-                                   m_units[static_cast<size_t>(u)]->EnableChannel(local);
-                        });
+    return SwitchChannel(channel, true);
 }
 
 bool CMultiQMXInterface::DisableChannel(int channel)
+{
+    return SwitchChannel(channel, false);
+}
+
+bool CMultiQMXInterface::SwitchChannel(int channel, bool on)
 {
     return NotingChange([&] { return IsChannelEnabled(channel); },
                         [&] {
                             int u = 0;
                             int local = 0;
-                            return MapChannel(channel, &u, &local) &&
-                                   m_units[static_cast<size_t>(u)]->DisableChannel(local);
+                            if (!MapChannel(channel, &u, &local))
+                                return false;
+                            CQMXDAQInterface& unit = *m_units[static_cast<size_t>(u)];
+                            return on ? unit.EnableChannel(local) : unit.DisableChannel(local);
                         });
 }
 

@@ -180,6 +180,8 @@ private:
     std::vector<double> InputRanges();
     std::vector<float> UnitRates() const;
     std::vector<int> InputRangeModes() const;
+    // The owning unit's channel switched on or off; false when no unit owns it or the unit refuses.
+    bool SwitchChannel(int channel, bool on);
     // Runs change and starts a new epoch when what state() reads came out otherwise than before.
     template <class State, class Change>
     bool NotingChange(State state, Change change);
