@@ -2,6 +2,7 @@
 
 #include "acquisition/DAQ.h"
 #include "acquisition/MultiQMXInterface.h"
+#include "acquisition/ui/DlgQMXConnection.h"
 #include "experiments/DAQConfig.h"
 #include "platform/base/Format.h"
 #include "platform/win/PromptService.h"
@@ -279,8 +280,12 @@ void CDlgDAQConfig::OnOK()
         AfxMessageBox(refused, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!m_bConfigOnly)
+    if (!m_bConfigOnly) {
+        // Under a run the units would go on measuring it with these settings instead of its own.
+        if (CDlgQMXConnection::RefusedWhileMeasuring(Units(), IDS_SETTINGS_MEASURING))
+            return;
         ApplyToUnits();
+    }
     CZuDialog::OnOK();
 }
 

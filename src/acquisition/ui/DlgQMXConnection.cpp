@@ -157,13 +157,13 @@ bool CDlgQMXConnection::Confirm()
     return AfxMessageBox(IDS_CONNECT_HARDWARE, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
-bool CDlgQMXConnection::RefusedWhileMeasuring(CMultiQMXInterface* units)
+bool CDlgQMXConnection::RefusedWhileMeasuring(CMultiQMXInterface* units, uint32_t message)
 {
     // A unit connected, disconnected, moved or initialised ends the interface's run under the
     // window that measures, which is told nothing and samples on.
     if (!units || units->GetUnitCount() == 0 || units->GetState() != 0)
         return false;
-    AfxMessageBox(IDS_UNITS_MEASURING, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     return true;
 }
 

@@ -5,6 +5,9 @@
 // measure, none of them is connected, disconnected, initialised or moved: that would cut the run
 // off without its window hearing of it, so the user is told to let it end first.
 #include "platform/ui/ZuDialog.h"
+#include "platform/win/StringIds.h"
+
+#include <cstdint>
 
 class CMultiQMXInterface;
 class QLineEdit;
@@ -34,8 +37,8 @@ public:
 
     // While a run is on, changing the units would cut it off: the user is told so and true
     // returned, and nothing changes. Every road that connects, disconnects, initialises or moves
-    // the units asks this first.
-    static bool RefusedWhileMeasuring(CMultiQMXInterface* units);
+    // the units asks this first; one that sets their sampling says so with its own message.
+    static bool RefusedWhileMeasuring(CMultiQMXInterface* units, uint32_t message = IDS_UNITS_MEASURING);
 
 protected:
     bool OnInitDialog() override;

@@ -543,6 +543,8 @@
     X(IDS_PROJECT_MEASURING, 7439) /* "A measurement is running on %s, so it cannot be deleted now: ..." */                                                                                   \
     X(IDS_CLOSE_ENDS_RUN,                                                                                                                                                                     \
       7440) /* "A measurement is running in the window \"%s\": closing ... ends it ... End it and close?" */                                                                                  \
+    X(IDS_SETTINGS_MEASURING,                                                                                                                                                                 \
+      7441) /* "A measurement is running on the acquisition units, so their sampling ... cannot be set now: ..." */                                                                           \
     X(IDS_EXPORT_TEXT_REPLACE,                                                                                                                                                                \
       7560) /* "The workbook is made from a text the export writes beside it, %s, ... Replace it?" */                                                                                         \
     X(IDS_EXPORT_TEXT_KEPT,                                                                                                                                                                   \

@@ -532,7 +532,8 @@ TEST_F(StoredRunsWindowRunRoad, StartMeasurementAfterTheUnitsChangedAsksForSetUp
 // Setting, and the Real Time Monitor of another window of the same experiment (its pulse channel
 // and rate are the window's), keep it: Start Measurement measures at once. Either way every block
 // #02's file holds has the samples of the first run, at the project's rate, none beyond the range
-// the window's project holds.
+// the window's project holds. Under a run, the acquisition settings set nothing: the run is
+// measured to its end as the window set it up.
 TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
 {
     // Project > New DAQ Project... offered beside DAQ1 (OPT_AlwaysNewDaqProject = 1), for this test.
@@ -675,6 +676,33 @@ TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
         EXPECT_EQ(DaqFiles(), files);
         one.ExpectKept();
     }
+
+    // Under a run, the acquisition settings' OK says why it sets nothing and the settings stay open
+    // until Cancel: no project is made, and the run samples on to its end as the window set it up.
+    QPointer<CFormProgress> form;
+    ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
+    {
+        road::Select(*frame, daqIndex, daq);
+        const int projects = container.GetProjectCount();
+        int pressed = -1;
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::ChooseDaqSystem(0)).Then([&](CZuDialog& d) {
+            pressed = d.PressOK();
+            return d.PressCancel();
+        });
+        EXPECT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+        EXPECT_EQ(pressed, 0) << "the settings stay open";
+        ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+        EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_SETTINGS_MEASURING));
+        EXPECT_EQ(prompts.Last().text, LoadString(IDS_SETTINGS_MEASURING));
+        EXPECT_EQ(container.GetProjectCount(), projects);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
+    ASSERT_EQ(RunOutAndStored(form, *window, 2), two);
+    EXPECT_EQ(ExpectEveryBlockAsSetUp(*two, setUp, samples), blocksOfARun * ++runs);
+    one.ExpectKept();
 }
 
 // Disconnect pressed in Project > Acquisition Units... while the run goes: the message says why
