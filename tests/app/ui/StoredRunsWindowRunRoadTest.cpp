@@ -569,24 +569,34 @@ TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
     CMultiQMXInterface* units = CDAQ::GetMultiInterface();
     CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
     // DAQ1 selected, Project > New DAQ Project..., measured with the units: the Acquisition
-    // Configuration as it opens, OK; then Cancel at Calculation Options, or OK to every step.
-    const auto newDaqProject = [&](bool made) {
+    // Configuration answered by settings, the dialogs after it by then; no other dialog comes.
+    const auto newDaqProjectAnswering = [&](const CZuDialog::ModalHandler& settings,
+                                            const std::function<void(CScriptedDialogs&)>& then) {
         road::Select(*frame, daqIndex, daq);
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::ChooseDaqSystem(0)).Then(settings);
+        then(dialogs);
+        EXPECT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+    };
+    // The Acquisition Configuration as it opens, OK; then Cancel at Calculation Options, or OK to
+    // every step.
+    const auto newDaqProject = [&](bool made) {
         const int projects = container.GetProjectCount();
         std::string sampling;
         CScriptedPrompts prompts;
         prompts.responder = road::AnswerEvery(IDOK);
-        CScriptedDialogs dialogs;
-        dialogs.Then(road::ChooseDaqSystem(0)).Then([&](CZuDialog& d) {
-            sampling = dynamic_cast<CDlgDAQConfig&>(d).Edit(3118)->text().toStdString();
-            return d.PressOK();
-        });
-        if (made)
-            dialogs.PressOK().PressOK();
-        else
-            dialogs.PressCancel();
-        EXPECT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
-        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+        newDaqProjectAnswering(
+            [&](CZuDialog& d) {
+                sampling = dynamic_cast<CDlgDAQConfig&>(d).Edit(3118)->text().toStdString();
+                return d.PressOK();
+            },
+            [made](CScriptedDialogs& dialogs) {
+                if (made)
+                    dialogs.PressOK().PressOK();
+                else
+                    dialogs.PressCancel();
+            });
         EXPECT_EQ(sampling, "51200");
         EXPECT_EQ(units->GetSampleRate(), 51200.0f) << "the units sample as the settings say";
         EXPECT_EQ(container.GetProjectCount(), projects + (made ? 1 : 0));
@@ -682,17 +692,15 @@ TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
     QPointer<CFormProgress> form;
     ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
     {
-        road::Select(*frame, daqIndex, daq);
         const int projects = container.GetProjectCount();
         int pressed = -1;
         CScriptedPrompts prompts;
-        CScriptedDialogs dialogs;
-        dialogs.Then(road::ChooseDaqSystem(0)).Then([&](CZuDialog& d) {
-            pressed = d.PressOK();
-            return d.PressCancel();
-        });
-        EXPECT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
-        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+        newDaqProjectAnswering(
+            [&](CZuDialog& d) {
+                pressed = d.PressOK();
+                return d.PressCancel();
+            },
+            [](CScriptedDialogs&) {});
         EXPECT_EQ(pressed, 0) << "the settings stay open";
         ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
         EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_SETTINGS_MEASURING));
