@@ -204,9 +204,8 @@ int CDAQIO::SaveOne(CMElement* dataSet, CExpProject* base)
     return 1;
 }
 
-std::unique_ptr<CExpProject> CDAQIO::ReadBody(CMElement* dataSet, const std::string& path, bool* notMeasurementFile)
+std::unique_ptr<CMElement> CDAQIO::ReadRecord(CArchive& ar, bool* notMeasurementFile)
 {
-    CArchive ar(path, CArchive::load);
     std::string text;
     ar >> text;
     if (text.find(kExeNameTag) == std::string::npos) {
@@ -217,6 +216,44 @@ std::unique_ptr<CExpProject> CDAQIO::ReadBody(CMElement* dataSet, const std::str
         ar >> text;
     std::unique_ptr<CMElement> read = ar.ReadOwned<CMElement>();
     if (!read || !AsDAQDataSet(read.get()) || !AsDaqExperimentData(read.get()))
+        return nullptr;
+    return read;
+}
+
+std::unique_ptr<CMElement> CDAQIO::LoadRecord(CMElement* dataSet)
+{
+    const std::string path = GetDaqFilePath(dataSet);
+    if (path.empty())
+        return nullptr;
+    std::unique_ptr<CMElement> read;
+    std::string reason;
+    bool notMeasurementFile = false;
+    try {
+        CArchive ar(path, CArchive::load);
+        read = ReadRecord(ar, &notMeasurementFile);
+    } catch (const CFileException& e) {
+        AddError(errOpen, dataSet, e.what());
+        return nullptr;
+    } catch (const CArchiveException& e) {
+        read.reset();
+        reason = e.what();
+    } catch (const std::bad_alloc&) {
+        read.reset();
+    }
+    if (read && !SameDataSet(dataSet, read.get())) {
+        AddError(errMissing, dataSet);
+        return nullptr;
+    }
+    if (!read)
+        AddError(errInvalid, dataSet, reason);
+    return read;
+}
+
+std::unique_ptr<CExpProject> CDAQIO::ReadBody(CMElement* dataSet, const std::string& path, bool* notMeasurementFile)
+{
+    CArchive ar(path, CArchive::load);
+    std::unique_ptr<CMElement> read = ReadRecord(ar, notMeasurementFile);
+    if (!read)
         return nullptr;
     std::unique_ptr<CExpProject> project;
     try {

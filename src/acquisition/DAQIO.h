@@ -21,6 +21,7 @@
 #include "platform/base/Feedback.h"
 #include "platform/elements/MElementList.h"
 
+class CArchive;
 class CExpProject;
 class CMElement;
 class CObject;
@@ -89,6 +90,9 @@ public:
     // the file; null on failure (recorded). The data set belongs to this object until it is taken
     // with ReleaseRead.
     std::unique_ptr<CExpProject> LoadFile(const std::string& path);
+    // The data set record of one data set's file, its maps among its children, without the
+    // samples after it; null on failure (recorded), also when the file holds another data set.
+    std::unique_ptr<CMElement> LoadRecord(CMElement* dataSet);
     // Hands over the data sets read so far (the projects returned list them).
     std::vector<std::unique_ptr<CObject>> ReleaseRead();
     // Reads every listed data set and joins them into one experiment project; null when a file
@@ -115,6 +119,9 @@ private:
         m_errors.push_back({code, element, std::move(reason)});
     }
     std::unique_ptr<CExpProject> LoadPath(CMElement* dataSet, const std::string& path);
+    // Reads a file's header and its data set record; null when it is no measurement file (noted)
+    // or holds no data set. Throws archive errors.
+    static std::unique_ptr<CMElement> ReadRecord(CArchive& ar, bool* notMeasurementFile);
     // Reads a file's contents after its header; throws archive errors.
     std::unique_ptr<CExpProject> ReadBody(CMElement* dataSet, const std::string& path, bool* notMeasurementFile);
 

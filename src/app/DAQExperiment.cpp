@@ -1,6 +1,7 @@
 #include "app/DAQExperiment.h"
 
 #include "app/DaqProject.h"
+#include "experiments/ExpProject.h"
 #include "experiments/SensorGroup.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
@@ -117,6 +118,38 @@ void CDAQExperiment::AddFuncs(const CMElementList& list)
 bool CDAQExperiment::MapsMadeWithOtherOptions() const
 {
     return m_mapsOptions && !(*m_mapsOptions == m_calcOptions);
+}
+
+bool CDAQExperiment::TakeMapsOfItsFile(CDAQExperiment& stored)
+{
+    // The measured-data tree a data set may carry holds its samples: it is no map.
+    const auto mapsOf = [](const CMElement& set) {
+        std::vector<CMElement*> maps;
+        for (int i = 0; i < set.GetChildCount(); ++i)
+            if (!DynamicDowncast<CExpProject>(set.GetChild(i)))
+                maps.push_back(set.GetChild(i));
+        return maps;
+    };
+    const std::vector<CMElement*> own = mapsOf(*this);
+    const std::vector<CMElement*> read = mapsOf(stored);
+    bool same = own.size() == read.size();
+    for (size_t i = 0; same && i < own.size(); ++i)
+        same = own[i]->GetType() == read[i]->GetType() && !CStoredState(*own[i]).Differs(*read[i]);
+    if (same)
+        return false;
+    m_mapsNotMadeHere = true;
+    if (!(stored.OptionsOfMaps() == OptionsOfMaps()))
+        return false;
+    const int first = own.empty() ? 0 : GetChildIndex(own.front());
+    for (CMElement* map : own)
+        DeleteChild(map, 1);
+    for (size_t i = 0; i < read.size(); ++i) {
+        std::unique_ptr<CMElement> map = stored.ReleaseChild(read[i]);
+        map->SetParent(this);
+        AddChild(std::move(map));
+        MoveChild(GetChildCount() - 1, first + static_cast<int>(i));
+    }
+    return true;
 }
 
 CZuRpmFunc* CDAQExperiment::FindRpmFuncByName(const std::string& name) const

@@ -67,9 +67,23 @@ public:
     // makes them again. It is stored (schema 7) while it lasts, so that a recalculation after
     // reopening still makes the maps anew.
     bool MapsMadeWithOtherOptions() const;
-    void MapsMadeFromOptions() override { m_mapsOptions = m_calcOptions; }
+    void MapsMadeFromOptions() override
+    {
+        m_mapsOptions = m_calcOptions;
+        m_mapsNotMadeHere = false;
+    }
     std::optional<CCalcOptions> OptionsOfMaps() const override { return m_mapsOptions; }
     void MapsRestored(const std::optional<CCalcOptions>& madeWith) override { m_mapsOptions = madeWith; }
+
+    // A data set's maps are those of the runs its measurement file holds. A file written after the
+    // project file last saved the data set (a run stored, then the project closed without saving)
+    // holds other maps than the project file gave it: the data set takes the maps of stored, the
+    // record read from that file, where they differ from its own and were made with the same
+    // options (maps of other options are made again from the runs instead). Either way its maps
+    // count as not made here until they are made again: the next recalculation makes them from
+    // the runs the file holds. True when anything changed.
+    bool TakeMapsOfItsFile(CDAQExperiment& stored);
+    bool MapsNotMadeHere() const { return m_mapsNotMadeHere; }
 
     CZuRpmFunc* FindRpmFuncByName(const std::string& name) const override;
     CZuRpmFunc* FindRpmFuncOfFirstName() const { return FindRpmFuncByName(GetFirstInfoName()); }
@@ -96,4 +110,5 @@ private:
     std::unique_ptr<CExpInfo> m_info;
     CCalcOptions m_calcOptions;
     std::optional<CCalcOptions> m_mapsOptions; // none while no maps were made (a new data set)
+    bool m_mapsNotMadeHere = false;            // taken from its measurement file (TakeMapsOfItsFile)
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/StepMark.h"
+
 class CDaqProject;
 class CExpProject;
 class CMElement;
@@ -14,15 +16,13 @@ class CMElementList;
 class CObject;
 
 // What a DAQ project made for a measurement window to measure into: the data sets, the experiments
-// made for them, and whether the project document was unmodified before they came, with the
-// document's modified stamp once they had come. It is what the project takes back of them when
-// no run was stored (CDaqProject::TakeBackMeasuredData).
+// made for them, and the project document's changed mark as their making left it. It is what the
+// project takes back of them when no run was stored (CDaqProject::TakeBackMeasuredData).
 struct MeasuredDataMade
 {
     std::vector<CMElement*> dataSets;
     std::vector<CMElement*> experiments;
-    bool unmodifiedBefore = false;
-    uint64_t stamp = 0;
+    StepMark mark;
 };
 
 class IDAQSystemDocument

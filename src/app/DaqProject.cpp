@@ -298,11 +298,31 @@ int CDaqProject::CollectForRecalc(CMElementList& out, const CCalcOptions* newOpt
             set->NotifyChanged();
         // Options changed where the maps were not made again (the data set's local points chosen in
         // Measured Data Management, say) count as well as those changed here.
-        if (copied || set->MapsMadeWithOtherOptions() || !set->FindRpmFuncOfFirstName() ||
+        if (copied || set->MapsMadeWithOtherOptions() || set->MapsNotMadeHere() || !set->FindRpmFuncOfFirstName() ||
             !set->FindRpmFuncOfSecondName())
             out.Add(set);
     }
     return out.GetSize();
+}
+
+int CDaqProject::TakeMapsOfNewerFiles(std::filesystem::file_time_type saved)
+{
+    CMElementList sets;
+    Find(RUNTIME_CLASS(CDAQExperiment), sets);
+    int taken = 0;
+    for (CMElement* e : sets) {
+        auto* set = static_cast<CDAQExperiment*>(e);
+        const std::string path = CDAQIO::GetDaqFilePath(set);
+        std::error_code ec;
+        if (path.empty() || std::filesystem::last_write_time(path, ec) <= saved || ec)
+            continue;
+        // A file that cannot be read leaves the maps as they are: the recalculation says why.
+        CDAQIO io(set);
+        const std::unique_ptr<CMElement> record = io.LoadRecord(set);
+        if (auto* stored = DynamicDowncast<CDAQExperiment>(record.get()); stored && set->TakeMapsOfItsFile(*stored))
+            ++taken;
+    }
+    return taken;
 }
 
 int CDaqProject::SetTargetLocalPoints(const CSubsystemLPInfo& target, CMElementList* changed)
@@ -467,13 +487,17 @@ MeasuredDataMade CDaqProject::MakeMeasuredData(const std::vector<CExpInfo*>& lis
     // What a window is given to measure into is taken back when it measures nothing: the project,
     // and its document's modified flag, are then as before.
     MeasuredDataMade made;
-    const CTALVODoc* document = DocumentOf(*this);
-    made.unmodifiedBefore = document && !document->IsModified();
+    CTALVODoc* document = DocumentOf(*this);
+    if (document)
+        made.mark = document->BeginStep();
     std::vector<CMElement*> experimentsBefore;
     for (int i = 0; i < GetChildCount(); ++i)
         experimentsBefore.push_back(GetChild(i));
     std::vector<CDAQExperiment*> added;
-    AddMeasuredData(list, added);
+    if (document)
+        document->OwnChange(made.mark, [&] { AddMeasuredData(list, added); });
+    else
+        AddMeasuredData(list, added);
     for (CDAQExperiment* set : added) {
         dataSets.Add(set);
         made.dataSets.push_back(set);
@@ -482,7 +506,6 @@ MeasuredDataMade CDaqProject::MakeMeasuredData(const std::vector<CExpInfo*>& lis
             std::find(made.experiments.begin(), made.experiments.end(), experiment) == made.experiments.end())
             made.experiments.push_back(experiment);
     }
-    made.stamp = document ? document->GetModifiedStamp() : 0;
     return made;
 }
 
@@ -502,29 +525,31 @@ int CDaqProject::OpenDAQSystemDoc(IDAQSystemDocument* doc, const std::vector<CEx
 
 int CDaqProject::TakeBackMeasuredData(const MeasuredDataMade& made, const std::function<bool(const CMElement*)>& kept)
 {
-    CTALVODoc* document = DocumentOf(*this);
-    const bool untouched = document && made.unmodifiedBefore && document->GetModifiedStamp() == made.stamp;
     // The addresses are only compared: whatever the user deleted meanwhile is not reached.
     const auto contains = [](const std::vector<CMElement*>& list, const CMElement* e) {
         return std::find(list.begin(), list.end(), e) != list.end();
     };
     int removed = 0;
-    for (int i = 0; i < GetChildCount(); ++i) {
-        CMElement* experiment = GetChild(i);
-        for (int j = experiment->GetChildCount() - 1; j >= 0; --j) {
-            CMElement* set = experiment->GetChild(j);
-            if (contains(made.dataSets, set) && !(kept && kept(set))) {
-                experiment->DeleteChild(set, 1);
-                ++removed;
+    const auto undo = [&] {
+        for (int i = 0; i < GetChildCount(); ++i) {
+            CMElement* experiment = GetChild(i);
+            for (int j = experiment->GetChildCount() - 1; j >= 0; --j) {
+                CMElement* set = experiment->GetChild(j);
+                if (contains(made.dataSets, set) && !(kept && kept(set))) {
+                    experiment->DeleteChild(set, 1);
+                    ++removed;
+                }
             }
         }
-    }
-    for (int i = GetChildCount() - 1; i >= 0; --i)
-        if (CMElement* experiment = GetChild(i);
-            contains(made.experiments, experiment) && experiment->GetChildCount() == 0)
-            DeleteChild(experiment, 1);
-    if (removed > 0 && untouched)
-        document->SetModifiedFlag(0);
+        for (int i = GetChildCount() - 1; i >= 0; --i)
+            if (CMElement* experiment = GetChild(i);
+                contains(made.experiments, experiment) && experiment->GetChildCount() == 0)
+                DeleteChild(experiment, 1);
+    };
+    if (CTALVODoc* document = DocumentOf(*this))
+        document->TakeBackStep(made.mark, undo);
+    else
+        undo();
     return removed;
 }
 

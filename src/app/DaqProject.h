@@ -2,6 +2,7 @@
 // The measured data of one measurement campaign: its acquisition configuration, the calculation
 // options that turn time data into spectra, its own band set and, as children, the experiments.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,9 +91,14 @@ public:
     // Brings the used data sets' options in line with the project's (newOptions first replaces
     // them; a data set whose options change tells so) and lists the data sets that need
     // recalculating: those whose options were copied, those whose maps were made with other options
-    // than they hold (CDAQExperiment::MapsMadeWithOtherOptions) and those without their maps;
-    // every one with force. Returns the count.
+    // than they hold (CDAQExperiment::MapsMadeWithOtherOptions), those whose maps were not made
+    // from the runs their measurement file holds (CDAQExperiment::MapsNotMadeHere) and those
+    // without their maps; every one with force. Returns the count.
     int CollectForRecalc(CMElementList& out, const CCalcOptions* newOptions, int force);
+    // Every data set whose measurement file was written after saved, the time the project file was
+    // last written, takes the maps that file holds (CDAQExperiment::TakeMapsOfItsFile). Returns how
+    // many took other maps.
+    int TakeMapsOfNewerFiles(std::filesystem::file_time_type saved);
     // Gives every used data set these target local points (the second entry of its options'
     // local-point list, made when missing); the data sets whose target changed are appended to
     // changed (when given). Returns their count. An unnamed entry without points (no data set

@@ -93,6 +93,27 @@ void CTALVODoc::SetModifiedFlag(int modified)
         m_modifiedListener();
 }
 
+StepMark CTALVODoc::BeginStep() const
+{
+    return StepMark{!IsModified(), m_modifiedStamp};
+}
+
+void CTALVODoc::OwnChange(StepMark& step, const std::function<void()>& change)
+{
+    if (m_modifiedStamp != step.stamp)
+        step.unmodifiedBefore = false;
+    change();
+    step.stamp = m_modifiedStamp;
+}
+
+void CTALVODoc::TakeBackStep(const StepMark& step, const std::function<void()>& undo)
+{
+    const bool onlyTheStep = step.unmodifiedBefore && m_modifiedStamp == step.stamp;
+    undo();
+    if (onlyTheStep)
+        SetModifiedFlag(0);
+}
+
 void CTALVODoc::SetPathName(const std::string& path)
 {
     const bool changed = path != m_pathName;
@@ -321,11 +342,31 @@ void CTALVODoc::ShowReadDocument()
     CWaitCursor wait;
     ResumeInterruptedSaves(DocumentFolderOf(m_pathName));
     ResumeMeasuredDataCopy();
+    TakeMapsOfNewerMeasurementFiles();
     AddProjectsToViews();
     GetTALVOApp().SetMainDocument(this);
     if (IProjectTreeWindow* tree = GetTALVOApp().GetProjectTreeWindow())
         tree->RefreshItems();
     EnsureWorkFolder(m_pathName);
+}
+
+void CTALVODoc::TakeMapsOfNewerMeasurementFiles()
+{
+    // A run's measurement file is written as the run is stored, the project file only when the
+    // project is saved: a project closed without saving after a run holds maps of fewer runs than
+    // the file. The project differs from its file once it has taken the file's.
+    std::error_code ec;
+    const fs::file_time_type saved = m_pathName.empty() ? fs::file_time_type() : fs::last_write_time(m_pathName, ec);
+    if (m_pathName.empty() || ec)
+        return;
+    CMElementList projects;
+    m_project.GetDaqProjects(projects);
+    int taken = 0;
+    for (CMElement* project : projects)
+        if (auto* daq = DynamicDowncast<CDaqProject>(project))
+            taken += daq->TakeMapsOfNewerFiles(saved);
+    if (taken > 0)
+        SetModifiedFlag(1);
 }
 
 void CTALVODoc::ResumeMeasuredDataCopy()
@@ -666,16 +707,16 @@ CZuData* CTALVODoc::ReadModelDataFile(const std::string& path, CFeedback* feedba
     CModelProject* model = m_project.GetModelProject();
     if (!model)
         return nullptr;
-    // Data of another kind come and go again: the project is as it was, and so is its flag.
-    const int wasModified = IsModified() ? 1 : 0;
-    CZuData* data = ReadModelDataText(model, path, 0, feedback);
-    if (!data) {
-        SetModifiedFlag(wasModified);
-        return nullptr; // the reader has said why
-    }
+    // Data of another kind come and go again: the project is as it was, and so is its flag. A
+    // reader that fails has added nothing and said why; only then does it show a message, under
+    // which a run may be stored that keeps the mark.
+    StepMark step = BeginStep();
+    CZuData* data = nullptr;
+    OwnChange(step, [&] { data = ReadModelDataText(model, path, 0, feedback); });
+    if (!data)
+        return nullptr;
     if (data->GetType() != kInputPowerDataType) {
-        model->DeleteChild(data);
-        SetModifiedFlag(wasModified);
+        TakeBackStep(step, [&] { model->DeleteChild(data); });
         feedback->Warning(MessageTextOf(IDS_NOT_HSEA_MODEL_DATA), IDS_NOT_HSEA_MODEL_DATA);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 // through the application (IProjectTreeWindow), the main window's progress through the private
 // progress messages, so the document works without any window (tests, automation).
 #include "app/MeasurementCopy.h"
+#include "app/StepMark.h"
 #include "app/TALVOProject.h"
 #include "platform/base/Feedback.h"
 #include "platform/elements/ZuStdDataList.h"
@@ -62,6 +63,18 @@ public:
     // nothing else changed or saved the document since, and the flag may go back to what it was
     // before the dialog's first change.
     uint64_t GetModifiedStamp() const { return m_modifiedStamp; }
+    // A step that is taken back undoes its own change and nothing else. It notes the mark as it
+    // begins (BeginStep), makes each change of its own through OwnChange and is taken back through
+    // TakeBackStep: the document is unchanged again only when it was unchanged as the step began
+    // and nothing but the step changed or saved it since. A run goes on under every modal dialog,
+    // and one stored while the step's dialog was open keeps the mark, so the close asks to save it.
+    StepMark BeginStep() const;
+    // A change of the step's own: whatever marked the document since the step's last change of its
+    // own was not the step, and keeps the mark. change runs no event loop, so nothing else marks
+    // the document while it runs.
+    void OwnChange(StepMark& step, const std::function<void()>& change);
+    // undo takes the step's changes back, then the mark goes back as above.
+    void TakeBackStep(const StepMark& step, const std::function<void()>& undo);
     // Told whenever the document becomes modified or unmodified, or takes another file (the main
     // window's title).
     void SetModifiedListener(std::function<void()> listener) { m_modifiedListener = std::move(listener); }
@@ -208,6 +221,9 @@ private:
     IProjectTreeWindow* ShowingWindow() const;
     // A copy into the measured data that a kill left half done: finished or taken back, and said.
     void ResumeMeasuredDataCopy();
+    // The data sets whose measurement file was written after the project file take the maps the
+    // file holds (CDaqProject::TakeMapsOfNewerFiles); the document is then marked changed.
+    void TakeMapsOfNewerMeasurementFiles();
     // The saves into the folder that a kill left half done: each finished or taken back, and said.
     void ResumeInterruptedSaves(const std::string& folder);
     bool StartWithModel(CBaseProject* model, const std::string& projectFile, std::string* error);

@@ -123,7 +123,7 @@ void CDlgInputPowerData::SetMode(int mode)
     // Only the solving mode's Cancel takes sets back, and only those made in it.
     if (mode != m_mode) {
         m_madeSets.clear();
-        m_tracking = false;
+        m_step.reset();
     }
     m_mode = mode;
 }
@@ -206,33 +206,31 @@ void CDlgInputPowerData::ChangeSet(const CMElement* set, const std::function<voi
         return;
     }
     CTALVODoc* doc = Document();
-    if (!m_tracking) {
-        m_tracking = true;
-        m_unmodifiedBefore = doc && !doc->IsModified();
-        m_ownStamp = doc ? doc->GetModifiedStamp() : 0;
+    if (!doc) {
+        change();
+        return;
     }
-    // Anything else that changed or saved the document in between keeps its flag as it is.
-    if (!doc || doc->GetModifiedStamp() != m_ownStamp)
-        m_unmodifiedBefore = false;
-    change();
-    if (doc)
-        m_ownStamp = doc->GetModifiedStamp();
+    if (!m_step)
+        m_step = doc->BeginStep();
+    doc->OwnChange(*m_step, change);
 }
 
 void CDlgInputPowerData::DropMadeSets()
 {
     if (m_madeSets.empty() || !m_project)
         return;
-    ChangeSet(nullptr, [this] {
+    const auto undo = [this] {
         for (CMElement* set : m_madeSets)
             if (m_project->GetChildIndex(set) >= 0)
                 m_project->DeleteChild(set, 1);
-    });
-    m_madeSets.clear();
-    m_tracking = false;
+    };
     CTALVODoc* doc = Document();
-    if (doc && m_unmodifiedBefore)
-        doc->SetModifiedFlag(0);
+    if (doc && m_step)
+        doc->TakeBackStep(*m_step, undo);
+    else
+        undo();
+    m_madeSets.clear();
+    m_step.reset();
     FillSets();
     FillFunctions();
     EnableSetButtons(false);

@@ -7,9 +7,11 @@
 // changed it meanwhile.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/StepMark.h"
 #include "platform/ui/ZuDialog.h"
 #include "platform/win/Messages.h"
 
@@ -108,9 +110,7 @@ private:
     bool m_inSolve = false;
     bool m_closeAfterSolve = false;     // closed while solving: closes when the solve has ended
     std::vector<CMElement*> m_madeSets; // made by New Set in the current mode, and still there
-    bool m_tracking = false;            // the first of them was made: the two notes below hold
-    bool m_unmodifiedBefore = false;    // the document had no unsaved change before it
-    uint64_t m_ownStamp = 0;            // the document's modified stamp after the last change to them
+    std::optional<StepMark> m_step;     // the document's mark as the first of them was made
     IMessageTarget* m_owner;
     QPushButton* m_ok;
     QPushButton* m_cancel;

@@ -201,11 +201,11 @@ CDaqProject* CFrameCommandHandler::NewDaqProject()
     if (!doc)
         return nullptr;
     CTALVOProject& container = doc->GetTALVOProject();
-    // A project that is taken back again leaves the document as it found it, unmarked when it was.
-    const int wasModified = doc->IsModified() ? 1 : 0;
-    const auto takeBack = [doc, wasModified](CDaqProject* project) {
-        doc->RemoveProject(project);
-        doc->SetModifiedFlag(wasModified);
+    // A project that is taken back again takes back its own change and nothing else: a run stored
+    // while one of the steps' dialogs was open keeps the document marked.
+    StepMark step = doc->BeginStep();
+    const auto takeBack = [doc, &step](CDaqProject* project) {
+        doc->TakeBackStep(step, [doc, project] { doc->RemoveProject(project); });
     };
     // Measured data from universal files make their own project, which goes on to the import of
     // the files; the planning wizard opened on it stays for the planning steps and later imports.
@@ -227,7 +227,8 @@ CDaqProject* CFrameCommandHandler::NewDaqProject()
     }
     if (source != 0)
         return nullptr;
-    CDaqProject* project = doc->NewDaqProject();
+    CDaqProject* project = nullptr;
+    doc->OwnChange(step, [doc, &project] { project = doc->NewDaqProject(); });
     if (!project)
         return nullptr;
     if (const CDAQConfig* shared = container.GetDAQConfig())
@@ -235,7 +236,7 @@ CDaqProject* CFrameCommandHandler::NewDaqProject()
     if (const COctaveManagerEx* bands = container.GetOctaveManager(); bands && bands->GetFreqCount() > 0)
         project->GetDAQConfig()->SetMaxFreq(static_cast<float>(bands->GetUpperFreq(bands->GetFreqCount() - 1)));
     // A set-up left half-way leaves no project behind.
-    if (!NewDaqSettings(*project) || !RunDaqCalcOptions(*project, false) ||
+    if (!NewDaqSettings(*project) || !EditDaqCalcOptions(*project, false, &step) ||
         !EditEngineRotationSetup(project, true, Parent())) {
         takeBack(project);
         return nullptr;
@@ -245,6 +246,11 @@ CDaqProject* CFrameCommandHandler::NewDaqProject()
 }
 
 bool CFrameCommandHandler::RunDaqCalcOptions(CDaqProject& project, bool withRecalc)
+{
+    return EditDaqCalcOptions(project, withRecalc, nullptr);
+}
+
+bool CFrameCommandHandler::EditDaqCalcOptions(CDaqProject& project, bool withRecalc, StepMark* step)
 {
     const CDAQConfig* config = project.GetDAQConfig();
     CCalcOptions edited = *project.GetCalcOptions();
@@ -280,9 +286,12 @@ bool CFrameCommandHandler::RunDaqCalcOptions(CDaqProject& project, bool withReca
     // The project is changed by what the sheet changed and by what is recalculated; an OK that
     // leaves both as they were (a recalculation that finds nothing to do) changes nothing.
     CTALVODoc* doc = m_frame.GetDocument();
-    auto changed = [doc] {
-        if (doc)
-            doc->SetModifiedFlag(1);
+    auto changed = [doc, step] {
+        const auto mark = [doc] { doc->SetModifiedFlag(1); };
+        if (doc && step)
+            doc->OwnChange(*step, mark);
+        else if (doc)
+            mark();
     };
     if (!(edited == *project.GetCalcOptions()))
         changed();

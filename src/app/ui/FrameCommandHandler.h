@@ -62,6 +62,9 @@ private:
     // The acquisition settings of a new DAQ project, every field editable, after the hardware
     // connection is made sure of. True on OK.
     bool NewDaqSettings(class CDaqProject& project);
+    // RunDaqCalcOptions, as a step of another (step given) whose take-back undoes what the sheet
+    // changed.
+    bool EditDaqCalcOptions(class CDaqProject& project, bool withRecalc, struct StepMark* step);
 
     CMainFrame& m_frame;
 };

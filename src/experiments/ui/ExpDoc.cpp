@@ -492,10 +492,8 @@ bool CExpDoc::FileRunIntoItsOwnDataSets()
             daq->TakeBackMeasuredData(what, {});
             return false;
         }
-        if (m_made.dataSets.empty()) {
-            m_made.unmodifiedBefore = what.unmodifiedBefore;
-            m_made.stamp = what.stamp;
-        }
+        if (m_made.dataSets.empty())
+            m_made.mark = what.mark;
         m_made.dataSets.insert(m_made.dataSets.end(), what.dataSets.begin(), what.dataSets.end());
         m_made.experiments.insert(m_made.experiments.end(), what.experiments.begin(), what.experiments.end());
         m_ownRun = m_project->MakeNewRun();

@@ -416,6 +416,72 @@ protected:
                 window.Action(CExpTreeView::ID_GAIN_SETTING)->isEnabled()};
     }
 
+    // DAQ1 selected, Project > New DAQ Project..., measured with the units: the Acquisition
+    // Configuration answered by settings, the dialogs after it by then; no other dialog comes.
+    void NewDaqProjectAnswering(const CZuDialog::ModalHandler& settings,
+                                const std::function<void(CScriptedDialogs&)>& then)
+    {
+        road::Select(*frame, daqIndex, daq);
+        CScriptedDialogs dialogs;
+        dialogs.Then(road::ChooseDaqSystem(0)).Then(settings);
+        then(dialogs);
+        EXPECT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
+        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
+    }
+    // Gain Setting in a window: every channel selected, the gain chosen, OK.
+    static void SetGains(CExpFrame& in, float gain)
+    {
+        CScriptedPrompts prompts;
+        CScriptedDialogs dialogs;
+        dialogs.Then([gain](CZuDialog& d) {
+            auto& gains = dynamic_cast<CDlgQmxGainSetting&>(d);
+            gains.List()->selectAll();
+            const int at = gains.GainCombo()->findText(QString::number(static_cast<double>(gain)));
+            EXPECT_GE(at, 0);
+            gains.GainCombo()->setCurrentIndex(at);
+            emit gains.GainCombo()->activated(at);
+            return d.PressOK();
+        });
+        EXPECT_TRUE(in.OnCommand(CExpTreeView::ID_GAIN_SETTING));
+        EXPECT_EQ(dialogs.Pending(), 0u) << "the gain setting came";
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+    }
+    // File > Exit, the question to save the project answered save (and no other question): the
+    // program closes; then it is started again on sample.orv, its first measured run found.
+    void ExitAndOpenAgain(int save)
+    {
+        {
+            CScriptedPrompts prompts;
+            prompts.responder = road::AnswerEvery(save);
+            ASSERT_TRUE(Click(*frame, ID_APP_EXIT));
+            ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+            EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_SAVE_PROJECT_CHANGES));
+            EXPECT_FALSE(frame->isVisible()) << "the program closed";
+        }
+        frame.reset();
+        frame = std::make_unique<CMainFrame>();
+        road::ShowFrame(*frame);
+        ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, first);
+    }
+
+    // Project > New DAQ Project... offered beside DAQ1 (OPT_AlwaysNewDaqProject = 1) while it lives.
+    struct COfferNewDaqProject
+    {
+        COfferNewDaqProject() { Set(true); }
+        ~COfferNewDaqProject() { Set(false); }
+        static void Set(bool on)
+        {
+            CZuRegOptions options(GetOptionsKeyPath().c_str());
+            ASSERT_TRUE(options.Open());
+            const std::string name = LoadString(IDS_OPT_ALWAYS_NEW_DAQ_PROJECT);
+            if (on)
+                ASSERT_TRUE(options.SetDWORD(name.c_str(), 1));
+            else
+                options.DeleteValue(name.c_str());
+        }
+    };
+
     CProgramUnit unit;
     CDAQExperiment*& first = dataSet; // the sample's run
 };
@@ -536,22 +602,7 @@ TEST_F(StoredRunsWindowRunRoad, StartMeasurementAfterTheUnitsChangedAsksForSetUp
 // measured to its end as the window set it up.
 TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
 {
-    // Project > New DAQ Project... offered beside DAQ1 (OPT_AlwaysNewDaqProject = 1), for this test.
-    struct COfferNewDaqProject
-    {
-        COfferNewDaqProject() { Set(true); }
-        ~COfferNewDaqProject() { Set(false); }
-        static void Set(bool on)
-        {
-            CZuRegOptions options(GetOptionsKeyPath().c_str());
-            ASSERT_TRUE(options.Open());
-            const std::string name = LoadString(IDS_OPT_ALWAYS_NEW_DAQ_PROJECT);
-            if (on)
-                ASSERT_TRUE(options.SetDWORD(name.c_str(), 1));
-            else
-                options.DeleteValue(name.c_str());
-        }
-    } offered;
+    const COfferNewDaqProject offered;
     const CKeptRun one(*first);
     CExpFrame* window = OpenStoredRuns();
     ASSERT_NE(window, nullptr);
@@ -568,17 +619,6 @@ TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
 
     CMultiQMXInterface* units = CDAQ::GetMultiInterface();
     CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
-    // DAQ1 selected, Project > New DAQ Project..., measured with the units: the Acquisition
-    // Configuration answered by settings, the dialogs after it by then; no other dialog comes.
-    const auto newDaqProjectAnswering = [&](const CZuDialog::ModalHandler& settings,
-                                            const std::function<void(CScriptedDialogs&)>& then) {
-        road::Select(*frame, daqIndex, daq);
-        CScriptedDialogs dialogs;
-        dialogs.Then(road::ChooseDaqSystem(0)).Then(settings);
-        then(dialogs);
-        EXPECT_TRUE(Click(*frame, CFrameCommands::ID_NEW_DAQ_PROJECT));
-        EXPECT_EQ(dialogs.Unexpected(), 0u) << road::DialogsShown(dialogs);
-    };
     // The Acquisition Configuration as it opens, OK; then Cancel at Calculation Options, or OK to
     // every step.
     const auto newDaqProject = [&](bool made) {
@@ -586,7 +626,7 @@ TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
         std::string sampling;
         CScriptedPrompts prompts;
         prompts.responder = road::AnswerEvery(IDOK);
-        newDaqProjectAnswering(
+        NewDaqProjectAnswering(
             [&](CZuDialog& d) {
                 sampling = dynamic_cast<CDlgDAQConfig&>(d).Edit(3118)->text().toStdString();
                 return d.PressOK();
@@ -600,23 +640,6 @@ TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
         EXPECT_EQ(sampling, "51200");
         EXPECT_EQ(units->GetSampleRate(), 51200.0f) << "the units sample as the settings say";
         EXPECT_EQ(container.GetProjectCount(), projects + (made ? 1 : 0));
-    };
-    // Gain Setting in a window: every channel selected, the gain chosen, OK.
-    const auto setGains = [&](CExpFrame& in, float gain) {
-        CScriptedPrompts prompts;
-        CScriptedDialogs dialogs;
-        dialogs.Then([gain](CZuDialog& d) {
-            auto& gains = dynamic_cast<CDlgQmxGainSetting&>(d);
-            gains.List()->selectAll();
-            const int at = gains.GainCombo()->findText(QString::number(static_cast<double>(gain)));
-            EXPECT_GE(at, 0);
-            gains.GainCombo()->setCurrentIndex(at);
-            emit gains.GainCombo()->activated(at);
-            return d.PressOK();
-        });
-        EXPECT_TRUE(in.OnCommand(CExpTreeView::ID_GAIN_SETTING));
-        EXPECT_EQ(dialogs.Pending(), 0u) << "the gain setting came";
-        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
     };
     // The gains the window's channels were set up with, and another.
     const int channel = setUp.GetGroupItemValue(0, 0);
@@ -632,7 +655,7 @@ TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
         {"New DAQ Project's settings, the project made", [&] { newDaqProject(true); }, true},
         {"Gain Setting in the window",
          [&] {
-             setGains(*window, another);
+             SetGains(*window, another);
              EXPECT_EQ(setUp.GetChannelRange(channel), another) << "the window's project holds the new gain";
          },
          false},
@@ -640,7 +663,7 @@ TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
          [&] {
              CExpFrame* second = OpenStoredRuns();
              ASSERT_NE(second, nullptr);
-             setGains(*second, asSetUp);
+             SetGains(*second, asSetUp);
              EXPECT_EQ(units->GetChannelInputRange(channel), asSetUp);
              road::CloseMeasurementWindow(*second);
          },
@@ -695,7 +718,7 @@ TEST_F(StoredRunsWindowRunRoad, ASetUpEndsWhenAnotherRoadSetsTheUnitsOtherwise)
         const int projects = container.GetProjectCount();
         int pressed = -1;
         CScriptedPrompts prompts;
-        newDaqProjectAnswering(
+        NewDaqProjectAnswering(
             [&](CZuDialog& d) {
                 pressed = d.PressOK();
                 return d.PressCancel();
@@ -1135,5 +1158,117 @@ TEST_F(StoredRunsWindowRunRoad, FileExitEndsARunOnlyOnceConfirmed)
         ASSERT_NE(it, stored.end());
         EXPECT_EQ(road::FileBytes(CDAQIO::GetDaqFilePath(set)), it->second.first) << "its measurement file";
         EXPECT_EQ(road::LevelsOf(*set), it->second.second) << "its maps";
+    }
+}
+
+// A run that runs out while New DAQ Project's Acquisition Configuration is open is stored as #02
+// under the dialog and marks the project. Cancel takes the new DAQ project back and nothing else:
+// the project stays marked, File > Exit asks to save it, and Yes saves a project that, opened
+// again, lists #02 with every block of the run and its maps. Cancelled with no run, New DAQ Project
+// leaves the unchanged sample unmarked.
+TEST_F(StoredRunsWindowRunRoad, ARunStoredUnderACancelledNewDaqProjectStaysInTheProject)
+{
+    const COfferNewDaqProject offered;
+    CTALVOProject& container = frame->GetDocument()->GetTALVOProject();
+    const int projects = container.GetProjectCount();
+    const auto newDaqProjectCancelled = [&](const std::function<void()>& underTheSettings) {
+        NewDaqProjectAnswering(
+            [&](CZuDialog& d) {
+                underTheSettings();
+                return d.PressCancel();
+            },
+            [](CScriptedDialogs&) {});
+        EXPECT_EQ(container.GetProjectCount(), projects) << "the new DAQ project is taken back";
+    };
+    ASSERT_FALSE(road::Marked(*frame));
+    newDaqProjectCancelled([] {});
+    EXPECT_FALSE(road::Marked(*frame)) << "nothing else changed the sample";
+
+    const std::string oneBytes = road::FileBytes(CDAQIO::GetDaqFilePath(first));
+    const road::Levels oneMaps = road::LevelsOf(*first);
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    CExpProject& setUp = *window->GetDocument()->GetProject();
+    QPointer<CFormProgress> form;
+    ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
+    CDAQExperiment* two = nullptr;
+    newDaqProjectCancelled([&] {
+        EXPECT_FALSE(road::Marked(*frame));
+        two = RunOutAndStored(form, *window, 2);
+        EXPECT_TRUE(road::Marked(*frame)) << "the run stored under the settings";
+    });
+    ASSERT_NE(two, nullptr) << "the run is #02";
+    EXPECT_TRUE(road::Marked(*frame)) << "Cancel took back the new DAQ project, not the run";
+    int samples = 0;
+    const int blocks = ExpectEveryBlockAsSetUp(*two, setUp, samples);
+    ASSERT_GT(blocks, 0);
+    const std::string bytes = road::FileBytes(CDAQIO::GetDaqFilePath(two));
+    const road::Levels maps = road::LevelsOf(*two);
+    road::CloseMeasurementWindow(*window);
+
+    ASSERT_NO_FATAL_FAILURE(ExitAndOpenAgain(IDYES));
+    EXPECT_FALSE(road::Marked(*frame));
+    EXPECT_EQ(road::FileBytes(CDAQIO::GetDaqFilePath(first)), oneBytes);
+    EXPECT_EQ(road::LevelsOf(*first), oneMaps);
+    two = experiment->FindDataSetBySerial(2);
+    ASSERT_NE(two, nullptr) << "sample.orv lists #02";
+    EXPECT_EQ(road::FileBytes(CDAQIO::GetDaqFilePath(two)), bytes);
+    EXPECT_EQ(road::LevelsOf(*two), maps);
+    window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->GetDocument()->GetProject()->HasBlocksOf(two)) << "the window lists #02's blocks";
+    EXPECT_EQ(ExpectEveryBlockAsSetUp(*two, *window->GetDocument()->GetProject(), samples), blocks);
+}
+
+// Run 1 into #02 at the sample's gains, the window's gains all set to 1 and File > Save Project,
+// then run 2 into #02 at gain 1, which the measurement file keeps beside run 1. No at the close
+// keeps that file; the project opened again holds #02's maps of both runs as that file gives
+// them, and Calculation Options and Recalculation makes them from both runs again.
+TEST_F(StoredRunsWindowRunRoad, NoAtTheCloseLeavesNoMapsOfFewerRunsThanTheFileHolds)
+{
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    road::SetUpChannels(*window);
+    CDAQExperiment* two = RunOutAndStored(StartSampling(*window), *window, 2);
+    ASSERT_NE(two, nullptr) << "run 1 is #02";
+    const road::Levels ofRunOne = road::LevelsOf(*two);
+    SetGains(*window, CGainTable::kGains[1]);
+    ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
+    ASSERT_FALSE(road::Marked(*frame));
+    ASSERT_EQ(RunOutAndStored(StartSampling(*window), *window, 2), two) << "run 2 goes into #02";
+    EXPECT_TRUE(road::Marked(*frame));
+    const road::Levels ofBoth = road::LevelsOf(*two);
+    ASSERT_NE(ofBoth, ofRunOne) << "run 2, at another gain, moves the maps";
+    road::ExpectTheMapsOfAFullCalculation(*two);
+    const std::string file = CDAQIO::GetDaqFilePath(two);
+    const std::string bytes = road::FileBytes(file);
+    road::CloseMeasurementWindow(*window);
+
+    ASSERT_NO_FATAL_FAILURE(ExitAndOpenAgain(IDNO));
+    two = experiment->FindDataSetBySerial(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(road::FileBytes(file), bytes) << "No keeps both runs";
+    EXPECT_EQ(road::LevelsOf(*two), ofBoth) << "the maps #02's file holds";
+    EXPECT_TRUE(road::Marked(*frame)) << "which the project file does not hold";
+    {
+        road::Select(*frame, daqIndex, daq);
+        CScriptedDialogs dialogs;
+        dialogs.PressOK();
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        ASSERT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_NE(road::LastSaid(prompts.Records()), static_cast<uint32_t>(IDS_RECALC_NOTHING)) << Shown(prompts);
+    }
+    two = experiment->FindDataSetBySerial(2);
+    ASSERT_NE(two, nullptr);
+    road::ExpectTheMapsOfAFullCalculation(*two);
+    const road::Levels recalculated = road::LevelsOf(*two);
+    ASSERT_EQ(recalculated.size(), ofBoth.size());
+    for (const auto& [name, cells] : ofBoth) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(recalculated.at(name).size(), cells.size());
+        for (size_t i = 0; i < cells.size(); ++i)
+            ASSERT_NEAR(recalculated.at(name)[i], cells[i], 1e-6 * std::fabs(cells[i]) + 1e-30) << "cell " << i;
     }
 }
