@@ -123,22 +123,30 @@ bool CDAQExperiment::MapsMadeWithOtherOptions() const
 bool CDAQExperiment::TakeMapsOfItsFile(CDAQExperiment& stored)
 {
     // The measured-data tree a data set may carry holds its samples: it is no map.
-    const auto mapsOf = [](const CMElement& set) {
-        std::vector<CMElement*> maps;
+    const auto partsOf = [](const CMElement& set, bool maps) {
+        std::vector<CMElement*> parts;
         for (int i = 0; i < set.GetChildCount(); ++i)
-            if (!DynamicDowncast<CExpProject>(set.GetChild(i)))
-                maps.push_back(set.GetChild(i));
-        return maps;
+            if ((DynamicDowncast<CExpProject>(set.GetChild(i)) == nullptr) == maps)
+                parts.push_back(set.GetChild(i));
+        return parts;
     };
-    const std::vector<CMElement*> own = mapsOf(*this);
-    const std::vector<CMElement*> read = mapsOf(stored);
-    bool same = own.size() == read.size();
-    for (size_t i = 0; same && i < own.size(); ++i)
-        same = own[i]->GetType() == read[i]->GetType() && !CStoredState(*own[i]).Differs(*read[i]);
-    if (same)
+    const auto same = [](const std::vector<CMElement*>& a, const std::vector<CMElement*>& b) {
+        bool equal = a.size() == b.size();
+        for (size_t i = 0; equal && i < a.size(); ++i)
+            equal = a[i]->GetType() == b[i]->GetType() && !CStoredState(*a[i]).Differs(*b[i]);
+        return equal;
+    };
+    const std::vector<CMElement*> own = partsOf(*this, true);
+    const std::vector<CMElement*> read = partsOf(stored, true);
+    if (same(own, read))
         return false;
     m_mapsNotMadeHere = true;
-    if (!(stored.OptionsOfMaps() == OptionsOfMaps()))
+    // Only a file written by this data set's own runs gives maps to take: one whose record says
+    // otherwise (its channels rescaled from another project sharing the folder, say) is the
+    // recalculation's to weigh, which tells the user what it cannot take from it.
+    if (!(stored.OptionsOfMaps() == OptionsOfMaps()) || !(stored.m_calcOptions == m_calcOptions) ||
+        stored.m_description != m_description || !m_info || !stored.m_info ||
+        CStoredState(*m_info).Differs(*stored.m_info) || !same(partsOf(*this, false), partsOf(stored, false)))
         return false;
     const int first = own.empty() ? 0 : GetChildIndex(own.front());
     for (CMElement* map : own)

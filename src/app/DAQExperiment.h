@@ -78,10 +78,11 @@ public:
     // A data set's maps are those of the runs its measurement file holds. A file written after the
     // project file last saved the data set (a run stored, then the project closed without saving)
     // holds other maps than the project file gave it: the data set takes the maps of stored, the
-    // record read from that file, where they differ from its own and were made with the same
-    // options (maps of other options are made again from the runs instead). Either way its maps
-    // count as not made here until they are made again: the next recalculation makes them from
-    // the runs the file holds. True when anything changed.
+    // record read from that file, where they differ from its own and the record otherwise agrees
+    // with the data set (options, those of the maps, description, information and the samples it
+    // may carry): the file was written by its own runs. Where the maps differ, either way, they
+    // count as not made here until they are made again: the next recalculation makes them from the
+    // runs the file holds. True when maps were taken.
     bool TakeMapsOfItsFile(CDAQExperiment& stored);
     bool MapsNotMadeHere() const { return m_mapsNotMadeHere; }
 
