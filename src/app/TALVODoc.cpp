@@ -355,9 +355,11 @@ void CTALVODoc::TakeMapsOfNewerMeasurementFiles()
     // A run's measurement file is written as the run is stored, the project file only when the
     // project is saved: a project closed without saving after a run holds maps of fewer runs than
     // the file. The project differs from its file once it has taken the file's.
+    if (m_pathName.empty())
+        return;
     std::error_code ec;
-    const fs::file_time_type saved = m_pathName.empty() ? fs::file_time_type() : fs::last_write_time(m_pathName, ec);
-    if (m_pathName.empty() || ec)
+    const fs::file_time_type saved = fs::last_write_time(m_pathName, ec);
+    if (ec)
         return;
     CMElementList projects;
     m_project.GetDaqProjects(projects);
