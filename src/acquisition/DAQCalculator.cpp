@@ -229,6 +229,9 @@ bool CDAQCalculator::CalculateOne(CMElement* dataSet, CFeedback& feedback)
 
 int CDAQCalculator::MakeMaps(CMElement* dataSet, CExpProject& tree, CMElementList& results)
 {
+    // A tree without a block holds no run: it gives no maps, not maps of nothing.
+    if (!tree.HasRpmSignalData())
+        return 0;
     // The tree would be analysed with its DAQ project's options; the data set notes its maps as
     // made with its own, so those are the options they are made with.
     IDaqExperimentData* data = AsDaqExperimentData(dataSet);
@@ -437,7 +440,6 @@ int CDAQCalculator::SaveDaqFiles(CFeedback* progress)
         if (!sensors)
             continue;
         SDataSetUndo undo;
-        undo.set = set;
         int changed = TakeSensorRecords(*project, *sensors, nullptr);
         // The tree the data set carries is the copy the project file keeps, and it goes into the
         // measurement file ahead of the experiment project: both copies move together.
@@ -445,17 +447,8 @@ int CDAQCalculator::SaveDaqFiles(CFeedback* progress)
             changed += TakeSensorRecords(*tree, *sensors, &undo.channels);
         if (!changed)
             continue;
-        for (int i = 0; i < set->GetChildCount(); ++i) {
-            CMElement* child = set->GetChild(i);
-            if (DynamicDowncast<CExpProject>(child))
-                continue;
-            // A recalculation replaces the functions; these copies come back when it is taken back.
-            if (std::unique_ptr<CMElement> copy = child->Duplicate())
-                undo.copies.emplace_back(i, std::move(copy));
-        }
-        if (IDAQDataSet* data = AsDAQDataSet(set))
-            if (const std::optional<CCalcOptions> madeWith = data->OptionsOfMaps())
-                undo.copiesMadeWith = std::make_unique<CCalcOptions>(*madeWith);
+        // A recalculation replaces the maps; they come back when it is taken back.
+        undo.maps.emplace(*set);
         // The channel records changed in memory are taken back with the rest from here on.
         m_undo.push_back(std::move(undo));
         SDataSetUndo& record = m_undo.back();
@@ -530,23 +523,9 @@ void CDAQCalculator::RestoreDaqFiles()
             channel->channel->ReplaceSensorInfo(channel->info);
             channel->channel->SetSamples(channel->samples.data(), static_cast<int>(channel->samples.size()));
         }
-        // The functions come back as they were, whether or not a recalculation replaced them (a
-        // new function may even sit where an old one was).
-        std::vector<CMElement*> now;
-        for (int i = 0; i < undo.set->GetChildCount(); ++i)
-            if (!DynamicDowncast<CExpProject>(undo.set->GetChild(i)))
-                now.push_back(undo.set->GetChild(i));
-        for (CMElement* child : now)
-            undo.set->DeleteChild(child, 1);
-        for (auto& [index, copy] : undo.copies) {
-            copy->SetParent(undo.set);
-            CMElement* back = undo.set->AddChild(std::move(copy));
-            if (back)
-                undo.set->MoveChild(undo.set->GetChildIndex(back), std::min(index, undo.set->GetChildCount() - 1));
-        }
-        // With them the data set knows again whether they are out of date.
-        if (IDAQDataSet* data = AsDAQDataSet(undo.set))
-            data->MapsRestored(undo.copiesMadeWith ? std::optional<CCalcOptions>(*undo.copiesMadeWith) : std::nullopt);
+        // The maps come back as they were, whether or not a recalculation replaced them.
+        if (undo.maps)
+            undo.maps->GiveBack();
     }
     m_undo.clear();
     m_changed.Clear();

@@ -5,10 +5,12 @@
 // report: codes 1 to 6 are those of the measurement file (CDAQIO), with the file's name as text,
 // 7 a calculation that failed, 0 anything else.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "acquisition/DataSetMaps.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/SensorInfo.h"
 #include "platform/base/Feedback.h"
@@ -112,7 +114,8 @@ public:
     // Makes the maps of a data set from a tree of its samples with the options the data set holds,
     // whatever options the tree is otherwise analysed with, and files them into the data set, which
     // notes them as made with those options. Order levels the data set shows are made again with
-    // the rest. 1 when maps were made; results holds them, for the caller to empty.
+    // the rest. 1 when maps were made; results holds them, for the caller to empty. A tree without
+    // a block makes none.
     static int MakeMaps(CMElement* dataSet, CExpProject& tree, CMElementList& results);
 
 private:
@@ -131,14 +134,11 @@ private:
     };
     struct SDataSetUndo
     {
-        CMElement* set = nullptr;
         std::string file; // the measurement file written (links resolved)
         std::string kept; // the previous file, kept aside under another name
         std::vector<SChannelRecord> channels;
-        // Copies of the data set's children other than its tree, by position, and the options
-        // those were made with.
-        std::vector<std::pair<int, std::unique_ptr<CMElement>>> copies;
-        std::unique_ptr<CCalcOptions> copiesMadeWith; // none: no maps were made yet
+        // The data set's maps as they were, for a recalculation that replaces them.
+        std::optional<CDataSetMaps> maps;
     };
     // Brings the channels below tree in line with the catalogue; the number changed. Each change is
     // recorded in undo (when given) before it is made.

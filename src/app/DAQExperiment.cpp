@@ -1,7 +1,7 @@
 #include "app/DAQExperiment.h"
 
+#include "acquisition/DataSetMaps.h"
 #include "app/DaqProject.h"
-#include "experiments/ExpProject.h"
 #include "experiments/SensorGroup.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/Format.h"
@@ -122,23 +122,9 @@ bool CDAQExperiment::MapsMadeWithOtherOptions() const
 
 bool CDAQExperiment::TakeMapsOfItsFile(CDAQExperiment& stored)
 {
-    // The measured-data tree a data set may carry holds its samples: it is no map.
-    const auto partsOf = [](const CMElement& set, bool maps) {
-        std::vector<CMElement*> parts;
-        for (int i = 0; i < set.GetChildCount(); ++i)
-            if ((DynamicDowncast<CExpProject>(set.GetChild(i)) == nullptr) == maps)
-                parts.push_back(set.GetChild(i));
-        return parts;
-    };
-    const auto same = [](const std::vector<CMElement*>& a, const std::vector<CMElement*>& b) {
-        bool equal = a.size() == b.size();
-        for (size_t i = 0; equal && i < a.size(); ++i)
-            equal = a[i]->GetType() == b[i]->GetType() && !CStoredState(*a[i]).Differs(*b[i]);
-        return equal;
-    };
-    const std::vector<CMElement*> own = partsOf(*this, true);
-    const std::vector<CMElement*> read = partsOf(stored, true);
-    if (same(own, read))
+    const std::vector<CMElement*> own = CDataSetMaps::Of(*this);
+    const std::vector<CMElement*> read = CDataSetMaps::Of(stored);
+    if (CDataSetMaps::Same(own, read))
         return false;
     m_mapsNotMadeHere = true;
     // Only a file written by this data set's own runs gives maps to take: one whose record says
@@ -146,7 +132,8 @@ bool CDAQExperiment::TakeMapsOfItsFile(CDAQExperiment& stored)
     // recalculation's to weigh, which tells the user what it cannot take from it.
     if (!(stored.OptionsOfMaps() == OptionsOfMaps()) || !(stored.m_calcOptions == m_calcOptions) ||
         stored.m_description != m_description || !m_info || !stored.m_info ||
-        CStoredState(*m_info).Differs(*stored.m_info) || !same(partsOf(*this, false), partsOf(stored, false)))
+        CStoredState(*m_info).Differs(*stored.m_info) ||
+        !CDataSetMaps::Same(CDataSetMaps::TreesOf(*this), CDataSetMaps::TreesOf(stored)))
         return false;
     const int first = own.empty() ? 0 : GetChildIndex(own.front());
     for (CMElement* map : own)

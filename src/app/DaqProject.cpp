@@ -487,17 +487,12 @@ MeasuredDataMade CDaqProject::MakeMeasuredData(const std::vector<CExpInfo*>& lis
     // What a window is given to measure into is taken back when it measures nothing: the project,
     // and its document's modified flag, are then as before.
     MeasuredDataMade made;
-    CTALVODoc* document = DocumentOf(*this);
-    if (document)
-        made.mark = document->BeginStep();
+    made.mark = BeginStep();
     std::vector<CMElement*> experimentsBefore;
     for (int i = 0; i < GetChildCount(); ++i)
         experimentsBefore.push_back(GetChild(i));
     std::vector<CDAQExperiment*> added;
-    if (document)
-        document->OwnChange(made.mark, [&] { AddMeasuredData(list, added); });
-    else
-        AddMeasuredData(list, added);
+    OwnChange(made.mark, [&] { AddMeasuredData(list, added); });
     for (CDAQExperiment* set : added) {
         dataSets.Add(set);
         made.dataSets.push_back(set);
@@ -546,11 +541,30 @@ int CDaqProject::TakeBackMeasuredData(const MeasuredDataMade& made, const std::f
                 contains(made.experiments, experiment) && experiment->GetChildCount() == 0)
                 DeleteChild(experiment, 1);
     };
+    TakeBackStep(made.mark, undo);
+    return removed;
+}
+
+StepMark CDaqProject::BeginStep() const
+{
+    const CTALVODoc* document = DocumentOf(*this);
+    return document ? document->BeginStep() : StepMark{};
+}
+
+void CDaqProject::OwnChange(StepMark& step, const std::function<void()>& change)
+{
     if (CTALVODoc* document = DocumentOf(*this))
-        document->TakeBackStep(made.mark, undo);
+        document->OwnChange(step, change);
+    else
+        change();
+}
+
+void CDaqProject::TakeBackStep(const StepMark& step, const std::function<void()>& undo)
+{
+    if (CTALVODoc* document = DocumentOf(*this))
+        document->TakeBackStep(step, undo);
     else
         undo();
-    return removed;
 }
 
 int CDaqProject::OpenStoredData(const CMElementList& dataSets, const std::string& title, CFeedback* feedback)

@@ -10,6 +10,7 @@
 
 #include "experiments/DAQConfig.h"
 #include "app/BaseProject.h"
+#include "app/StepMark.h"
 #include "experiments/CalcOptions.h"
 #include "experiments/DaqProjectAccess.h"
 #include "platform/base/Feedback.h"
@@ -131,6 +132,12 @@ public:
     void DropAveragedMaps();
 
     // ---- the measurement window ----
+    // Changes made to the project as one step of its document that may be taken back (the
+    // document's BeginStep, OwnChange and TakeBackStep); outside a document they are made and
+    // undone alone.
+    StepMark BeginStep() const;
+    void OwnChange(StepMark& step, const std::function<void()>& change);
+    void TakeBackStep(const StepMark& step, const std::function<void()>& undo);
     // Files the described measurements as new data sets for a window to measure into (appended to
     // dataSets), and says what was made, for TakeBackMeasuredData.
     MeasuredDataMade MakeMeasuredData(const std::vector<CExpInfo*>& list, CMElementList& dataSets);

@@ -3,6 +3,7 @@
 #include "acquisition/DAQCalculator.h"
 #include "acquisition/DAQDataSet.h"
 #include "acquisition/DAQIO.h"
+#include "acquisition/DataSetMaps.h"
 #include "acquisition/ui/DlgRealTimeMonitor.h"
 #include "acquisition/ui/FormProgress.h"
 #include "acquisition/ui/FormProgressFeedback.h"
@@ -709,10 +710,56 @@ int CExpDoc::DoFileSave(const CMElementList& dataSets)
 {
     if (!m_project)
         return 0;
+    // The maps are made again as a step of the project's document, taken back for the data sets
+    // whose files are not written.
+    auto* daq = dynamic_cast<CDaqProject*>(m_project->GetDAQProject());
+    StepMark step = daq ? daq->BeginStep() : StepMark{};
+    std::vector<CDataSetMaps> remade;
+    const auto remake = [&] {
+        for (CMElement* set : dataSets) {
+            if (!m_samplesChanged.count(set) ||
+                std::any_of(remade.begin(), remade.end(), [set](const CDataSetMaps& m) { return &m.DataSet() == set; }))
+                continue;
+            remade.emplace_back(*set);
+            if (MakeMapsOfBlocks(set) != 1)
+                CDataSetMaps::Drop(*set);
+        }
+    };
+    if (daq)
+        daq->OwnChange(step, remake);
+    else
+        remake();
     CDAQIO io(dataSets);
     CStatusBarFallback messages(nullptr);
     io.SetFeedback(&*messages);
-    if (io.SaveAll(m_project.get())) {
+    const bool saved = io.SaveAll(m_project.get()) != 0;
+    // A save that failed as a whole names no data set; otherwise the errors name those not written.
+    const auto written = [&](const CMElement* set) {
+        return saved || (!io.GetErrorList().empty() &&
+                         std::none_of(io.GetErrorList().begin(), io.GetErrorList().end(),
+                                      [set](const tagERRORINFO& error) { return error.element == set; }));
+    };
+    if (!remade.empty() && !saved) {
+        const auto giveBack = [&] {
+            for (CDataSetMaps& maps : remade)
+                if (!written(&maps.DataSet()))
+                    maps.GiveBack();
+        };
+        if (daq)
+            daq->TakeBackStep(step, giveBack);
+        else
+            giveBack();
+    }
+    for (CDataSetMaps& maps : remade) {
+        CMElement& set = maps.DataSet();
+        if (!written(&set))
+            continue;
+        m_samplesChanged.erase(&set);
+        // The project file holds the maps as they were.
+        if (maps.Changed())
+            set.NotifyChanged();
+    }
+    if (saved) {
         SetModifiedFlag(false);
         for (CMElement* experiment : dataSets)
             m_savedRunSets.insert(experiment);
@@ -723,6 +770,15 @@ int CExpDoc::DoFileSave(const CMElementList& dataSets)
     for (const tagERRORINFO& error : io.GetErrorList())
         AfxMessageBox(CDAQIO::FormatError(error), MB_OK | MB_ICONEXCLAMATION);
     return 0;
+}
+
+void CExpDoc::SamplesChanging(const CMElement* block)
+{
+    if (!m_project || !block)
+        return;
+    for (CMElement* set : m_project->GetExperimentList())
+        if (m_project->BelongsTo(block, set))
+            m_samplesChanged.insert(set);
 }
 
 int CExpDoc::WriteDump(CMElement* element, const std::string& path, int param)
@@ -758,32 +814,35 @@ int CExpDoc::BuildCalcData(const CMElementList& dataSets)
     if (!m_project)
         return 0;
     int built = 0;
-    for (CMElement* experiment : dataSets) {
-        IDAQDataSet* set = AsDAQDataSet(experiment);
-        IDaqExperimentData* data = AsDaqExperimentData(experiment);
-        if (!set || !data || !m_project->HasBlocksOf(experiment))
-            continue;
-        // The window's tree serves a data set as it is when it holds that data set's run alone;
-        // beside other runs or other data sets it makes the maps from a project of the data set's
-        // own blocks, whose local points are the data set's.
-        std::unique_ptr<CExpProject> own;
-        CExpProject* from = m_project.get();
-        if (m_project->GetExperimentCount() > 1 || !m_project->HoldsOnlyBlocksOf(experiment)) {
-            own = m_project->ProjectOfExperiment(experiment);
-            from = own.get();
-        }
-        if (!from)
-            continue;
-        CMElementList list;
-        if (CDAQCalculator::MakeMaps(experiment, *from, list) == 1)
-            ++built;
-        list.Clear(1);
-    }
+    for (CMElement* experiment : dataSets)
+        if (m_project->HasBlocksOf(experiment))
+            built += MakeMapsOfBlocks(experiment);
     if (built == 0) {
         AfxMessageBox(IDS_NO_CALC_DATA, MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     return 1;
+}
+
+int CExpDoc::MakeMapsOfBlocks(CMElement* experiment)
+{
+    if (!AsDAQDataSet(experiment) || !AsDaqExperimentData(experiment))
+        return 0;
+    // The window's tree serves a data set as it is when it holds that data set's run alone;
+    // beside other runs or other data sets it makes the maps from a project of the data set's
+    // own blocks, whose local points are the data set's.
+    std::unique_ptr<CExpProject> own;
+    CExpProject* from = m_project.get();
+    if (m_project->GetExperimentCount() > 1 || !m_project->HoldsOnlyBlocksOf(experiment)) {
+        own = m_project->ProjectOfExperiment(experiment);
+        from = own.get();
+    }
+    if (!from)
+        return 0;
+    CMElementList list;
+    const int made = CDAQCalculator::MakeMaps(experiment, *from, list) == 1 ? 1 : 0;
+    list.Clear(1);
+    return made;
 }
 
 // ---- closing ----

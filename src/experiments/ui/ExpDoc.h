@@ -138,8 +138,16 @@ public:
     // ---- files ----
     // Stores every data set of the project in its measurement file; 0 after telling the errors.
     int DoFileSave();
-    // The same for these data sets of the project.
+    // The same for these data sets of the project. A data set's maps, in the project and in the
+    // record at the head of its file, are those of the samples its file holds: one whose blocks
+    // the window changed is written with maps made again from the blocks it is written with (none
+    // when no block of it is left), and the project is marked when they came out otherwise. A data
+    // set whose file could not be written keeps the maps it had.
     int DoFileSave(const CMElementList& dataSets);
+    // The window changes the samples of block: it deletes it, or rescales a record of it (told
+    // while the block is still in the tree). The data sets the block belongs to have their maps
+    // made again when they are written.
+    void SamplesChanging(const CMElement* block);
     // Writes the text dump of an element that can write one; 0 when it cannot, or (after telling
     // why) when the file cannot be written.
     int WriteDump(CMElement* element, const std::string& path, int param);
@@ -221,6 +229,8 @@ private:
     bool FileRunIntoItsOwnDataSets();
     // Saves the data sets of the run just stored; what the window held unstored besides stays so.
     int SaveRun();
+    // Makes the maps of a listed data set from its blocks in the window; 1 when they were made.
+    int MakeMapsOfBlocks(CMElement* experiment);
 
     int m_savedFlag = -1;
     std::unique_ptr<CExpProject> m_project;
@@ -246,6 +256,8 @@ private:
     // The data sets whose measurement files this window has written: their files are their own
     // to write again, and they stay in the project when the window closes.
     std::set<const CMElement*> m_savedRunSets;
+    // The data sets whose blocks the window changed since their files were written.
+    std::set<const CMElement*> m_samplesChanged;
     // What the DAQ project made for this window; closing gives back what no run was stored into.
     MeasuredDataMade m_made;
     // While the samples of a run that lost a unit are stored: a channel that cannot be read is

@@ -402,8 +402,10 @@ void CExpTreeView::OnDelete()
         for (int i = project->GetChildCount() - 1; i >= 0; --i) {
             CMElement* child = project->GetChild(i);
             if (ElementCast<CExcitation>(child) || ElementCast<CRPMSignalData>(child)) {
-                for (int j = child->GetChildCount() - 1; j >= 0; --j)
+                for (int j = child->GetChildCount() - 1; j >= 0; --j) {
+                    m_doc->SamplesChanging(child->GetChild(j));
                     child->DeleteChild(j, 1);
+                }
             } else if (ElementCast<CCalcProjectManager>(child)) {
                 project->DeleteChild(child, 1);
             }
@@ -422,6 +424,7 @@ void CExpTreeView::OnDelete()
             CMElement* parent = set->GetParent();
             if (std::find(parents.begin(), parents.end(), parent) == parents.end())
                 parents.push_back(parent);
+            m_doc->SamplesChanging(set);
             parent->DeleteChild(set, 1);
         }
         for (CMElement* parent : parents)
@@ -486,6 +489,8 @@ void CExpTreeView::OnProperties()
         data->ReplaceSensorInfo(info);
         if (!before.Differs())
             return;
+        // A new sensitivity rescales the record's samples.
+        m_doc->SamplesChanging(set);
         m_doc->SetModifiedFlag();
         m_doc->UpdateAllViews(nullptr, CExpDoc::kHintNone, data);
         return;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMdiArea>
@@ -61,8 +62,10 @@
 #include "experiments/ExpData.h"
 #include "experiments/ExpDataSet.h"
 #include "experiments/ExpProject.h"
+#include "experiments/RPMSignalData.h"
 #include "experiments/ui/DaqProjectCommands.h"
 #include "experiments/ui/DlgExpProperty2.h"
+#include "experiments/ui/DlgSensorProperty.h"
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/ExpTreeView.h"
@@ -463,6 +466,98 @@ protected:
         road::ShowFrame(*frame);
         ASSERT_NO_FATAL_FAILURE(road::OpenProjectFile(*frame, (root / "sample.orv").string()));
         road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, first);
+    }
+
+    // The window's Delete on element (a block, or the window's project), the question it asks
+    // answered Yes; no other message comes.
+    static void DeleteInWindow(CExpFrame& window, CMElement* element, uint32_t question)
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDYES);
+        window.TreeView()->SelectElement(element);
+        ASSERT_TRUE(window.OnCommand(CExpTreeView::ID_DELETE));
+        ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+        EXPECT_EQ(prompts.Last().stringId, question);
+        EXPECT_TRUE(window.GetDocument()->IsModified());
+    }
+    // The window's close box, "Save the changes?" answered Yes; nothing else is asked.
+    static void SaveAtTheClose(CExpFrame& window)
+    {
+        const road::ClosedWindow closed = road::CloseMeasurementWindow(window, IDYES);
+        ASSERT_EQ(closed.asked.size(), 1u);
+        EXPECT_EQ(closed.asked.front().stringId, static_cast<uint32_t>(IDS_SAVE_CHANGES));
+    }
+    // In the window, Properties of the first accelerometer's record of the data set's first block,
+    // its sensitivity doubled, OK: its samples are halved. No message comes.
+    static void DoubleTheSensitivity(CExpFrame& window, const CDAQExperiment& set)
+    {
+        const CExpProject& shown = *window.GetDocument()->GetProject();
+        CExpData* accelerometer = nullptr;
+        CMElementList records;
+        window.GetDocument()->GetProject()->Find(RUNTIME_CLASS(CExpData), records);
+        for (CMElement* e : records) {
+            auto* record = DynamicDowncast<CExpData>(e);
+            tagSENSORINFO info;
+            if (!accelerometer && record && record->GetDataSet() && shown.BelongsTo(record->GetDataSet(), &set) &&
+                record->GetSensorInfo(info) && info.ID == sample::kSensorIds[0])
+                accelerometer = record;
+        }
+        ASSERT_NE(accelerometer, nullptr);
+        const double peak = accelerometer->GetPeak();
+        window.TreeView()->SelectElement(accelerometer);
+        CScriptedDialogs dialogs;
+        dialogs.Then([](CZuDialog& d) {
+            QLineEdit* sensitivity = dynamic_cast<CDlgSensorProperty&>(d).SensitivityEdit();
+            sensitivity->setText(QString::number(sensitivity->text().toDouble() * 2.0));
+            return d.PressOK();
+        });
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(window.OnCommand(CExpTreeView::ID_PROPERTIES));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(prompts.Count(), 0u) << Shown(prompts);
+        EXPECT_NEAR(accelerometer->GetPeak(), peak / 2.0, 1e-6 * peak) << "twice the sensitivity halves the samples";
+        EXPECT_TRUE(window.GetDocument()->IsModified());
+    }
+    // The maps the record at the head of the data set's measurement file holds.
+    static road::Levels LevelsInItsFile(CDAQExperiment& set)
+    {
+        CDAQIO io(&set);
+        const std::unique_ptr<CMElement> record = io.LoadRecord(&set);
+        auto* stored = DynamicDowncast<CDAQExperiment>(record.get());
+        EXPECT_NE(stored, nullptr) << CDAQIO::FormatError(io.GetFirstError());
+        return stored ? road::LevelsOf(*stored) : road::Levels{};
+    }
+    // The blocks of the data set's measurement file.
+    static int BlocksInItsFile(CDAQExperiment& set)
+    {
+        CDAQIO io(&set);
+        const std::unique_ptr<CExpProject> stored = io.LoadOne(&set);
+        EXPECT_NE(stored, nullptr) << CDAQIO::FormatError(io.GetFirstError());
+        return stored && stored->GetRPMSignalData() ? stored->GetRPMSignalData()->GetChildCount() : -1;
+    }
+    // Two sets of maps with the same cells, to the rounding of a calculation made again.
+    static void ExpectSameLevels(const road::Levels& got, const road::Levels& expected)
+    {
+        ASSERT_EQ(got.size(), expected.size());
+        for (const auto& [name, cells] : expected) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(got.count(name), 1u);
+            ASSERT_EQ(got.at(name).size(), cells.size());
+            for (size_t i = 0; i < cells.size(); ++i)
+                ASSERT_NEAR(got.at(name)[i], cells[i], 1e-6 * std::fabs(cells[i]) + 1e-30) << "cell " << i;
+        }
+    }
+    // Calculation Options and Recalculation..., OK: what the program said last.
+    PromptRecord Recalculate()
+    {
+        road::Select(*frame, daqIndex, daq);
+        CScriptedDialogs dialogs;
+        dialogs.PressOK();
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        EXPECT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        return prompts.Records().empty() ? PromptRecord{} : prompts.Last();
     }
 
     // Project > New DAQ Project... offered beside DAQ1 (OPT_AlwaysNewDaqProject = 1) while it lives.
@@ -1250,25 +1345,142 @@ TEST_F(StoredRunsWindowRunRoad, NoAtTheCloseLeavesNoMapsOfFewerRunsThanTheFileHo
     EXPECT_EQ(road::FileBytes(file), bytes) << "No keeps both runs";
     EXPECT_EQ(road::LevelsOf(*two), ofBoth) << "the maps #02's file holds";
     EXPECT_TRUE(road::Marked(*frame)) << "which the project file does not hold";
-    {
-        road::Select(*frame, daqIndex, daq);
-        CScriptedDialogs dialogs;
-        dialogs.PressOK();
-        CScriptedPrompts prompts;
-        prompts.responder = road::AnswerEvery(IDOK);
-        ASSERT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
-        EXPECT_EQ(dialogs.Pending(), 0u);
-        EXPECT_NE(road::LastSaid(prompts.Records()), static_cast<uint32_t>(IDS_RECALC_NOTHING)) << Shown(prompts);
-    }
+    EXPECT_NE(Recalculate().stringId, static_cast<uint32_t>(IDS_RECALC_NOTHING));
     two = experiment->FindDataSetBySerial(2);
     ASSERT_NE(two, nullptr);
     road::ExpectTheMapsOfAFullCalculation(*two);
-    const road::Levels recalculated = road::LevelsOf(*two);
-    ASSERT_EQ(recalculated.size(), ofBoth.size());
-    for (const auto& [name, cells] : ofBoth) {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(recalculated.at(name).size(), cells.size());
-        for (size_t i = 0; i < cells.size(); ++i)
-            ASSERT_NEAR(recalculated.at(name)[i], cells[i], 1e-6 * std::fabs(cells[i]) + 1e-30) << "cell " << i;
+    ExpectSameLevels(road::LevelsOf(*two), ofBoth);
+}
+
+// Run 1 into #02 at the sample's gains, run 2 at gain 1 and File > Save Project; then, in the
+// window, RPM Signal Data's block of run 2, Delete, Yes, and the window's close, Yes: #02's file
+// holds run 1 alone, and #02's maps, in the project and in the record at the head of that file,
+// are those of run 1. The project asks to be saved and, read again after Yes, holds them. A
+// record's new sensitivity in the window's Properties, saved at the close, gives the maps of the
+// rescaled samples. The window's Delete of the experiment project, saved, leaves its data sets
+// without runs and without maps, and the recalculation says it cannot make them.
+TEST_F(StoredRunsWindowRunRoad, TheWindowsSaveOfADeletedOrRescaledRunMakesTheMapsOfWhatItsFileHolds)
+{
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    road::SetUpChannels(*window);
+    CDAQExperiment* two = RunOutAndStored(StartSampling(*window), *window, 2);
+    ASSERT_NE(two, nullptr) << "run 1 is #02";
+    const road::Levels ofRunOne = road::LevelsOf(*two);
+    SetGains(*window, CGainTable::kGains[1]);
+    ASSERT_EQ(RunOutAndStored(StartSampling(*window), *window, 2), two) << "run 2 goes into #02";
+    ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
+    ASSERT_FALSE(road::Marked(*frame));
+    const road::Levels ofBoth = road::LevelsOf(*two);
+    ASSERT_NE(ofBoth, ofRunOne) << "run 2, at another gain, moves the maps";
+    ASSERT_EQ(BlocksInItsFile(*two), 2);
+
+    {
+        SCOPED_TRACE("run 2's block deleted");
+        const CExpProject& shown = *window->GetDocument()->GetProject();
+        CMElement* signal = shown.GetRPMSignalData();
+        ASSERT_NE(signal, nullptr);
+        CMElement* runTwo = signal->GetChild(signal->GetChildCount() - 1);
+        ASSERT_TRUE(shown.BelongsTo(runTwo, two));
+        ASSERT_NO_FATAL_FAILURE(DeleteInWindow(*window, runTwo, IDS_DELETE_SELECTED));
+        EXPECT_FALSE(road::Marked(*frame)) << "nothing is stored before the window saves";
+        // A file that cannot be written keeps the window open, and #02 its maps of both runs.
+        const fs::path file = CDAQIO::GetDaqFilePath(two);
+        fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        const road::ClosedWindow refused = road::CloseMeasurementWindow(*window, IDYES);
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        ASSERT_EQ(refused.asked.size(), 2u);
+        EXPECT_EQ(refused.asked.back().text, CDAQIO::FormatError(tagERRORINFO{CDAQIO::errReadOnly, two}));
+        ASSERT_EQ(CExpFrame::OpenFrames().size(), 1u) << "the window stays";
+        EXPECT_EQ(BlocksInItsFile(*two), 2);
+        EXPECT_EQ(road::LevelsOf(*two), ofBoth);
+        EXPECT_FALSE(road::Marked(*frame));
+        ASSERT_NO_FATAL_FAILURE(SaveAtTheClose(*window));
     }
+    EXPECT_EQ(BlocksInItsFile(*two), 1) << "#02's file holds run 1 alone";
+    road::ExpectTheMapsOfAFullCalculation(*two);
+    ExpectSameLevels(road::LevelsOf(*two), ofRunOne);
+    EXPECT_EQ(LevelsInItsFile(*two), road::LevelsOf(*two)) << "the record at the head of #02's file";
+    EXPECT_TRUE(road::Marked(*frame)) << "the project file holds the maps of both runs";
+    const road::Levels ofRunOneAgain = road::LevelsOf(*two);
+    ASSERT_NO_FATAL_FAILURE(ExitAndOpenAgain(IDYES));
+    two = experiment->FindDataSetBySerial(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(road::LevelsOf(*two), ofRunOneAgain) << "read again";
+    EXPECT_FALSE(road::Marked(*frame));
+    EXPECT_EQ(Recalculate().stringId, static_cast<uint32_t>(IDS_RECALC_NOTHING)) << "the maps are those of the file";
+
+    {
+        SCOPED_TRACE("run 1's first accelerometer rescaled");
+        window = OpenStoredRuns();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(DoubleTheSensitivity(*window, *two));
+        ASSERT_NO_FATAL_FAILURE(SaveAtTheClose(*window));
+    }
+    road::ExpectTheMapsOfAFullCalculation(*two);
+    EXPECT_NE(road::LevelsOf(*two), ofRunOneAgain);
+    EXPECT_EQ(LevelsInItsFile(*two), road::LevelsOf(*two)) << "the record at the head of #02's file";
+    EXPECT_TRUE(road::Marked(*frame));
+
+    {
+        SCOPED_TRACE("every run deleted");
+        window = OpenStoredRuns();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(DeleteInWindow(*window, window->GetDocument()->GetProject(), IDS_DELETE_PROJECT));
+        ASSERT_NO_FATAL_FAILURE(SaveAtTheClose(*window));
+    }
+    for (CDAQExperiment* set : {first, two}) {
+        SCOPED_TRACE("#" + set->GetName());
+        EXPECT_EQ(BlocksInItsFile(*set), 0);
+        EXPECT_TRUE(road::LevelsOf(*set).empty()) << "no maps of runs its file no longer holds";
+        EXPECT_TRUE(LevelsInItsFile(*set).empty());
+    }
+    EXPECT_TRUE(road::Marked(*frame));
+    const PromptRecord said = Recalculate();
+    EXPECT_EQ(said.stringId, static_cast<uint32_t>(IDS_RECALC_ERRORS)) << said.text;
+    for (CDAQExperiment* set : {first, two})
+        EXPECT_NE(said.text.find(FormatString(IDS_RECALC_NO_MAPS, CDAQIO::GetDaqFileName(set).c_str())),
+                  std::string::npos)
+            << said.text;
+    ASSERT_NO_FATAL_FAILURE(ExitAndOpenAgain(IDYES));
+    two = experiment->FindDataSetBySerial(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_TRUE(road::LevelsOf(*two).empty());
+    EXPECT_TRUE(road::LevelsOf(*first).empty());
+}
+
+// View > Measurement by Subsystem... over EXP0-12, OK, and a run: #02. A record's new sensitivity in
+// the window's Properties, "Save the changes?" Yes at its close (No to measuring on): #02's maps, in
+// the project and in the record at the head of its file, are those of the rescaled samples, and the
+// project asks to be saved.
+TEST_F(StoredRunsWindowRunRoad, MeasurementBySubsystemSavesARescaledRunWithItsMaps)
+{
+    CExpFrame* window = road::MeasureBySubsystem(*frame, daqIndex, experiment);
+    ASSERT_NE(window, nullptr);
+    CDAQExperiment* two = RunOutAndStored(StartSampling(*window), *window, 2);
+    ASSERT_NE(two, nullptr) << "the run is #02";
+    ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
+    ASSERT_FALSE(road::Marked(*frame));
+    const road::Levels unscaled = road::LevelsOf(*two);
+    ASSERT_NO_FATAL_FAILURE(DoubleTheSensitivity(*window, *two));
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord& asked) {
+            return road::Answer(asked.stringId == IDS_SAVE_CHANGES ? IDYES : IDNO);
+        };
+        CScriptedDialogs dialogs;
+        dialogs.PressCancel(); // the comparison of the data
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(prompts.Records().empty());
+        EXPECT_EQ(prompts.Records().front().stringId, static_cast<uint32_t>(IDS_SAVE_CHANGES)) << Shown(prompts);
+        EXPECT_TRUE(CExpFrame::OpenFrames().empty());
+    }
+    road::ExpectTheMapsOfAFullCalculation(*two);
+    EXPECT_NE(road::LevelsOf(*two), unscaled);
+    EXPECT_EQ(LevelsInItsFile(*two), road::LevelsOf(*two)) << "the record at the head of #02's file";
+    EXPECT_TRUE(road::Marked(*frame));
 }
