@@ -816,7 +816,7 @@ int CExpDoc::BuildCalcData(const CMElementList& dataSets)
     int built = 0;
     for (CMElement* experiment : dataSets)
         if (m_project->HasBlocksOf(experiment))
-            built += MakeMapsOfBlocks(experiment);
+            built += m_samplesChanged.count(experiment) ? 1 : MakeMapsOfBlocks(experiment);
     if (built == 0) {
         AfxMessageBox(IDS_NO_CALC_DATA, MB_OK | MB_ICONEXCLAMATION);
         return 0;

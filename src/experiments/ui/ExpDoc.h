@@ -154,7 +154,9 @@ public:
     // Builds the calculation data of the measured channels and files them into the experiments:
     // each data set's maps from its own blocks, with its own calculation options; the order levels
     // it holds are made again with the rest. A data set without blocks in the window keeps what it
-    // has. 0 (after telling so) when no data set could be calculated.
+    // has, and so does one whose blocks the window changed: its maps are made when the window
+    // writes it, and until then stay those of the samples its file holds. 0 (after telling so) when
+    // no data set could be calculated.
     int BuildCalcData();
     int BuildCalcData(const CMElementList& dataSets);
     // The data sets a run of this window is stored into: every one listed in a measurement

@@ -468,6 +468,18 @@ protected:
         road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, first);
     }
 
+    // In the window: Set Up Channels, run 1 at the sample's gains stored as #02 (its maps in
+    // ofRunOne), then the window's gains all set to 1. #02, or null.
+    CDAQExperiment* RunOneThenGainOne(CExpFrame& window, road::Levels& ofRunOne)
+    {
+        road::SetUpChannels(window);
+        CDAQExperiment* two = RunOutAndStored(StartSampling(window), window, 2);
+        EXPECT_NE(two, nullptr) << "run 1 is #02";
+        if (two)
+            ofRunOne = road::LevelsOf(*two);
+        SetGains(window, CGainTable::kGains[1]);
+        return two;
+    }
     // The window's Delete on element (a block, or the window's project), the question it asks
     // answered Yes; no other message comes.
     static void DeleteInWindow(CExpFrame& window, CMElement* element, uint32_t question)
@@ -1323,11 +1335,9 @@ TEST_F(StoredRunsWindowRunRoad, NoAtTheCloseLeavesNoMapsOfFewerRunsThanTheFileHo
 {
     CExpFrame* window = OpenStoredRuns();
     ASSERT_NE(window, nullptr);
-    road::SetUpChannels(*window);
-    CDAQExperiment* two = RunOutAndStored(StartSampling(*window), *window, 2);
-    ASSERT_NE(two, nullptr) << "run 1 is #02";
-    const road::Levels ofRunOne = road::LevelsOf(*two);
-    SetGains(*window, CGainTable::kGains[1]);
+    road::Levels ofRunOne;
+    CDAQExperiment* two = RunOneThenGainOne(*window, ofRunOne);
+    ASSERT_NE(two, nullptr);
     ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
     ASSERT_FALSE(road::Marked(*frame));
     ASSERT_EQ(RunOutAndStored(StartSampling(*window), *window, 2), two) << "run 2 goes into #02";
@@ -1363,11 +1373,9 @@ TEST_F(StoredRunsWindowRunRoad, TheWindowsSaveOfADeletedOrRescaledRunMakesTheMap
 {
     CExpFrame* window = OpenStoredRuns();
     ASSERT_NE(window, nullptr);
-    road::SetUpChannels(*window);
-    CDAQExperiment* two = RunOutAndStored(StartSampling(*window), *window, 2);
-    ASSERT_NE(two, nullptr) << "run 1 is #02";
-    const road::Levels ofRunOne = road::LevelsOf(*two);
-    SetGains(*window, CGainTable::kGains[1]);
+    road::Levels ofRunOne;
+    CDAQExperiment* two = RunOneThenGainOne(*window, ofRunOne);
+    ASSERT_NE(two, nullptr);
     ASSERT_EQ(RunOutAndStored(StartSampling(*window), *window, 2), two) << "run 2 goes into #02";
     ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
     ASSERT_FALSE(road::Marked(*frame));
@@ -1384,6 +1392,9 @@ TEST_F(StoredRunsWindowRunRoad, TheWindowsSaveOfADeletedOrRescaledRunMakesTheMap
         ASSERT_TRUE(shown.BelongsTo(runTwo, two));
         ASSERT_NO_FATAL_FAILURE(DeleteInWindow(*window, runTwo, IDS_DELETE_SELECTED));
         EXPECT_FALSE(road::Marked(*frame)) << "nothing is stored before the window saves";
+        // The window's Analysis Options makes no maps of samples the file does not hold yet.
+        ASSERT_NO_FATAL_FAILURE(road::WindowAnalysisOptions(*window, -1));
+        EXPECT_EQ(road::LevelsOf(*two), ofBoth);
         // A file that cannot be written keeps the window open, and #02 its maps of both runs.
         const fs::path file = CDAQIO::GetDaqFilePath(two);
         fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
