@@ -57,6 +57,8 @@ CDataSetMaps::CDataSetMaps(CMElement& dataSet) : m_set(&dataSet)
         m_madeWith = set->OptionsOfMaps();
 }
 
+CDataSetMaps::CDataSetMaps(CDataSetMaps&&) noexcept = default;
+CDataSetMaps& CDataSetMaps::operator=(CDataSetMaps&&) noexcept = default;
 CDataSetMaps::~CDataSetMaps() = default;
 
 bool CDataSetMaps::Changed() const

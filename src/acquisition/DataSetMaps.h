@@ -25,8 +25,8 @@ public:
 
     // Copies of the maps the data set holds now, and what they were made with.
     explicit CDataSetMaps(CMElement& dataSet);
-    CDataSetMaps(CDataSetMaps&&) noexcept = default;
-    CDataSetMaps& operator=(CDataSetMaps&&) noexcept = default;
+    CDataSetMaps(CDataSetMaps&&) noexcept;
+    CDataSetMaps& operator=(CDataSetMaps&&) noexcept;
     ~CDataSetMaps();
 
     CMElement& DataSet() const { return *m_set; }
