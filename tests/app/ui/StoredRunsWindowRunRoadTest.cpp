@@ -461,6 +461,11 @@ protected:
             EXPECT_EQ(prompts.Last().stringId, static_cast<uint32_t>(IDS_SAVE_PROJECT_CHANGES));
             EXPECT_FALSE(frame->isVisible()) << "the program closed";
         }
+        ASSERT_NO_FATAL_FAILURE(StartAgain());
+    }
+    // The program started again on sample.orv, its first measured run found.
+    void StartAgain()
+    {
         frame.reset();
         frame = std::make_unique<CMainFrame>();
         road::ShowFrame(*frame);
@@ -479,6 +484,33 @@ protected:
             ofRunOne = road::LevelsOf(*two);
         SetGains(window, CGainTable::kGains[1]);
         return two;
+    }
+    // RunOneThenGainOne, then run 2 into #02 and File > Save Project: #02 (its maps after run 1
+    // in ofRunOne, after both in ofBoth), its file holding both runs; or null.
+    CDAQExperiment* TwoRunsSaved(CExpFrame& window, road::Levels& ofRunOne, road::Levels& ofBoth)
+    {
+        CDAQExperiment* two = RunOneThenGainOne(window, ofRunOne);
+        if (!two)
+            return nullptr;
+        EXPECT_EQ(RunOutAndStored(StartSampling(window), window, 2), two) << "run 2 goes into #02";
+        EXPECT_TRUE(Click(*frame, ID_SAVE_PROJECT));
+        EXPECT_FALSE(road::Marked(*frame));
+        ofBoth = road::LevelsOf(*two);
+        EXPECT_NE(ofBoth, ofRunOne) << "run 2, at another gain, moves the maps";
+        EXPECT_EQ(BlocksInItsFile(*two), 2);
+        return two;
+    }
+    // In the window, RPM Signal Data's block of run 2 (the last), Delete, Yes: nothing is stored
+    // yet.
+    void DeleteRunTwo(CExpFrame& window, CDAQExperiment& two)
+    {
+        const CExpProject& shown = *window.GetDocument()->GetProject();
+        CMElement* signal = shown.GetRPMSignalData();
+        ASSERT_NE(signal, nullptr);
+        CMElement* runTwo = signal->GetChild(signal->GetChildCount() - 1);
+        ASSERT_TRUE(shown.BelongsTo(runTwo, &two));
+        ASSERT_NO_FATAL_FAILURE(DeleteInWindow(window, runTwo, IDS_DELETE_SELECTED));
+        EXPECT_FALSE(road::Marked(*frame)) << "nothing is stored before the window saves";
     }
     // The window's Delete on element (a block, or the window's project), the question it asks
     // answered Yes; no other message comes.
@@ -1373,25 +1405,13 @@ TEST_F(StoredRunsWindowRunRoad, TheWindowsSaveOfADeletedOrRescaledRunMakesTheMap
 {
     CExpFrame* window = OpenStoredRuns();
     ASSERT_NE(window, nullptr);
-    road::Levels ofRunOne;
-    CDAQExperiment* two = RunOneThenGainOne(*window, ofRunOne);
+    road::Levels ofRunOne, ofBoth;
+    CDAQExperiment* two = TwoRunsSaved(*window, ofRunOne, ofBoth);
     ASSERT_NE(two, nullptr);
-    ASSERT_EQ(RunOutAndStored(StartSampling(*window), *window, 2), two) << "run 2 goes into #02";
-    ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
-    ASSERT_FALSE(road::Marked(*frame));
-    const road::Levels ofBoth = road::LevelsOf(*two);
-    ASSERT_NE(ofBoth, ofRunOne) << "run 2, at another gain, moves the maps";
-    ASSERT_EQ(BlocksInItsFile(*two), 2);
 
     {
         SCOPED_TRACE("run 2's block deleted");
-        const CExpProject& shown = *window->GetDocument()->GetProject();
-        CMElement* signal = shown.GetRPMSignalData();
-        ASSERT_NE(signal, nullptr);
-        CMElement* runTwo = signal->GetChild(signal->GetChildCount() - 1);
-        ASSERT_TRUE(shown.BelongsTo(runTwo, two));
-        ASSERT_NO_FATAL_FAILURE(DeleteInWindow(*window, runTwo, IDS_DELETE_SELECTED));
-        EXPECT_FALSE(road::Marked(*frame)) << "nothing is stored before the window saves";
+        ASSERT_NO_FATAL_FAILURE(DeleteRunTwo(*window, *two));
         // The window's Analysis Options makes no maps of samples the file does not hold yet.
         ASSERT_NO_FATAL_FAILURE(road::WindowAnalysisOptions(*window, -1));
         EXPECT_EQ(road::LevelsOf(*two), ofBoth);
@@ -1494,4 +1514,36 @@ TEST_F(StoredRunsWindowRunRoad, MeasurementBySubsystemSavesARescaledRunWithItsMa
     EXPECT_NE(road::LevelsOf(*two), unscaled);
     EXPECT_EQ(LevelsInItsFile(*two), road::LevelsOf(*two)) << "the record at the head of #02's file";
     EXPECT_TRUE(road::Marked(*frame));
+}
+
+// Runs 1 and 2 into #02 and File > Save Project, run 2's block deleted in the window; then File >
+// Exit: the window asks "Save the changes?" first, Yes, and the project asks to be saved after it,
+// Yes. Started again, #02's file holds run 1 alone and #02's maps, in the project and in the
+// record at the head of that file, are those of run 1.
+TEST_F(StoredRunsWindowRunRoad, FileExitSavesAWindowsDeletedRunBeforeTheProjectAndItsMaps)
+{
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    road::Levels ofRunOne, ofBoth;
+    CDAQExperiment* two = TwoRunsSaved(*window, ofRunOne, ofBoth);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NO_FATAL_FAILURE(DeleteRunTwo(*window, *two));
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDYES);
+        ASSERT_TRUE(Click(*frame, ID_APP_EXIT));
+        std::vector<uint32_t> asked;
+        for (const PromptRecord& r : prompts.Records())
+            asked.push_back(r.stringId);
+        EXPECT_EQ(asked, std::vector<uint32_t>({IDS_SAVE_CHANGES, IDS_SAVE_PROJECT_CHANGES})) << Shown(prompts);
+        EXPECT_FALSE(frame->isVisible()) << "the program closed";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartAgain());
+    EXPECT_FALSE(road::Marked(*frame));
+    two = experiment->FindDataSetBySerial(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(BlocksInItsFile(*two), 1) << "#02's file holds run 1 alone";
+    road::ExpectTheMapsOfAFullCalculation(*two);
+    ExpectSameLevels(road::LevelsOf(*two), ofRunOne);
+    EXPECT_EQ(LevelsInItsFile(*two), road::LevelsOf(*two)) << "the record at the head of #02's file";
 }
