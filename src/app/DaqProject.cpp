@@ -572,11 +572,13 @@ int CDaqProject::OpenStoredData(const CMElementList& dataSets, const std::string
     return OpenDataSets(dataSets, title, 1, feedback);
 }
 
-int CDaqProject::OpenDataSets(const CMElementList& dataSets, const std::string& title, int mode, CFeedback* feedback)
+int CDaqProject::OpenDataSets(const CMElementList& dataSets, const std::string& title, int mode, CFeedback* feedback,
+                              CExpProject** opened, IDAQSystemDocument* doc)
 {
     if (dataSets.IsEmpty())
         return 0;
-    IDAQSystemDocument* doc = GetTALVOApp().OpenDAQSystemView(0);
+    if (!doc)
+        doc = GetTALVOApp().OpenDAQSystemView(0);
     if (!doc)
         return 0;
     CDAQIO reader(dataSets);
@@ -592,6 +594,8 @@ int CDaqProject::OpenDataSets(const CMElementList& dataSets, const std::string& 
         return 0;
     }
     project->SetDAQProject(this);
+    if (opened)
+        *opened = project.get();
     doc->SetReadData(std::move(project), reader.ReleaseRead());
     doc->SetTitle(title);
     doc->SendInitialUpdate();
@@ -599,8 +603,11 @@ int CDaqProject::OpenDataSets(const CMElementList& dataSets, const std::string& 
     return 1;
 }
 
-int CDaqProject::OpenRawData(const std::string& path, CFeedback* feedback)
+int CDaqProject::OpenRawData(const std::string& path, CFeedback* feedback, CExpProject** opened)
 {
+    IDAQSystemDocument* doc = GetTALVOApp().OpenDAQSystemView(0);
+    if (!doc)
+        return opened ? KeepRawData(path, feedback, opened) : 0;
     // Read on its own, a data set's file would show and store the texts of the file's copy of the
     // data set, not those the data set holds; two data sets naming one file tell nothing of which
     // one it is. The data set opened is taken as it is: what it holds was edited after the file.
@@ -611,10 +618,7 @@ int CDaqProject::OpenRawData(const std::string& path, CFeedback* feedback)
                 DynamicDowncast<CDAQExperiment>(set) && !path.empty() && CDAQIO::GetDaqFilePath(set) == path)
                 owners.Add(set);
     if (owners.GetSize() == 1)
-        return OpenDataSets(owners, path, 0, feedback);
-    IDAQSystemDocument* doc = GetTALVOApp().OpenDAQSystemView(0);
-    if (!doc)
-        return 0;
+        return OpenDataSets(owners, path, 0, feedback, opened, doc);
     CDAQIO reader(CMElementList{});
     reader.SetFeedback(feedback);
     std::unique_ptr<CExpProject> project = reader.LoadFile(path);
@@ -625,9 +629,30 @@ int CDaqProject::OpenRawData(const std::string& path, CFeedback* feedback)
         return 0;
     }
     project->SetDAQProject(this);
+    if (opened)
+        *opened = project.get();
     doc->SetReadData(std::move(project), reader.ReleaseRead());
     doc->SetTitle(path);
     doc->SendInitialUpdate();
     doc->UpdateAllViews();
+    return 1;
+}
+
+int CDaqProject::KeepRawData(const std::string& path, CFeedback* feedback, CExpProject** opened)
+{
+    CDAQIO reader(CMElementList{});
+    reader.SetFeedback(feedback);
+    std::unique_ptr<CExpProject> project = reader.LoadFile(path);
+    if (!project) {
+        for (const tagERRORINFO& error : reader.GetErrorList())
+            feedback->Warning(CDAQIO::FormatFileError(error, path));
+        return 0;
+    }
+    project->SetDAQProject(this);
+    // The tree kept before goes before the data set it lists.
+    m_keptRawData.reset();
+    m_keptRawRead = reader.ReleaseRead();
+    m_keptRawData = std::move(project);
+    *opened = m_keptRawData.get();
     return 1;
 }

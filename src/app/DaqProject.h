@@ -18,6 +18,7 @@
 class CDAQExperiment;
 struct MeasuredDataMade;
 class CExpInfo;
+class CExpProject;
 class CMElementList;
 class COctaveManagerEx;
 class CRPMOptions;
@@ -155,7 +156,10 @@ public:
     // this project opens over that data set, taken as it is, so that what the window edits and
     // stores is the data set's; any other file is read on its own. A file that cannot be read is
     // reported to the feedback, error by error as warnings, and the window closed again (0).
-    int OpenRawData(const std::string& path, CFeedback* feedback = SilentFeedback());
+    // opened (when given) takes the window's experiment project, which lives as long as the window.
+    // Without a window to open (a program that serves automation clients alone), a caller that
+    // asks for it gets the file read on its own, which the project keeps until the next such read.
+    int OpenRawData(const std::string& path, CFeedback* feedback = SilentFeedback(), CExpProject** opened = nullptr);
     // A measurement window over the stored data of these data sets (read from their measurement
     // files and merged), titled title; 0 after the reader's warnings (to the feedback) when they
     // cannot be read.
@@ -189,7 +193,10 @@ protected:
 private:
     // A measurement window over these data sets' files; the reader's mode says whether the data
     // sets take the descriptions the files hold (1) or stay as they are (0).
-    int OpenDataSets(const CMElementList& dataSets, const std::string& title, int mode, CFeedback* feedback);
+    // opened (when given) takes the window's tree; doc: the window to read into (null: a new one).
+    int OpenDataSets(const CMElementList& dataSets, const std::string& title, int mode, CFeedback* feedback,
+                     CExpProject** opened = nullptr, IDAQSystemDocument* doc = nullptr);
+    int KeepRawData(const std::string& path, CFeedback* feedback, CExpProject** opened);
     void DropAveragesOver(CMElement* element);
 
     std::unique_ptr<CObject> m_auxiliary;
@@ -197,6 +204,9 @@ private:
     int32_t m_maxChannel = 16;
     CCalcOptions m_calcOptions;
     std::unique_ptr<CMElement> m_averagedData;
+    // The measurement file last read without a window (KeepRawData), and the data set it lists.
+    std::vector<std::unique_ptr<CObject>> m_keptRawRead;
+    std::unique_ptr<CExpProject> m_keptRawData;
     std::unique_ptr<COctaveManagerEx> m_bands;
     std::string m_extraText;
     std::vector<int32_t> m_extraList;

@@ -28,6 +28,7 @@
 #include "SampleProject.h"
 #include "app/DAQExperiment.h"
 #include "app/TALVOExp.h"
+#include "calculation/ui/PPageCalcOptions.h"
 #include "calculation/ui/PPageLocalPoint.h"
 #include "experiments/ExpProject.h"
 #include "experiments/ui/DaqProjectCommands.h"
@@ -162,6 +163,19 @@ struct ClosedWindow
     std::vector<PromptRecord> asked;
     bool comparisonOffered = false;
 };
+
+// The answer of the Calculation Options sheet that picks the time window other than current
+// and presses OK; Cancel where the sheet has no such page.
+inline CZuDialog::ModalHandler OtherTimeWindow(int current)
+{
+    return [current](CZuDialog& d) {
+        CPPageCalcOptions* page = ActivatePage<CPPageCalcOptions>(d);
+        if (!page || !page->WindowRadio(current == 0 ? 1 : 0))
+            return d.PressCancel();
+        page->WindowRadio(current == 0 ? 1 : 0)->click();
+        return d.PressOK();
+    };
+}
 
 // The measurement window's close box: "Open a new measurement with these experiments?" and every
 // other question answered with answer; the comparison of the data that a No brings closed unused.

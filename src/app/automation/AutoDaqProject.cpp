@@ -1,5 +1,6 @@
 #include "app/automation/AutoDaqProject.h"
 
+#include "acquisition/DAQIO.h"
 #include "app/DAQExperiment.h"
 #include "app/DaqProject.h"
 #include "app/TALVOExp.h"
@@ -41,6 +42,15 @@ CDAQExperiment* DataSet(CDaqProject& daq, const CDispArgs& args)
     if (!set)
         ThrowNameNotFound(2);
     return set;
+}
+
+// The measured data of a data set's measurement file, read into a window of its own as the data
+// set's Open does. The caller cannot answer a message box: a file that cannot be read gives null.
+CExpProject* OpenRawDataOf(CDaqProject& daq, CDAQExperiment& set)
+{
+    CRecordingFeedback reports;
+    CExpProject* opened = nullptr;
+    return daq.OpenRawData(CDAQIO::GetDaqFilePath(&set), &reports, &opened) ? opened : nullptr;
 }
 
 // The averaged map of a subsystem: the project's own over its experiments for the target, the
@@ -104,90 +114,89 @@ const CDispatchTable& CAutoDaqProject::GetDispatchTable() const
 {
     using W = CAutoDaqProject;
     static const CDispatchTable table(
-        &BaseTable(),
-        {
-            {"GetExpData",
-             DispKind::Method,
-             AutoType::Object,
-             {{AutoType::String, "subsystem"}, {AutoType::Long, "serial"}},
-             AUTO_MEMBER(W, return CAutoValue::Object(ExposeElement(DataSet(self.Daq(), args)));)},
-            {"OpenDAQRawData",
-             DispKind::Method,
-             AutoType::Object,
-             {{AutoType::String, "subsystem"}, {AutoType::Long, "serial"}},
-             AUTO_MEMBER(W,
-                         {
-                             // The raw time data of a data set travel with it in the project file.
-                             CDAQExperiment* set = DataSet(self.Daq(), args);
-                             return CAutoValue::Object(ExposeElement(set->FindOneChild(RUNTIME_CLASS(CExpProject))));
-                         })},
-            {"GetAveragedResultData",
-             DispKind::Method,
-             AutoType::Object,
-             {{AutoType::String, "subsystem"}},
-             AUTO_MEMBER(W, return Averaged(self.Daq(), args.String(0), 1, nullptr);)},
-            {"GetAveragedResultDataOT",
-             DispKind::Method,
-             AutoType::Object,
-             {{AutoType::String, "subsystem"}},
-             AUTO_MEMBER(W, return AveragedOT(self.Daq(), args.String(0));)},
-            {"GetAveragedEnergy",
-             DispKind::Method,
-             AutoType::Variant,
-             {{AutoType::String, "subsystem"}, {AutoType::Long, "index"}, {AutoType::Variant, "band"}},
-             AUTO_MEMBER(W, return AveragedEnergy(self.Daq(), args);)},
-            {"StartRpm",
-             DispKind::Property,
-             AutoType::Long,
-             {},
-             AUTO_MEMBER(W, return CAutoValue::Long(self.Daq().GetDAQConfig()->GetRpmLow());)},
-            {"EndRpm",
-             DispKind::Property,
-             AutoType::Long,
-             {},
-             AUTO_MEMBER(W, return CAutoValue::Long(self.Daq().GetDAQConfig()->GetRpmHigh());)},
-            {"DeltaRpm",
-             DispKind::Property,
-             AutoType::Long,
-             {},
-             AUTO_MEMBER(W, return CAutoValue::Long(self.Daq().GetDAQConfig()->GetRpmMargin());)},
-            {"FreqCountEx",
-             DispKind::Property,
-             AutoType::Long,
-             {},
-             AUTO_MEMBER(W,
-                         {
-                             COctaveManagerEx* bands = self.Daq().GetOctaveManager();
-                             return CAutoValue::Long(bands ? bands->GetFreqCount() : 0);
-                         })},
-            {"FreqEx",
-             DispKind::Property,
-             AutoType::Real,
-             {{AutoType::Long, "index"}},
-             AUTO_MEMBER(W,
-                         {
-                             COctaveManagerEx* bands = self.Daq().GetOctaveManager();
-                             const int32_t i = args.Long(0);
-                             if (!bands || i < 0 || i >= bands->GetFreqCount())
-                                 return CAutoValue::Real(0.0);
-                             return CAutoValue::Real(bands->GetFreq(i));
-                         })},
-            {"GetAveragedResultData2",
-             DispKind::Method,
-             AutoType::Object,
-             {{AutoType::String, "subsystem"},
-              {AutoType::Real, "start"},
-              {AutoType::Real, "end"},
-              {AutoType::Real, "step"}},
-             AUTO_MEMBER(W,
-                         {
-                             CRPMOptions options;
-                             options.SetMode(0);
-                             options.SetRpmMin(static_cast<float>(args.Real(1)));
-                             options.SetRpmMax(static_cast<float>(args.Real(2)));
-                             options.SetRpmStep(static_cast<float>(args.Real(3)));
-                             return Averaged(self.Daq(), args.String(0), 0, &options);
-                         })},
-        });
+        &BaseTable(), {
+                          {"GetExpData",
+                           DispKind::Method,
+                           AutoType::Object,
+                           {{AutoType::String, "subsystem"}, {AutoType::Long, "serial"}},
+                           AUTO_MEMBER(W, return CAutoValue::Object(ExposeElement(DataSet(self.Daq(), args)));)},
+                          {"OpenDAQRawData",
+                           DispKind::Method,
+                           AutoType::Object,
+                           {{AutoType::String, "subsystem"}, {AutoType::Long, "serial"}},
+                           AUTO_MEMBER(W,
+                                       {
+                                           // The raw time data of a data set are those its measurement file holds.
+                                           CDAQExperiment* set = DataSet(self.Daq(), args);
+                                           return CAutoValue::Object(ExposeElement(OpenRawDataOf(self.Daq(), *set)));
+                                       })},
+                          {"GetAveragedResultData",
+                           DispKind::Method,
+                           AutoType::Object,
+                           {{AutoType::String, "subsystem"}},
+                           AUTO_MEMBER(W, return Averaged(self.Daq(), args.String(0), 1, nullptr);)},
+                          {"GetAveragedResultDataOT",
+                           DispKind::Method,
+                           AutoType::Object,
+                           {{AutoType::String, "subsystem"}},
+                           AUTO_MEMBER(W, return AveragedOT(self.Daq(), args.String(0));)},
+                          {"GetAveragedEnergy",
+                           DispKind::Method,
+                           AutoType::Variant,
+                           {{AutoType::String, "subsystem"}, {AutoType::Long, "index"}, {AutoType::Variant, "band"}},
+                           AUTO_MEMBER(W, return AveragedEnergy(self.Daq(), args);)},
+                          {"StartRpm",
+                           DispKind::Property,
+                           AutoType::Long,
+                           {},
+                           AUTO_MEMBER(W, return CAutoValue::Long(self.Daq().GetDAQConfig()->GetRpmLow());)},
+                          {"EndRpm",
+                           DispKind::Property,
+                           AutoType::Long,
+                           {},
+                           AUTO_MEMBER(W, return CAutoValue::Long(self.Daq().GetDAQConfig()->GetRpmHigh());)},
+                          {"DeltaRpm",
+                           DispKind::Property,
+                           AutoType::Long,
+                           {},
+                           AUTO_MEMBER(W, return CAutoValue::Long(self.Daq().GetDAQConfig()->GetRpmMargin());)},
+                          {"FreqCountEx",
+                           DispKind::Property,
+                           AutoType::Long,
+                           {},
+                           AUTO_MEMBER(W,
+                                       {
+                                           COctaveManagerEx* bands = self.Daq().GetOctaveManager();
+                                           return CAutoValue::Long(bands ? bands->GetFreqCount() : 0);
+                                       })},
+                          {"FreqEx",
+                           DispKind::Property,
+                           AutoType::Real,
+                           {{AutoType::Long, "index"}},
+                           AUTO_MEMBER(W,
+                                       {
+                                           COctaveManagerEx* bands = self.Daq().GetOctaveManager();
+                                           const int32_t i = args.Long(0);
+                                           if (!bands || i < 0 || i >= bands->GetFreqCount())
+                                               return CAutoValue::Real(0.0);
+                                           return CAutoValue::Real(bands->GetFreq(i));
+                                       })},
+                          {"GetAveragedResultData2",
+                           DispKind::Method,
+                           AutoType::Object,
+                           {{AutoType::String, "subsystem"},
+                            {AutoType::Real, "start"},
+                            {AutoType::Real, "end"},
+                            {AutoType::Real, "step"}},
+                           AUTO_MEMBER(W,
+                                       {
+                                           CRPMOptions options;
+                                           options.SetMode(0);
+                                           options.SetRpmMin(static_cast<float>(args.Real(1)));
+                                           options.SetRpmMax(static_cast<float>(args.Real(2)));
+                                           options.SetRpmStep(static_cast<float>(args.Real(3)));
+                                           return Averaged(self.Daq(), args.String(0), 0, &options);
+                                       })},
+                      });
     return table;
 }

@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool g_applicationClosing = false;
@@ -55,6 +57,55 @@ ExpChannelSettings SettingsOf(const CHANNELINFO& info, int channel)
     s.limit = info.Limit;
     return s;
 }
+
+// The measured-data tree a data set may carry (in the project file, and in the record at the head
+// of its measurement file) is a copy of the samples its file holds. A window that changed those
+// samples writes the file from its blocks, and the tree becomes a copy of what the file is written
+// with; a file that is not written gets its data set's previous tree back.
+class CCarriedTree
+{
+public:
+    // Replaces the tree of set (when it carries one) by the window project's copy of set's samples.
+    CCarriedTree(CMElement& set, const CExpProject& window) : m_set(&set)
+    {
+        const std::vector<CMElement*> trees = CDataSetMaps::TreesOf(set);
+        if (trees.size() != 1)
+            return;
+        std::unique_ptr<CExpProject> copy = window.CloneWithExperiment(&set);
+        if (!copy)
+            return;
+        // As the project file reads it back: a tree below its data set lists no experiment and
+        // reaches its DAQ project through its owners.
+        copy->SetExperiments(CMElementList());
+        copy->SetDAQProject(nullptr);
+        copy->SetName(trees.front()->GetName());
+        m_index = set.GetChildIndex(trees.front());
+        m_old = set.ReleaseChild(trees.front());
+        copy->SetParent(&set);
+        m_new = set.AddChild(std::move(copy));
+        if (m_new)
+            set.MoveChild(set.GetChildIndex(m_new), m_index);
+    }
+    bool Replaced() const { return m_new != nullptr; }
+    void GiveBack()
+    {
+        if (!m_old)
+            return;
+        if (m_new)
+            m_set->DeleteChild(m_new, 1);
+        m_new = nullptr;
+        m_old->SetParent(m_set);
+        CMElement* back = m_set->AddChild(std::move(m_old));
+        if (back)
+            m_set->MoveChild(m_set->GetChildIndex(back), std::min(m_index, m_set->GetChildCount() - 1));
+    }
+
+private:
+    CMElement* m_set;
+    int m_index = 0;
+    std::unique_ptr<CMElement> m_old;
+    CMElement* m_new = nullptr;
+};
 } // namespace
 
 CExpDoc::CExpDoc(QObject* parent) : QObject(parent)
@@ -207,11 +258,14 @@ void CExpDoc::SetMeasuredData(CDaqProject* project, const CMElementList& dataSet
     exp->SetMode(project && project->GetDAQConfig() ? project->GetDAQConfig()->GetOption60() : 0);
     exp->CreateDefaultChildren();
     exp->ResizeChannelRanges();
+    StampFiles(dataSets);
 }
 
 void CExpDoc::SetReadData(std::unique_ptr<CExpProject> project, std::vector<std::unique_ptr<CObject>> keep)
 {
     SetProject(std::move(project));
+    if (m_project)
+        StampFiles(m_project->GetExperimentList());
     m_daqElement = m_project ? dynamic_cast<const CMElement*>(m_project->GetDAQProject()) : nullptr;
     m_keep = std::move(keep);
     // Data read from a file are stored data: closing their window asks nothing about measuring on.
@@ -706,15 +760,58 @@ int CExpDoc::SaveRun()
     return 1;
 }
 
+std::optional<CExpDoc::SFileStamp> CExpDoc::StampOf(CMElement* dataSet)
+{
+    SFileStamp stamp;
+    stamp.path = CDAQIO::GetDaqFilePath(dataSet);
+    struct stat st
+    {};
+    if (stamp.path.empty() || ::stat(stamp.path.c_str(), &st) != 0)
+        return std::nullopt;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<uint64_t>(st.st_size);
+    stamp.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+void CExpDoc::StampFiles(const CMElementList& dataSets)
+{
+    for (CMElement* set : dataSets) {
+        if (const std::optional<SFileStamp> stamp = StampOf(set))
+            m_fileStamps[set] = *stamp;
+        else
+            m_fileStamps.erase(set);
+    }
+}
+
 int CExpDoc::DoFileSave(const CMElementList& dataSets)
 {
     if (!m_project)
+        return 0;
+    // Samples read before another writer replaced their file would undo what it wrote: none is
+    // written, and the user is told which file and what to do. A file now found under another
+    // path (the project saved into another folder, which copies the files) is the one read.
+    bool outOfDate = false;
+    for (CMElement* set : dataSets) {
+        const auto stamped = m_fileStamps.find(set);
+        if (stamped == m_fileStamps.end())
+            continue;
+        const std::optional<SFileStamp> now = StampOf(set);
+        if (now && now->path == stamped->second.path && !(*now == stamped->second)) {
+            AfxFormatMessageBox(IDS_FILE_CHANGED_SINCE_READ, MB_OK | MB_ICONEXCLAMATION,
+                                CDAQIO::GetDaqFileName(set).c_str());
+            outOfDate = true;
+        }
+    }
+    if (outOfDate)
         return 0;
     // The maps are made again as a step of the project's document, taken back for the data sets
     // whose files are not written.
     auto* daq = dynamic_cast<CDaqProject*>(m_project->GetDAQProject());
     StepMark step = daq ? daq->BeginStep() : StepMark{};
     std::vector<CDataSetMaps> remade;
+    std::vector<CCarriedTree> trees;
     const auto remake = [&] {
         for (CMElement* set : dataSets) {
             if (!m_samplesChanged.count(set) ||
@@ -723,6 +820,7 @@ int CExpDoc::DoFileSave(const CMElementList& dataSets)
             remade.emplace_back(*set);
             if (MakeMapsOfBlocks(set) != 1)
                 CDataSetMaps::Drop(*set);
+            trees.emplace_back(*set, *m_project);
         }
     };
     if (daq)
@@ -741,24 +839,31 @@ int CExpDoc::DoFileSave(const CMElementList& dataSets)
     };
     if (!remade.empty() && !saved) {
         const auto giveBack = [&] {
-            for (CDataSetMaps& maps : remade)
-                if (!written(&maps.DataSet()))
-                    maps.GiveBack();
+            for (size_t i = 0; i < remade.size(); ++i)
+                if (!written(&remade[i].DataSet())) {
+                    trees[i].GiveBack();
+                    remade[i].GiveBack();
+                }
         };
         if (daq)
             daq->TakeBackStep(step, giveBack);
         else
             giveBack();
     }
-    for (CDataSetMaps& maps : remade) {
-        CMElement& set = maps.DataSet();
+    for (size_t i = 0; i < remade.size(); ++i) {
+        CMElement& set = remade[i].DataSet();
         if (!written(&set))
             continue;
         m_samplesChanged.erase(&set);
-        // The project file holds the maps as they were.
-        if (maps.Changed())
+        // The project file holds the maps and the tree as they were.
+        if (remade[i].Changed() || trees[i].Replaced())
             set.NotifyChanged();
     }
+    CMElementList writtenSets;
+    for (CMElement* set : dataSets)
+        if (written(set))
+            writtenSets.Add(set);
+    StampFiles(writtenSets);
     if (saved) {
         SetModifiedFlag(false);
         for (CMElement* experiment : dataSets)
@@ -868,7 +973,7 @@ bool CExpDoc::SaveModified()
     return answer != IDYES || DoFileSave() != 0;
 }
 
-void CExpDoc::OnCloseDocument()
+void CExpDoc::OnCloseDocument(bool askToMeasureOn)
 {
     if (!m_project)
         return;
@@ -916,6 +1021,8 @@ void CExpDoc::OnCloseDocument()
     for (int i = 0; i < kept.GetSize(); ++i)
         if (IDAQDataSet* set = AsDAQDataSet(kept[i]))
             set->SetUseFlag(1);
+    if (!askToMeasureOn)
+        return;
     // The experiments that are still there (one made for the window alone went with its data):
     // looked for among the DAQ project's children by address alone, since one that went is freed.
     const auto stillThere = [daq](const CMElement* parent) {

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -172,8 +174,9 @@ public:
     bool HasUnstoredWork() const { return m_project && m_modified; }
     // Closing: the data sets made for the window that no run was stored into leave the project
     // (a record without its measurement file is no measurement); then a measurement document asks
-    // whether to carry on measuring (unless the application is closing), and the document goes.
-    void OnCloseDocument();
+    // whether to carry on measuring (unless the application is closing, or askToMeasureOn is
+    // false), and the document goes.
+    void OnCloseDocument(bool askToMeasureOn = true);
     static void SetApplicationClosing(bool closing);
     static bool IsApplicationClosing();
 
@@ -260,6 +263,22 @@ private:
     std::set<const CMElement*> m_savedRunSets;
     // The data sets whose blocks the window changed since their files were written.
     std::set<const CMElement*> m_samplesChanged;
+    // A data set's measurement file as the window read or last wrote it. Every write replaces the
+    // file by another: one that is not the file stamped was written since by someone else
+    // (another window over the data set, a copy of sensor properties), and what the window holds
+    // of it is out of date.
+    struct SFileStamp
+    {
+        std::string path;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        uint64_t size = 0;
+        int64_t modified = 0;
+        bool operator==(const SFileStamp&) const = default;
+    };
+    static std::optional<SFileStamp> StampOf(CMElement* dataSet);
+    void StampFiles(const CMElementList& dataSets);
+    std::map<const CMElement*, SFileStamp> m_fileStamps;
     // What the DAQ project made for this window; closing gives back what no run was stored into.
     MeasuredDataMade m_made;
     // While the samples of a run that lost a unit are stored: a channel that cannot be read is

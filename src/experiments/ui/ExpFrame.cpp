@@ -367,6 +367,21 @@ bool CExpFrame::QueryClose()
     return m_doc->SaveModified();
 }
 
+bool CExpFrame::CloseAll()
+{
+    for (CExpFrame* frame : OpenFrames()) {
+        if (!frame->QueryClose())
+            return false;
+        frame->m_doc->OnCloseDocument(false);
+        // Gone at once, without the close box's questions, which were asked.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->parentWidget()))
+            delete sub;
+        else
+            delete frame;
+    }
+    return true;
+}
+
 void CExpFrame::ShowTitle()
 {
     setWindowTitle(QString::fromStdString(ShownElementName(m_doc->GetTitle())));

@@ -59,6 +59,11 @@ public:
     // Ends a run and asks about work the window holds that is stored nowhere else: false when the
     // user keeps the window. A close of the window asks it, and so does a close of the project.
     bool QueryClose();
+    // Closes every measurement window as the project's close does, but for the question about
+    // measuring on, which none asks: a run still going ends, and what a window holds stored
+    // nowhere else is asked about first. False when the user keeps a window (it stays open, and
+    // so do those after it).
+    static bool CloseAll();
 
     CExpDoc* GetDocument() const { return m_doc; }
     CExpTreeView* TreeView() const { return m_treeView; }

@@ -10,6 +10,7 @@
 #include "app/WorkFolderUsers.h"
 #include "experiments/SensorListFile.h"
 #include "experiments/SensorProject.h"
+#include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/SensorCommands.h"
 #include "platform/base/Format.h"
 #include "platform/elements/MElementList.h"
@@ -175,7 +176,19 @@ bool CSensorDoc::OnPushToMeasuredData()
         AfxFormatMessageBox(IDS_PUSH_SHARED, MB_OK | MB_ICONEXCLAMATION, CWorkFolderUsers::Join(others).c_str());
         return false;
     }
+    // A run going would be stored into its measurement files at the calibration it started with.
+    if (const CExpFrame* measuring = CExpFrame::Measuring()) {
+        AfxFormatMessageBox(IDS_PUSH_MEASURING, MB_OK | MB_ICONEXCLAMATION,
+                            measuring->windowTitle().toStdString().c_str());
+        return false;
+    }
     if (AfxMessageBox(IDS_PUSH_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    // A measurement window holds the samples it read when it opened, and its save writes them back
+    // over their files: one left open would undo the copy, or be undone by it. The windows close
+    // first, as they do with the project, each asking about what it holds stored nowhere else; a
+    // window the user keeps keeps the copy from starting.
+    if (!CExpFrame::CloseAll())
         return false;
     bool ok = true;
     std::string error;

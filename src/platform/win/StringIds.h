@@ -234,9 +234,12 @@
     X(IDS_PUSH_DONE_UNCHANGED, 7491)     /* "The measured data already carried these ..." */                                                                                                  \
     X(IDS_PUSH_FAILED, 7492)             /* "The sensor properties could not be copied ...\n%s" */                                                                                            \
     X(IDS_PUSH_DONE_NOT_RECALCULATED, 7494) /* "... could not be recalculated ...:\n%s" */                                                                                                    \
-    X(IDS_PUSH_RESUMED_UNDONE, 7496)        /* "Copy into Measured Data was interrupted before ... taken back ..." */                                                                         \
-    X(IDS_PUSH_RESUMED_DONE, 7497)          /* "Copy into Measured Data was interrupted after ... finished ..." */                                                                            \
-    X(IDS_PUSH_RESUMED_FAILED, 7498)        /* "... could not be brought in line with the project ...:\n%s" */                                                                                \
+    X(IDS_FILE_CHANGED_SINCE_READ,                                                                                                                                                            \
+      7504)                     /* "%s was written by something else after this window read it ... not stored ..." */                                                                         \
+    X(IDS_PUSH_MEASURING, 7495) /* "A measurement is running in the window \"%s\", so ... cannot be copied ..." */                                                                            \
+    X(IDS_PUSH_RESUMED_UNDONE, 7496) /* "Copy into Measured Data was interrupted before ... taken back ..." */                                                                                \
+    X(IDS_PUSH_RESUMED_DONE, 7497)   /* "Copy into Measured Data was interrupted after ... finished ..." */                                                                                   \
+    X(IDS_PUSH_RESUMED_FAILED, 7498) /* "... could not be brought in line with the project ...:\n%s" */                                                                                       \
     X(IDS_FILE_TOO_NEW, 6450)     /* "This project file was written by a newer version of the program and can..." */                                                                          \
     X(IDS_NOT_PROJECT_FILE, 6451) /* "This file is not a project file." */                                                                                                                    \
     X(IDS_PROJECT_WINDOW_TITLE, 6452)       /* "Project Window" */                                                                                                                            \

@@ -80,6 +80,8 @@ protected:
         m_file = fs::path(m_dir.path().toStdString()) / "car" / "sample.orv";
         fs::create_directories(m_file.parent_path());
         fs::copy_file(built, m_file);
+        // The measured data sets' samples are in their measurement files beside it.
+        fs::copy(built.parent_path() / "DAQ", m_file.parent_path() / "DAQ", fs::copy_options::recursive);
         m_service = std::make_unique<CAutomationService>(m_host, false);
         ASSERT_TRUE(m_service->RegisterAppActiveObject());
     }
@@ -164,12 +166,14 @@ TEST_F(ServedSample, GdbusOpensTheProjectAndWalksToAChannelRecord)
     const QString measurement =
         PathOf(Call(daq, QStringLiteral("OpenDAQRawData"), {QStringLiteral("'Roof'"), QStringLiteral("1")}));
     ASSERT_FALSE(measurement.isEmpty());
-    // The measured-data tree read back from the file lists no experiments of its own.
-    EXPECT_EQ(Call(measurement, QStringLiteral("GetExpDataCount")), QStringLiteral("(0,)"));
+    // Read from the data set's measurement file (no window to read it into here), the measured
+    // data list the data set the file holds.
+    EXPECT_EQ(Call(measurement, QStringLiteral("GetExpDataCount")), QStringLiteral("(1,)"));
     EXPECT_TRUE(Call(measurement, QStringLiteral("GetExpData"), {QStringLiteral("<'x'>")})
                     .contains(QStringLiteral("Error 5 (argument 1)")));
-    EXPECT_TRUE(Call(measurement, QStringLiteral("GetExpData")).contains(QStringLiteral("Error 3 (argument 1)")))
-        << "a missing index means 0";
+    EXPECT_TRUE(Call(measurement, QStringLiteral("GetExpData"), {QStringLiteral("<1>")})
+                    .contains(QStringLiteral("Error 3 (argument 1)")));
+    EXPECT_FALSE(PathOf(Call(measurement, QStringLiteral("GetExpData"))).isEmpty()) << "a missing index means 0";
 
     const QString excitation = PathOf(Call(measurement, QStringLiteral("SubsystemData"), {QStringLiteral("'Roof'")}));
     ASSERT_FALSE(excitation.isEmpty());

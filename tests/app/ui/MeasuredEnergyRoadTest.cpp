@@ -240,18 +240,7 @@ protected:
     CDAQExperiment* dataSet = nullptr;
 };
 
-// The answer of the Calculation Options sheet that picks the time window other than current
-// and presses OK; Cancel where the sheet has no such page.
-auto OtherTimeWindow(int current)
-{
-    return [current](CZuDialog& d) {
-        CPPageCalcOptions* page = road::ActivatePage<CPPageCalcOptions>(d);
-        if (!page || !page->WindowRadio(current == 0 ? 1 : 0))
-            return d.PressCancel();
-        page->WindowRadio(current == 0 ? 1 : 0)->click();
-        return d.PressOK();
-    };
-}
+using road::OtherTimeWindow;
 } // namespace
 
 TEST_F(MeasuredEnergyRoad, TheBusReadsWhatTheWindowShowsAfterARunAndAfterARecalculation)

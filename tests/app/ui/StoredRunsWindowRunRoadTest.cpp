@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -33,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +60,7 @@
 #include "app/TALVODoc.h"
 #include "app/TALVOExp.h"
 #include "app/TALVOProject.h"
+#include "app/automation/AutoExcitation.h"
 #include "experiments/DAQConfig.h"
 #include "experiments/Excitation.h"
 #include "experiments/ExpData.h"
@@ -77,6 +81,7 @@
 #include "platform/win/StringIds.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/ZuRegOptions.h"
+#include "support/BusCalls.h"
 #include "support/GdbusCall.h"
 #include "support/MapLevels.h"
 #include "support/MeasuredRuns.h"
@@ -591,17 +596,104 @@ protected:
                 ASSERT_NEAR(got.at(name)[i], cells[i], 1e-6 * std::fabs(cells[i]) + 1e-30) << "cell " << i;
         }
     }
-    // Calculation Options and Recalculation..., OK: what the program said last.
-    PromptRecord Recalculate()
+    // Calculation Options and Recalculation..., OK (or the options sheet answered by options):
+    // what the program said last.
+    PromptRecord Recalculate(const CZuDialog::ModalHandler& options = {})
     {
         road::Select(*frame, daqIndex, daq);
         CScriptedDialogs dialogs;
-        dialogs.PressOK();
+        if (options)
+            dialogs.Then(options);
+        else
+            dialogs.PressOK();
         CScriptedPrompts prompts;
         prompts.responder = road::AnswerEvery(IDOK);
         EXPECT_TRUE(Click(*frame, CFrameCommands::ID_DAQ_CALC_OPTIONS_RECALC));
         EXPECT_EQ(dialogs.Pending(), 0u);
         return prompts.Records().empty() ? PromptRecord{} : prompts.Last();
+    }
+
+    // What ExportDAQRawData writes of the roof's local point 1 (ACC-1) of a measured-data tree.
+    std::string RoofExport(const CExpProject& tree)
+    {
+        const CExcitation* roof = tree.FindExcitation(sample::kExcited);
+        EXPECT_NE(roof, nullptr);
+        const fs::path path = root / "roof-export.txt";
+        if (!roof || !CAutoExcitation::ExportDAQRawData(*roof, 0, path.string()))
+            return {};
+        return road::FileBytes(path);
+    }
+    // ... of the samples the data set's measurement file holds.
+    std::string RoofExportOfItsFile(CDAQExperiment& set)
+    {
+        CDAQIO io(&set);
+        const std::unique_ptr<CExpProject> stored = io.LoadOne(&set);
+        EXPECT_NE(stored, nullptr) << CDAQIO::FormatError(io.GetFirstError());
+        return stored ? RoofExport(*stored) : std::string();
+    }
+    // ... of the tree the data set carries in the project, and of the one the record at the head of
+    // its measurement file carries.
+    std::vector<std::string> RoofExportsOfItsTrees(CDAQExperiment& set)
+    {
+        std::vector<std::string> exports;
+        if (const auto* tree = DynamicDowncast<CExpProject>(set.FindOneChild(RUNTIME_CLASS(CExpProject))))
+            exports.push_back(RoofExport(*tree));
+        CDAQIO io(&set);
+        const std::unique_ptr<CMElement> record = io.LoadRecord(&set);
+        EXPECT_NE(record, nullptr) << CDAQIO::FormatError(io.GetFirstError());
+        if (const auto* tree =
+                record ? DynamicDowncast<CExpProject>(record->FindOneChild(RUNTIME_CLASS(CExpProject))) : nullptr)
+            exports.push_back(RoofExport(*tree));
+        return exports;
+    }
+    // Over the bus: DAQProject's OpenDAQRawData('Roof', serial), its SubsystemData('Roof'),
+    // ExportDAQRawData(0, path): what it wrote.
+    std::string RoofExportOnTheBus(int serial)
+    {
+        const QString raw =
+            road::PathIn(road::CallBus(road::DaqProjectOnTheBus(daqIndex), QStringLiteral("OpenDAQRawData"),
+                                       {QStringLiteral("'%1'").arg(sample::kExcited), QString::number(serial)}));
+        EXPECT_FALSE(raw.isEmpty() || raw == QLatin1String("/")) << "#" << serial << "'s raw data";
+        const QString roof = road::PathIn(
+            road::CallBus(raw, QStringLiteral("SubsystemData"), {QStringLiteral("'%1'").arg(sample::kExcited)}));
+        const fs::path path = root / "roof-bus-export.txt";
+        EXPECT_EQ(road::CallBus(roof, QStringLiteral("ExportDAQRawData"),
+                                {QStringLiteral("0"), QString::fromStdString(path.string())}),
+                  QStringLiteral("(true,)"));
+        return road::FileBytes(path);
+    }
+    // Two exports of the same samples; the peaks of both where they differ.
+    static testing::AssertionResult SameExport(const std::string& got, const std::string& expected)
+    {
+        if (got == expected && !got.empty())
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "an export of " << got.size() << " bytes, peak " << PeakOf(got) << ", where " << expected.size()
+               << " bytes, peak " << PeakOf(expected) << " were expected";
+    }
+    static testing::AssertionResult SameExports(const std::vector<std::string>& got, const std::string& expected,
+                                                size_t count)
+    {
+        if (got.size() != count)
+            return testing::AssertionFailure() << got.size() << " trees where " << count << " were expected";
+        for (const std::string& one : got)
+            if (testing::AssertionResult same = SameExport(one, expected); !same)
+                return same;
+        return testing::AssertionSuccess();
+    }
+    // The largest magnitude of an export's samples.
+    static double PeakOf(const std::string& exported)
+    {
+        std::istringstream lines(exported);
+        std::string line;
+        double peak = 0.0;
+        while (std::getline(lines, line)) {
+            int index = 0;
+            double value = 0.0;
+            if (std::sscanf(line.c_str(), "%d\t%lf", &index, &value) == 2)
+                peak = std::max(peak, std::fabs(value));
+        }
+        return peak;
     }
 
     // Project > New DAQ Project... offered beside DAQ1 (OPT_AlwaysNewDaqProject = 1) while it lives.
@@ -1546,4 +1638,194 @@ TEST_F(StoredRunsWindowRunRoad, FileExitSavesAWindowsDeletedRunBeforeTheProjectA
     road::ExpectTheMapsOfAFullCalculation(*two);
     ExpectSameLevels(road::LevelsOf(*two), ofRunOne);
     EXPECT_EQ(LevelsInItsFile(*two), road::LevelsOf(*two)) << "the record at the head of #02's file";
+}
+
+// Run 1 stored as #02 in the window of stored runs and File > Save Project: over the bus,
+// OpenDAQRawData('Roof', 2) gives the samples #02's measurement file holds. The sample's #01
+// carries its samples in the project file as well: its first accelerometer's record rescaled in
+// the window (sensitivity 10 to 20) and saved at the close, the bus, the tree #01 carries in the
+// project and the one in the record at the head of its file all give the halved samples its file
+// holds, and the project asks to be saved. Calculation Options with another time window and
+// Recalculation recalculates #01 from its file, and the project saved and opened again still
+// gives the halved samples everywhere.
+TEST_F(StoredRunsWindowRunRoad, TheBusReadsARunsFileAndAWindowsRescaleReachesEveryCopyOfIt)
+{
+    ServedOnBus served{QStringLiteral("raw-data-road")};
+    QString error;
+    ASSERT_TRUE(served.Start(*frame, &error)) << error.toStdString();
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    road::SetUpChannels(*window);
+    CDAQExperiment* two = RunOutAndStored(StartSampling(*window), *window, 2);
+    ASSERT_NE(two, nullptr) << "run 1 is #02";
+    road::CloseMeasurementWindow(*window);
+    ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
+    EXPECT_EQ(two->FindOneChild(RUNTIME_CLASS(CExpProject)), nullptr) << "a measured run carries no tree";
+    const std::string ofTwo = RoofExportOfItsFile(*two);
+    ASSERT_GT(PeakOf(ofTwo), 0.0);
+    EXPECT_TRUE(SameExport(RoofExportOnTheBus(2), ofTwo));
+
+    const std::string unscaled = RoofExportOfItsFile(*first);
+    ASSERT_GT(PeakOf(unscaled), 0.0);
+    EXPECT_TRUE(SameExport(RoofExportOnTheBus(1), unscaled)) << "the sample as it was";
+    EXPECT_TRUE(SameExports(RoofExportsOfItsTrees(*first), unscaled, 2));
+    // The bus's windows hold nothing unstored: they close without a question.
+    EXPECT_TRUE(road::CloseMeasurementWindows().empty());
+
+    window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(DoubleTheSensitivity(*window, *first));
+    ASSERT_NO_FATAL_FAILURE(SaveAtTheClose(*window));
+    const std::string halved = RoofExportOfItsFile(*first);
+    EXPECT_NEAR(PeakOf(halved), PeakOf(unscaled) / 2.0, 1e-6 * PeakOf(unscaled));
+    EXPECT_TRUE(SameExport(RoofExportOnTheBus(1), halved));
+    EXPECT_TRUE(SameExports(RoofExportsOfItsTrees(*first), halved, 2)) << "the tree in the project and in the record";
+    EXPECT_TRUE(SameExport(RoofExportOfItsFile(*two), ofTwo)) << "#02 untouched";
+    EXPECT_TRUE(road::Marked(*frame));
+    road::ExpectTheMapsOfAFullCalculation(*first);
+    EXPECT_TRUE(road::CloseMeasurementWindows().empty());
+
+    const road::Levels beforeRecalculation = road::LevelsOf(*first);
+    const PromptRecord said = Recalculate(road::OtherTimeWindow(daq->GetCalcOptions()->GetWindowType()));
+    EXPECT_EQ(said.stringId, static_cast<uint32_t>(IDS_CALCULATION_FINISHED)) << said.text;
+    EXPECT_NE(road::LevelsOf(*first), beforeRecalculation) << "#01 recalculated with the other time window";
+    road::ExpectTheMapsOfAFullCalculation(*first);
+
+    served.Stop();
+    ASSERT_NO_FATAL_FAILURE(ExitAndOpenAgain(IDYES));
+    ASSERT_TRUE(served.Start(*frame, &error)) << error.toStdString();
+    EXPECT_TRUE(SameExport(RoofExportOnTheBus(1), halved)) << "read again";
+    EXPECT_TRUE(SameExports(RoofExportsOfItsTrees(*first), halved, 2));
+    EXPECT_TRUE(road::CloseMeasurementWindows().empty());
+}
+
+// Runs 1 (gain 10) and 2 (gain 1) into #02 and File > Save Project; in the window, run 2's block
+// deleted and not yet stored. View > Sensors..., ACC-1's sensitivity 20, Copy into Measured Data,
+// Yes: the window is asked about first, "Save the changes?" Yes, and closes; then every file is
+// rescaled. #01's and #02's files carry ACC-1 at 20 with the halved samples, #02's holds run 1
+// alone, and each data set's maps, in the project and in the record at the head of its file, are
+// those of the samples its file holds. A measurement running refuses the copy, naming its window.
+TEST_F(StoredRunsWindowRunRoad, CopyIntoMeasuredDataFirstClosesTheWindowsThatHoldSamples)
+{
+    CExpFrame* window = OpenStoredRuns();
+    ASSERT_NE(window, nullptr);
+    road::Levels ofRunOne, ofBoth;
+    CDAQExperiment* two = TwoRunsSaved(*window, ofRunOne, ofBoth);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NO_FATAL_FAILURE(DeleteRunTwo(*window, *two));
+    // The peak of ACC-1's record of #02's first block (run 1's), in the window and then in the file.
+    const auto peakOfRunOne = [two](const CExpProject& tree) {
+        const CExcitation* roof = tree.FindExcitation(sample::kExcited);
+        for (int i = 0; roof && i < roof->GetChildCount(); ++i)
+            if (const auto* block = ElementCast<CExpDataSet>(roof->GetChild(i));
+                block && (tree.GetExperimentList().Index(two) < 0 || tree.BelongsTo(block, two)))
+                if (const CExpData* record = block->FindByLocalPoint(0))
+                    return record->GetPeak();
+        return 0.0;
+    };
+    const double runOne = peakOfRunOne(*window->GetDocument()->GetProject());
+    ASSERT_GT(runOne, 0.0);
+    const double peakOfOne = PeakOf(RoofExportOfItsFile(*first));
+    ASSERT_NO_FATAL_FAILURE(road::Recalibrate(*frame, sample::kSensorIds[0], "20"));
+    {
+        CScriptedPrompts prompts;
+        prompts.responder = [](const PromptRecord& asked) {
+            return road::Answer(asked.stringId == IDS_PUSH_QUESTION || asked.stringId == IDS_SAVE_CHANGES ? IDYES
+                                                                                                          : IDOK);
+        };
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        sensors->UpdateCommandUI();
+        sensors->Action(ID_SENSOR_PUSH)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<uint32_t> asked;
+        for (const PromptRecord& r : prompts.Records())
+            asked.push_back(r.stringId);
+        EXPECT_EQ(asked, std::vector<uint32_t>({IDS_PUSH_QUESTION, IDS_SAVE_CHANGES, IDS_PUSH_DONE})) << Shown(prompts);
+        EXPECT_EQ(prompts.Last().text, FormatString(IDS_PUSH_DONE, 2)) << "both data sets rescaled";
+    }
+    EXPECT_TRUE(CExpFrame::OpenFrames().empty()) << "the window closed before the copy";
+    EXPECT_FALSE(road::Marked(*frame)) << "the copy saved the project";
+    EXPECT_EQ(BlocksInItsFile(*two), 1) << "#02's file holds run 1 alone";
+    for (CDAQExperiment* set : {first, two}) {
+        SCOPED_TRACE("#" + set->GetName());
+        CDAQIO io(set);
+        const std::unique_ptr<CExpProject> stored = io.LoadOne(set);
+        ASSERT_NE(stored, nullptr);
+        CMElementList records;
+        stored->Find(RUNTIME_CLASS(CExpData), records);
+        int accelerometers = 0;
+        for (CMElement* e : records) {
+            tagSENSORINFO info;
+            if (auto* record = DynamicDowncast<CExpData>(e);
+                record && record->GetSensorInfo(info) && info.ID == sample::kSensorIds[0]) {
+                ++accelerometers;
+                EXPECT_FLOAT_EQ(info.ChannelInfo.Sensitivity, 20.0f) << "the calibration the copy reported";
+            }
+        }
+        EXPECT_GT(accelerometers, 0);
+        road::ExpectTheMapsOfAFullCalculation(*set);
+        EXPECT_EQ(LevelsInItsFile(*set), road::LevelsOf(*set)) << "the record at the head of its file";
+    }
+    EXPECT_NEAR(PeakOf(RoofExportOfItsFile(*first)), peakOfOne / 2.0, 1e-6 * peakOfOne);
+    {
+        CDAQIO io(two);
+        const std::unique_ptr<CExpProject> stored = io.LoadOne(two);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_NEAR(peakOfRunOne(*stored), runOne / 2.0, 1e-6 * runOne) << "#02's run 1 at the new calibration";
+    }
+    EXPECT_EQ(Recalculate().stringId, static_cast<uint32_t>(IDS_RECALC_NOTHING)) << "the maps are those of the files";
+
+    {
+        SCOPED_TRACE("a measurement running");
+        window = OpenStoredRuns();
+        ASSERT_NE(window, nullptr);
+        QPointer<CFormProgress> form;
+        ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
+        ASSERT_NO_FATAL_FAILURE(road::Recalibrate(*frame, sample::kSensorIds[0], "10"));
+        const std::string bytes = road::FileBytes(CDAQIO::GetDaqFilePath(first));
+        CScriptedPrompts prompts;
+        prompts.responder = road::AnswerEvery(IDOK);
+        CSensorFrame* sensors = CSensorFrame::GetInstance();
+        sensors->UpdateCommandUI();
+        sensors->Action(ID_SENSOR_PUSH)->trigger();
+        ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
+        EXPECT_EQ(prompts.Last().text, FormatString(IDS_PUSH_MEASURING, window->windowTitle().toStdString().c_str()));
+        EXPECT_EQ(road::FileBytes(CDAQIO::GetDaqFilePath(first)), bytes) << "nothing copied";
+        ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
+        EXPECT_NE(RunOutAndStored(form, *window, 3), nullptr) << "the run goes on and is stored";
+    }
+}
+
+// Two windows over the sample's run (EXP0-12 > Open, Roof, twice). Its first accelerometer's
+// record rescaled in the second and stored at its close; then the same in the first, whose samples
+// were read before: its close, "Save the changes?" Yes, says that the file was written by
+// something else since and stores nothing, and the window stays. #01's file and maps stay those
+// the second window stored; No closes the window.
+TEST_F(StoredRunsWindowRunRoad, AWindowStoresNoSamplesReadBeforeAnotherWindowReplacedTheirFile)
+{
+    CExpFrame* earlier = OpenStoredRuns();
+    ASSERT_NE(earlier, nullptr);
+    CExpFrame* later = OpenStoredRuns();
+    ASSERT_NE(later, nullptr);
+    ASSERT_NE(earlier, later);
+    ASSERT_NO_FATAL_FAILURE(DoubleTheSensitivity(*later, *first));
+    ASSERT_NO_FATAL_FAILURE(SaveAtTheClose(*later));
+    const std::string file = CDAQIO::GetDaqFilePath(first);
+    const std::string stored = road::FileBytes(file);
+    const road::Levels maps = road::LevelsOf(*first);
+    road::ExpectTheMapsOfAFullCalculation(*first);
+
+    ASSERT_NO_FATAL_FAILURE(DoubleTheSensitivity(*earlier, *first));
+    const road::ClosedWindow refused = road::CloseMeasurementWindow(*earlier, IDYES);
+    ASSERT_EQ(refused.asked.size(), 2u);
+    EXPECT_EQ(refused.asked.front().stringId, static_cast<uint32_t>(IDS_SAVE_CHANGES));
+    EXPECT_EQ(refused.asked.back().text,
+              FormatString(IDS_FILE_CHANGED_SINCE_READ, CDAQIO::GetDaqFileName(first).c_str()));
+    ASSERT_EQ(CExpFrame::OpenFrames().size(), 1u) << "the window stays";
+    EXPECT_EQ(road::FileBytes(file), stored);
+    EXPECT_EQ(road::LevelsOf(*first), maps);
+    const road::ClosedWindow let = road::CloseMeasurementWindow(*earlier, IDNO);
+    ASSERT_EQ(let.asked.size(), 1u);
+    EXPECT_TRUE(CExpFrame::OpenFrames().empty());
+    EXPECT_EQ(road::FileBytes(file), stored);
 }
