@@ -32,7 +32,7 @@ constexpr const char* kSaveHeader = "ORVEX save into folder 1";
 // The line that names the process that keeps the journal (a journal without it is an earlier
 // one's, whose writer is long gone).
 constexpr const char* kWriter = "writer";
-// A save's line of the project file's previous content.
+// The line of the project file's previous content.
 constexpr const char* kProject = "project";
 // The line that says the project file was saved.
 constexpr const char* kSaved = "saved";
@@ -156,20 +156,30 @@ bool SameContent(const std::string& a, const std::string& b)
     return x && y && std::equal(std::istreambuf_iterator<char>(x), {}, std::istreambuf_iterator<char>(y), {});
 }
 
-// Whether the file at path carries the calibration of the data set's own channel records; true
-// when the data set keeps none to compare with. False when the file cannot be read.
-bool AgreesWithProject(CMElement* set, const std::string& path)
+// Whether the file at path carries the calibration of the channel records of a data set's tree.
+// False when the file cannot be read.
+bool AgreesWith(const CMElement& tree, const std::string& path)
 {
     CDAQIO io(CMElementList{});
     std::unique_ptr<CExpProject> file = io.LoadFile(path);
     if (!file)
         return false;
-    const CMElement* tree = set->FindOneChild(RUNTIME_CLASS(CExpProject));
     CDAQCalculator::SCalibrationDifference difference;
-    const bool agrees = !tree || !CDAQCalculator::FindCalibrationDifference(*tree, *file, difference);
+    const bool agrees = !CDAQCalculator::FindCalibrationDifference(tree, *file, difference);
     // The data set read belongs to the reader and goes with it.
     file->SetExperiments(CMElementList());
     return agrees;
+}
+
+// Whether the file at path reads as a measurement file.
+bool ReadsAsMeasurement(const std::string& path)
+{
+    CDAQIO io(CMElementList{});
+    std::unique_ptr<CExpProject> file = io.LoadFile(path);
+    if (!file)
+        return false;
+    file->SetExperiments(CMElementList());
+    return true;
 }
 } // namespace
 
@@ -215,11 +225,34 @@ bool CDaqCopyJournal::Add(const std::string& file, const std::string& kept, std:
         reason = "The project has no file.";
         return false;
     }
+    // A sensor copy keeps the project file as it was before its first file is replaced: whether
+    // the project file is still that tells a later look whether the copy saved it, for every data
+    // set alike. The journal names the kept file before it is made.
+    const bool first = m_kind == Kind::SensorCopy && !m_project;
+    std::string project;
+    if (first) {
+        project = CAtomicFile::ResolveTarget(m_projectFile);
+        std::error_code ec;
+        m_project = true;
+        m_projectKept =
+            fs::exists(fs::symlink_status(project, ec)) ? CAtomicFile::KeptFilePath(project) : std::string();
+    }
     m_entries.push_back({file, kept});
-    if (Write(reason))
-        return true;
-    m_entries.pop_back();
-    return false;
+    if (!Write(reason)) {
+        m_entries.pop_back();
+        if (first) {
+            m_project = false;
+            m_projectKept.clear();
+        }
+        return false;
+    }
+    if (first && !m_projectKept.empty() && !CAtomicFile::KeepAs(project, m_projectKept, reason)) {
+        // The journal on the disk names no measurement file that was replaced; Remove takes it away.
+        reason = project + ": " + reason;
+        m_entries.pop_back();
+        return false;
+    }
+    return true;
 }
 
 bool CDaqCopyJournal::Write(std::string& reason)
@@ -274,6 +307,10 @@ bool CDaqCopyJournal::MarkSaved()
 void CDaqCopyJournal::Remove()
 {
     std::error_code ec;
+    // A save removes the project file's kept content itself, once it is done with it; a sensor
+    // copy's goes here, before the journal that names it.
+    if (m_kind == Kind::SensorCopy && !m_projectKept.empty())
+        fs::remove(m_projectKept, ec);
     if (!m_projectFile.empty() && !IsEmpty())
         fs::remove(PathOf(m_projectFile, m_kind), ec);
     if (m_noted)
@@ -339,7 +376,19 @@ CDaqCopyJournal::SRecovery CDaqCopyJournal::Recover(const std::string& projectFi
         if (!path.empty())
             files.emplace(Normal(CAtomicFile::ResolveTarget(path)), set);
     }
-    std::vector<std::string> removable, named;
+    const std::string project = Normal(CAtomicFile::ResolveTarget(projectFile));
+    // The project file's previous content: whether the journal has its line, its kept file (none
+    // when there was no project file), and whether that is there and named as the copy names it.
+    bool projectLine = false, projectKeptThere = false, projectKeptValid = true;
+    std::string projectKept;
+    struct SFound
+    {
+        std::string file;
+        std::string kept;
+        CMElement* set = nullptr;
+        bool there = false;
+    };
+    std::vector<SFound> found;
     while (std::getline(lines, line)) {
         if (line.empty())
             continue;
@@ -348,6 +397,21 @@ CDaqCopyJournal::SRecovery CDaqCopyJournal::Recover(const std::string& projectFi
             continue;
         }
         const size_t tab = line.find('\t');
+        if (line.substr(0, tab) == kProject) {
+            projectLine = true;
+            if (tab == std::string::npos)
+                continue;
+            const std::string name = line.substr(tab + 1);
+            projectKept = Normal(fs::path(project).parent_path() / name);
+            const fs::file_status keptStatus = fs::symlink_status(projectKept, ec);
+            projectKeptThere = fs::exists(keptStatus);
+            if (name.find('/') != std::string::npos || !IsKeptNameOf(projectKept, project) ||
+                (projectKeptThere && !fs::is_regular_file(keptStatus))) {
+                projectKeptValid = projectKeptThere = false;
+                fail(projectFile);
+            }
+            continue;
+        }
         if (tab == std::string::npos || tab == 0 || tab + 1 == line.size()) {
             fail(line);
             continue;
@@ -359,41 +423,101 @@ CDaqCopyJournal::SRecovery CDaqCopyJournal::Recover(const std::string& projectFi
             fail(file);
             continue;
         }
-        named.push_back(file);
         const fs::file_status keptStatus = fs::symlink_status(kept, ec);
         const bool keptThere = fs::exists(keptStatus);
         if (keptThere && !fs::is_regular_file(keptStatus)) {
             fail(file);
             continue;
         }
-        if (AgreesWithProject(set->second, file)) {
+        found.push_back({file, kept, set->second, keptThere});
+    }
+    // Whether the copy reached its project file: the journal says so, or the project file is no
+    // longer what it was before the copy replaced anything (there was none, and now there is one).
+    // Without the project's previous content (a journal of an earlier version, or its kept file
+    // gone while files the copy replaced wait) it cannot be told.
+    const bool anyKept = std::any_of(found.begin(), found.end(), [](const SFound& f) { return f.there; });
+    bool known = result.saved;
+    if (!known && projectLine && projectKeptValid) {
+        if (projectKept.empty()) {
+            known = true;
+            result.saved = fs::is_regular_file(project, ec);
+        } else if (projectKeptThere) {
+            known = true;
+            result.saved = !SameContent(projectKept, project);
+        } else {
+            // Killed before the project file was kept: nothing was replaced yet.
+            known = !anyKept;
+        }
+    }
+    const auto failKept = [&](const SFound& f) { fail(f.there ? f.file + " (" + f.kept + ")" : f.file); };
+    std::vector<std::string> removable;
+    for (const SFound& f : found) {
+        if (known) {
+            if (!f.there)
+                continue;
+            if (result.saved) {
+                if (!SameContent(f.kept, f.file))
+                    ++result.finished;
+                removable.push_back(f.kept);
+                continue;
+            }
+            // Never replaced: the kept name goes, the file stays as it is.
+            if (SameContent(f.kept, f.file)) {
+                removable.push_back(f.kept);
+                continue;
+            }
+            // The project was never saved with the new file: the previous one comes back whole, once
+            // it reads as a measurement file (a copy killed part way does not).
+            if (ReadsAsMeasurement(f.kept)) {
+                fs::rename(f.kept, f.file, ec);
+                if (!ec) {
+                    ++result.restored;
+                    continue;
+                }
+            }
+            failKept(f);
+            continue;
+        }
+        const CMElement* tree = f.set->FindOneChild(RUNTIME_CLASS(CExpProject));
+        if (!tree) {
+            // Nothing in the project file tells which of the two it was saved with: both stay.
+            if (f.there && !SameContent(f.kept, f.file))
+                failKept(f);
+            else if (f.there)
+                removable.push_back(f.kept);
+            continue;
+        }
+        if (AgreesWith(*tree, f.file)) {
             // The project follows the file as it is: it was saved after the file was replaced, or
             // the file was never replaced.
-            if (keptThere) {
-                if (!SameContent(kept, file))
+            if (f.there) {
+                if (!SameContent(f.kept, f.file))
                     ++result.finished;
-                removable.push_back(kept);
+                removable.push_back(f.kept);
             }
             continue;
         }
-        if (keptThere && AgreesWithProject(set->second, kept)) {
+        if (f.there && AgreesWith(*tree, f.kept)) {
             // The project was never saved with the new file: the previous one comes back whole.
-            fs::rename(kept, file, ec);
+            fs::rename(f.kept, f.file, ec);
             if (!ec) {
                 ++result.restored;
                 continue;
             }
         }
-        fail(file);
+        failKept(f);
     }
     if (!result.failures.empty())
         return result;
     for (const std::string& kept : removable)
         fs::remove(kept, ec);
+    // The project file's previous content goes last: while it is there, it tells what was saved.
+    if (projectKeptThere)
+        fs::remove(projectKept, ec);
     // What the writer was writing when it stopped (a whole new measurement file, its rewrite, the
     // journal's next version) is of no use now that every file agrees with the project.
-    for (const std::string& file : named)
-        RemoveWritersTemporaries(file, writer);
+    for (const SFound& f : found)
+        RemoveWritersTemporaries(f.file, writer);
     RemoveWritersTemporaries(projectFile, writer);
     RemoveWritersTemporaries(journal, writer);
     fs::remove(journal, ec);

@@ -7,12 +7,22 @@
 // under which its previous content is kept in its folder; once the project file is saved, the
 // journal says so. A copy that ends, however it ends, removes the kept files and then the journal.
 //
-// On opening, a journal found is judged file by file against the project as it was saved: a file
-// whose channels carry the project's calibration stays (the project was saved after it, or it was
-// never replaced) and its kept file goes; a file that disagrees with the project while its kept
-// file agrees is put back from the kept file. The journal is untrusted: only the measurement files
-// of the project's own data sets, and kept files beside them named as the copy names them, are
-// ever touched.
+// Before its first file is replaced the copy keeps the project file's own content beside it too
+// (a second link: the save replaces the project file by rename), naming it in the journal first.
+//
+// On opening, a journal found is judged by the project file: the copy reached it when the journal
+// says so, or when the project file is no longer what was kept of it (or there was none and now
+// there is one). If it did not, every file replaced is put back from its kept file, unless that
+// does not read as a measurement file (a copy killed part way, where the file system has no
+// second links): the two are then left and reported. If it did, the files stay and the kept
+// files go. Where that cannot be told (a journal of an earlier version, which keeps no project
+// file, or the project's kept file gone while kept measurement files wait), a file is judged
+// against the channel records of the tree its data set carries in the project file: one that
+// carries the project's calibration stays and its kept file goes, one that disagrees while its
+// kept file agrees is put back. A file of a data set without such a tree that differs from its
+// kept file is left as it is, with its kept file, and reported. The journal is untrusted: only
+// the project file's kept content, the measurement files of the project's own data sets, and
+// kept files beside them named as the copy names them, are ever touched.
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,7 +59,9 @@ public:
     static std::string PathOf(const std::string& projectFile, Kind kind = Kind::SensorCopy);
 
     // Records that file is about to be replaced, its previous content kept at kept; the journal is
-    // on the disk when this returns true. False with the reason when it could not be written.
+    // on the disk when this returns true. A sensor copy's first record keeps the project file's
+    // present content beside it as well. False with the reason when the journal could not be
+    // written or the project file could not be kept.
     bool Add(const std::string& file, const std::string& kept, std::string& reason);
     // A save's first record, before any file is replaced: the project file's previous content is
     // kept at kept, or (kept empty) there was no project file.
@@ -57,7 +69,8 @@ public:
     // The project file was saved with the new files: whatever the disk holds later, the copy is
     // to be finished, not taken back. False when the note could not be written.
     bool MarkSaved();
-    // The copy ended and its kept files are gone: the journal goes.
+    // The copy ended and its kept files are gone: the journal goes, after the project file's kept
+    // content where a sensor copy keeps one.
     void Remove();
     // The journal stays on the disk for the next open to finish what this process leaves.
     void Release();
@@ -81,8 +94,8 @@ public:
         std::string projectFile; // the project file the journal is kept for
     };
     // Brings the measurement files of the project saved at projectFile in line with it after an
-    // interrupted copy; dataSets are the project's measured data sets. The journal and the kept
-    // files go when every file agrees; else both stay, for the next try.
+    // interrupted copy, as judged above; dataSets are the project's measured data sets. The journal
+    // and the kept files go when every file agrees; else both stay, for the next try.
     static SRecovery Recover(const std::string& projectFile, const CMElementList& dataSets);
     // Finishes or takes back an interrupted save into projectFile: finished once the project file
     // was saved (the journal says so, or the project file is no longer what was kept of it), else
@@ -99,6 +112,7 @@ public:
 
     // Steps of a copy at which a test may look at the disk as a kill there would leave it:
     // "kept" (a file's previous content kept and the journal written, the file not yet replaced),
+    // "recalculating" (a DAQ project's measurement files replaced, its maps not yet made again),
     // "written" (the measurement files replaced, the project file not yet saved), "saved" (the
     // project file saved, nothing yet removed) and "cleaned" (the kept files removed, the journal
     // not yet).
@@ -113,7 +127,7 @@ private:
     std::string m_from;
     bool m_noted = false;
     std::vector<SEntry> m_entries;
-    // A save's record of the project file: whether there is one, and its kept content (empty when
+    // The record of the project file: whether there is one, and its kept content (empty when
     // there was no project file).
     bool m_project = false;
     std::string m_projectKept;

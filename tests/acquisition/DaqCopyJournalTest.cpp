@@ -194,3 +194,94 @@ TEST(DaqCopyJournal, ASaveJournalTouchesOnlyWhatTheWorkFolderReachesAndOnlyForAW
         EXPECT_FALSE(fs::exists(journal));
     }
 }
+
+// A data set the program measured itself carries no tree of its channels in the project file:
+// whether its replaced file is put back or stays is told by the project file alone, against what
+// the copy kept of it before it replaced anything. Where that cannot be told, or the kept content
+// is no whole measurement file, nothing goes, and the file and where its previous content waits
+// are named.
+TEST(DaqCopyJournal, AFileOfADataSetWithoutATreeFollowsWhatTheProjectFileWasSavedWith)
+{
+    CMeasuredFixture f;
+    CDAQExperiment* set = f.AddDataSet("Roof");
+    ASSERT_EQ(CDAQIO(set).SaveAll(f.MakeMeasurement(set, 2, 256, 1).get()), 1);
+    ASSERT_EQ(set->FindOneChild(RUNTIME_CLASS(CExpProject)), nullptr);
+    const fs::path file = CAtomicFile::ResolveTarget(CDAQIO::GetDaqFilePath(set));
+    const std::string previous = ReadAll(file);
+    ASSERT_EQ(CDAQIO(set).SaveAll(f.MakeMeasurement(set, 2, 256, 2).get()), 1);
+    const std::string replaced = ReadAll(file);
+    ASSERT_NE(replaced, previous);
+    const fs::path project = f.container.GetDocumentPath();
+    const fs::path kept = file.parent_path() / ("." + file.filename().string() + ".999999999.1.kept");
+    const fs::path projectKept = project.parent_path() / ("." + project.filename().string() + ".999999999.1.kept");
+    const std::string journal = CDaqCopyJournal::PathOf(project.string());
+    const std::string header = "ORVEX measured data copy 1\nwriter\t999999999\n";
+    const std::string projectLine = "project\t" + projectKept.filename().string() + "\n";
+    const std::string entry = file.lexically_relative(project.parent_path()).string() + "\t" +
+                              kept.lexically_relative(project.parent_path()).string() + "\n";
+    const std::string before = "the project as the copy found it";
+
+    struct Case
+    {
+        const char* what;
+        std::string journal;
+        bool projectKeptThere;
+        std::string projectNow;
+        std::string keptContent;
+        // What the recovery does: put the previous file back, keep the new one, or leave both.
+        enum
+        {
+            PutBack,
+            Stays,
+            LeftAsItIs
+        } outcome;
+    };
+    const std::string halfKept = previous.substr(0, previous.size() / 2);
+    const Case cases[] = {
+        {"the project file as it was kept", header + projectLine + entry, true, before, previous, Case::PutBack},
+        {"the project file saved since", header + projectLine + entry, true, "the project saved", previous,
+         Case::Stays},
+        {"the journal saying the project was saved", header + projectLine + entry + "saved\n", true, before, previous,
+         Case::Stays},
+        {"a journal of the version that kept no project file", header + entry, false, before, previous,
+         Case::LeftAsItIs},
+        {"the project's kept file gone while the file's waits", header + projectLine + entry, false, before, previous,
+         Case::LeftAsItIs},
+        {"a kept file that is no whole measurement file", header + projectLine + entry, true, before, halfKept,
+         Case::LeftAsItIs},
+    };
+    CMElementList sets;
+    sets.Add(set);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(file, replaced);
+        WriteAll(kept, c.keptContent);
+        WriteAll(project, c.projectNow);
+        fs::remove(projectKept);
+        if (c.projectKeptThere)
+            WriteAll(projectKept, before);
+        WriteAll(journal, c.journal);
+
+        const CDaqCopyJournal::SRecovery done = CDaqCopyJournal::Recover(project.string(), sets);
+        EXPECT_TRUE(done.found);
+        if (c.outcome == Case::LeftAsItIs) {
+            EXPECT_NE(done.failures.find(file.string()), std::string::npos) << done.failures;
+            EXPECT_NE(done.failures.find(kept.string()), std::string::npos) << done.failures;
+            EXPECT_EQ(done.restored, 0);
+            EXPECT_EQ(ReadAll(file), replaced);
+            EXPECT_EQ(ReadAll(kept), c.keptContent);
+            EXPECT_EQ(fs::exists(projectKept), c.projectKeptThere);
+            EXPECT_TRUE(fs::exists(journal)) << "kept for the next try";
+            continue;
+        }
+        EXPECT_EQ(done.failures, "");
+        EXPECT_EQ(done.saved, c.outcome == Case::Stays);
+        EXPECT_EQ(done.restored, c.outcome == Case::PutBack ? 1 : 0);
+        EXPECT_EQ(done.finished, c.outcome == Case::Stays ? 1 : 0);
+        EXPECT_EQ(ReadAll(file), c.outcome == Case::PutBack ? previous : replaced);
+        EXPECT_EQ(ReadAll(project), c.projectNow) << "the project file is never touched";
+        EXPECT_FALSE(fs::exists(kept));
+        EXPECT_FALSE(fs::exists(projectKept));
+        EXPECT_FALSE(fs::exists(journal));
+    }
+}

@@ -1,6 +1,7 @@
 #include "app/ui/MeasuredDataServices.h"
 
 #include "acquisition/DAQCalculator.h"
+#include "acquisition/DaqCopyJournal.h"
 #include "acquisition/ui/DlgDaqDbCheck.h"
 #include "acquisition/ui/DlgDataViewRpmSetting.h"
 #include "app/DAQExperiment.h"
@@ -58,6 +59,8 @@ public:
         }
         for (CMElement* set : m_files.GetChangedList())
             m_recalc.AddElement(set);
+        if (!journal.IsEmpty())
+            CDaqCopyJournal::Step("recalculating");
         // Data that cannot be recalculated keep their new calibration all the same: the user is
         // told which maps are out of date.
         if (!m_recalc.Calculate(&progress)) {

@@ -5,7 +5,8 @@
 // (Project > Acquisition Units..., Disconnect), nor initialised or set up for another run
 // (Measurement by Subsystem and the other roads to the units), and a run whose unit stops
 // answering ends with a message; File > Exit ends a run only once the user has confirmed it.
-// Every stored run keeps its measurement file to the byte and its maps.
+// Every stored run keeps its measurement file to the byte and its maps. A copy of sensor properties
+// into a run measured here, killed part way, is taken back or finished with the project file.
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -45,6 +46,7 @@
 #include "acquisition/DAQ.h"
 #include "acquisition/DAQExeManager.h"
 #include "acquisition/DAQIO.h"
+#include "acquisition/DaqCopyJournal.h"
 #include "acquisition/GainTable.h"
 #include "acquisition/MultiQMXInterface.h"
 #include "acquisition/ui/DlgBlixStatus.h"
@@ -73,6 +75,8 @@
 #include "experiments/ui/ExpDoc.h"
 #include "experiments/ui/ExpFrame.h"
 #include "experiments/ui/ExpTreeView.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Format.h"
 #include "platform/base/MsClock.h"
 #include "platform/elements/StoredState.h"
 #include "platform/qmx/QmxDriver.h"
@@ -1828,4 +1832,168 @@ TEST_F(StoredRunsWindowRunRoad, AWindowStoresNoSamplesReadBeforeAnotherWindowRep
     ASSERT_EQ(let.asked.size(), 1u);
     EXPECT_TRUE(CExpFrame::OpenFrames().empty());
     EXPECT_EQ(road::FileBytes(file), stored);
+}
+
+// A run measured into #02 with the acquisition unit (a data set that carries no tree of its
+// channels in the project file, unlike the sample's #01) and File > Save Project; then ACC-1
+// recalibrated from 10 to 20 in View > Sensors... and Copy into Measured Data, Yes: both data sets
+// are rescaled. The disk is taken as a kill leaves it at each step of the copy (a file's previous
+// content kept, the recalculation starting, the files written, the project saved, the kept files
+// removed) and before every rename that puts a file the copy wrote in place. Each is opened with
+// File > Open. While the project file is the one of before the copy, all of it is taken back and
+// the user is told so: both measurement files are those of before to the byte, the catalogue and
+// every channel record of ACC-1 (in #01's tree in the project, in each file) say 10, and the maps
+// of each data set, in the project and at the head of its file, are those of before. Once the
+// project file is the new one, all of it is the completed copy's and says 20, and the user is told
+// the copy was finished. Nothing the copy kept is left, and the project shows no change.
+TEST_F(StoredRunsWindowRunRoad, ACopyKilledPartWayIsTakenBackOrFinishedForARunMeasuredHere)
+{
+    CDAQExperiment* two = MeasureASecondRun();
+    ASSERT_NE(two, nullptr);
+    ASSERT_TRUE(Click(*frame, ID_SAVE_PROJECT));
+    ASSERT_FALSE(road::Marked(*frame));
+    ASSERT_NE(first->FindOneChild(RUNTIME_CLASS(CExpProject)), nullptr) << "the sample's #01 carries its tree";
+    ASSERT_EQ(two->FindOneChild(RUNTIME_CLASS(CExpProject)), nullptr) << "a run measured here carries none";
+
+    // What the open project and its files hold of #01 and #02: the file's bytes, the maps in the
+    // project and at the head of the file, and every sensitivity stored for ACC-1.
+    struct SHeld
+    {
+        std::string bytes;
+        road::Levels maps;
+        road::Levels mapsInFile;
+        std::vector<float> sensitivities;
+    };
+    const auto heldNow = [&] {
+        std::vector<SHeld> held;
+        for (CDAQExperiment* set : {first, experiment->FindDataSetBySerial(2)}) {
+            EXPECT_NE(set, nullptr);
+            if (!set)
+                return held;
+            SHeld h{road::FileBytes(CDAQIO::GetDaqFilePath(set)), road::LevelsOf(*set), LevelsInItsFile(*set), {}};
+            const auto collect = [&](const CMElement* tree) {
+                CMElementList records;
+                if (tree)
+                    tree->Find(RUNTIME_CLASS(CExpData), records);
+                for (CMElement* e : records) {
+                    tagSENSORINFO info;
+                    if (DynamicDowncast<CExpData>(e)->GetSensorInfo(info) && info.ID == sample::kSensorIds[0])
+                        h.sensitivities.push_back(info.ChannelInfo.Sensitivity);
+                }
+            };
+            collect(set->FindOneChild(RUNTIME_CLASS(CExpProject)));
+            CDAQIO reader(set);
+            const std::unique_ptr<CExpProject> file = reader.LoadOne(set);
+            EXPECT_NE(file, nullptr) << CDAQIO::FormatError(reader.GetFirstError());
+            collect(file.get());
+            const std::vector<std::unique_ptr<CObject>> read = reader.ReleaseRead();
+            for (const std::unique_ptr<CObject>& record : read)
+                if (const auto* stored = dynamic_cast<const CMElement*>(record.get()))
+                    collect(stored->FindOneChild(RUNTIME_CLASS(CExpProject)));
+            held.push_back(std::move(h));
+        }
+        return held;
+    };
+    const auto catalogue = [&] {
+        const CSensor* sensor =
+            frame->GetDocument()->GetTALVOProject().GetSensorProject()->FindSensor(sample::kSensorIds[0]);
+        return sensor ? sensor->GetChannelInfo().Sensitivity : -1.0f;
+    };
+    // Every copy of the calibration and the maps as held, the calibration's sensitivity everywhere.
+    const auto expectAsHeld = [&](const std::vector<SHeld>& expected, float sensitivity) {
+        const std::vector<SHeld> now = heldNow();
+        ASSERT_EQ(now.size(), expected.size());
+        EXPECT_FLOAT_EQ(catalogue(), sensitivity) << "the catalogue";
+        for (size_t i = 0; i < now.size(); ++i) {
+            SCOPED_TRACE(Format("#%02d", static_cast<int>(i) + 1));
+            EXPECT_TRUE(now[i].bytes == expected[i].bytes) << "its measurement file";
+            EXPECT_TRUE(now[i].maps == expected[i].maps) << "its maps in the project";
+            EXPECT_TRUE(now[i].mapsInFile == expected[i].mapsInFile) << "its maps at the head of its file";
+            EXPECT_FALSE(now[i].sensitivities.empty());
+            for (float stored : now[i].sensitivities)
+                EXPECT_FLOAT_EQ(stored, sensitivity) << "a channel record of " << sample::kSensorIds[0];
+        }
+    };
+    const std::vector<SHeld> before = heldNow();
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(expectAsHeld(before, 10.0f));
+    ASSERT_NO_FATAL_FAILURE(road::Recalibrate(*frame, sample::kSensorIds[0], "20"));
+
+    // The disk at each step of the copy and before each rename, and whether the project file was
+    // saved by then and the copy's journal on the disk.
+    const QTemporaryDir taken;
+    const fs::path snapshots(taken.path().toStdString());
+    struct Step
+    {
+        std::string name;
+        bool finished;
+        bool journal;
+    };
+    std::vector<Step> steps;
+    const std::string projectFile = (root / "sample.orv").string();
+    bool projectSaved = false;
+    const auto take = [&](const std::string& name) {
+        fs::copy(root, snapshots / name, fs::copy_options::recursive);
+        steps.push_back({name, projectSaved, fs::exists(CDaqCopyJournal::PathOf(projectFile))});
+    };
+    CDaqCopyJournal::SetStepHook([&](const std::string& step) {
+        if (!fs::exists(snapshots / step))
+            take(step);
+    });
+    CAtomicFile::SetTestHook([&](CAtomicFile::Moment moment, const std::string& file) {
+        if (moment == CAtomicFile::Moment::Rename) {
+            take("rename" + std::to_string(steps.size()) + "-" + fs::path(file).filename().string());
+            projectSaved = projectSaved || file == projectFile;
+        }
+        return 0;
+    });
+    const std::vector<PromptRecord> said = road::CopyIntoMeasuredData(*frame, [](const PromptRecord& asked) {
+        return road::Answer(asked.stringId == IDS_PUSH_QUESTION ? IDYES : IDOK);
+    });
+    CDaqCopyJournal::SetStepHook({});
+    CAtomicFile::SetTestHook({});
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().text, FormatString(IDS_PUSH_DONE, 2)) << Shown(said);
+    ASSERT_TRUE(projectSaved);
+    for (const char* step : {"kept", "recalculating", "written", "saved", "cleaned"})
+        ASSERT_TRUE(fs::exists(snapshots / step)) << step;
+    EXPECT_EQ(road::HiddenBelow(root), std::vector<std::string>()) << "the completed copy leaves nothing behind";
+    const std::vector<SHeld> after = heldNow();
+    ASSERT_NO_FATAL_FAILURE(expectAsHeld(after, 20.0f));
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NE(after[i].maps, before[i].maps) << "the copy moved the maps of #0" << i + 1;
+        EXPECT_EQ(after[i].mapsInFile, after[i].maps);
+    }
+
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const fs::path folder = snapshots / step.name;
+        road::AsAKillLeavesIt(folder);
+        ASSERT_NO_FATAL_FAILURE(road::CloseProject(*frame, IDNO));
+        std::vector<PromptRecord> told;
+        {
+            CScriptedPrompts prompts;
+            prompts.ChooseFile((folder / "sample.orv").string());
+            prompts.responder = road::AnswerEvery(IDOK);
+            ASSERT_TRUE(Click(*frame, ID_FILE_OPEN));
+            ASSERT_NE(frame->GetDocument(), nullptr) << Shown(prompts);
+            for (const PromptRecord& r : prompts.Records())
+                if (r.kind == PromptKind::MessageBox)
+                    told.push_back(r);
+        }
+        road::FirstMeasuredRun(*frame, daq, daqIndex, experiment, first);
+        ASSERT_NE(first, nullptr);
+        if (!step.journal) {
+            // Killed before the copy named anything: nothing was replaced, and nothing is said.
+            EXPECT_TRUE(told.empty()) << Shown(told);
+        } else {
+            ASSERT_EQ(told.size(), 1u) << Shown(told);
+            EXPECT_EQ(told.front().stringId,
+                      static_cast<uint32_t>(step.finished ? IDS_PUSH_RESUMED_DONE : IDS_PUSH_RESUMED_UNDONE))
+                << told.front().text;
+        }
+        ASSERT_NO_FATAL_FAILURE(expectAsHeld(step.finished ? after : before, step.finished ? 20.0f : 10.0f));
+        EXPECT_EQ(road::HiddenBelow(folder), std::vector<std::string>());
+        EXPECT_FALSE(road::Marked(*frame)) << "the project as its file holds it";
+    }
 }
