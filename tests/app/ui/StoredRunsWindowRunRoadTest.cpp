@@ -1732,20 +1732,16 @@ TEST_F(StoredRunsWindowRunRoad, CopyIntoMeasuredDataFirstClosesTheWindowsThatHol
     const double peakOfOne = PeakOf(RoofExportOfItsFile(*first));
     ASSERT_NO_FATAL_FAILURE(road::Recalibrate(*frame, sample::kSensorIds[0], "20"));
     {
-        CScriptedPrompts prompts;
-        prompts.responder = [](const PromptRecord& asked) {
+        const std::vector<PromptRecord> said = road::CopyIntoMeasuredData(*frame, [](const PromptRecord& asked) {
             return road::Answer(asked.stringId == IDS_PUSH_QUESTION || asked.stringId == IDS_SAVE_CHANGES ? IDYES
                                                                                                           : IDOK);
-        };
-        CSensorFrame* sensors = CSensorFrame::GetInstance();
-        sensors->UpdateCommandUI();
-        sensors->Action(ID_SENSOR_PUSH)->trigger();
+        });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::vector<uint32_t> asked;
-        for (const PromptRecord& r : prompts.Records())
+        for (const PromptRecord& r : said)
             asked.push_back(r.stringId);
-        EXPECT_EQ(asked, std::vector<uint32_t>({IDS_PUSH_QUESTION, IDS_SAVE_CHANGES, IDS_PUSH_DONE})) << Shown(prompts);
-        EXPECT_EQ(prompts.Last().text, FormatString(IDS_PUSH_DONE, 2)) << "both data sets rescaled";
+        ASSERT_EQ(asked, std::vector<uint32_t>({IDS_PUSH_QUESTION, IDS_SAVE_CHANGES, IDS_PUSH_DONE})) << Shown(said);
+        EXPECT_EQ(said.back().text, FormatString(IDS_PUSH_DONE, 2)) << "both data sets rescaled";
     }
     EXPECT_TRUE(CExpFrame::OpenFrames().empty()) << "the window closed before the copy";
     EXPECT_FALSE(road::Marked(*frame)) << "the copy saved the project";
@@ -1787,13 +1783,9 @@ TEST_F(StoredRunsWindowRunRoad, CopyIntoMeasuredDataFirstClosesTheWindowsThatHol
         ASSERT_NO_FATAL_FAILURE(SampleASecondIn(*window, form));
         ASSERT_NO_FATAL_FAILURE(road::Recalibrate(*frame, sample::kSensorIds[0], "10"));
         const std::string bytes = road::FileBytes(CDAQIO::GetDaqFilePath(first));
-        CScriptedPrompts prompts;
-        prompts.responder = road::AnswerEvery(IDOK);
-        CSensorFrame* sensors = CSensorFrame::GetInstance();
-        sensors->UpdateCommandUI();
-        sensors->Action(ID_SENSOR_PUSH)->trigger();
-        ASSERT_EQ(prompts.Count(), 1u) << Shown(prompts);
-        EXPECT_EQ(prompts.Last().text, FormatString(IDS_PUSH_MEASURING, window->windowTitle().toStdString().c_str()));
+        const std::vector<PromptRecord> said = road::CopyIntoMeasuredData(*frame, road::AnswerEvery(IDOK));
+        ASSERT_EQ(said.size(), 1u) << Shown(said);
+        EXPECT_EQ(said.back().text, FormatString(IDS_PUSH_MEASURING, window->windowTitle().toStdString().c_str()));
         EXPECT_EQ(road::FileBytes(CDAQIO::GetDaqFilePath(first)), bytes) << "nothing copied";
         ASSERT_NO_FATAL_FAILURE(ExpectSamplingOn(form, *window));
         EXPECT_NE(RunOutAndStored(form, *window, 3), nullptr) << "the run goes on and is stored";
