@@ -572,6 +572,31 @@ int CDaqProject::OpenStoredData(const CMElementList& dataSets, const std::string
     return OpenDataSets(dataSets, title, 1, feedback);
 }
 
+namespace {
+// The measurement file at path read on its own; null after the reader's warnings to the feedback.
+std::unique_ptr<CExpProject> ReadFileAlone(CDAQIO& reader, const std::string& path, CFeedback* feedback)
+{
+    reader.SetFeedback(feedback);
+    std::unique_ptr<CExpProject> project = reader.LoadFile(path);
+    if (!project)
+        for (const tagERRORINFO& error : reader.GetErrorList())
+            feedback->Warning(CDAQIO::FormatFileError(error, path));
+    return project;
+}
+
+// The window shows what the reader read, titled title; opened (when given) takes its tree.
+void ShowRead(IDAQSystemDocument& doc, std::unique_ptr<CExpProject> project, CDAQIO& reader, const std::string& title,
+              CExpProject** opened)
+{
+    if (opened)
+        *opened = project.get();
+    doc.SetReadData(std::move(project), reader.ReleaseRead());
+    doc.SetTitle(title);
+    doc.SendInitialUpdate();
+    doc.UpdateAllViews();
+}
+} // namespace
+
 int CDaqProject::OpenDataSets(const CMElementList& dataSets, const std::string& title, int mode, CFeedback* feedback,
                               CExpProject** opened, IDAQSystemDocument* doc)
 {
@@ -594,12 +619,7 @@ int CDaqProject::OpenDataSets(const CMElementList& dataSets, const std::string& 
         return 0;
     }
     project->SetDAQProject(this);
-    if (opened)
-        *opened = project.get();
-    doc->SetReadData(std::move(project), reader.ReleaseRead());
-    doc->SetTitle(title);
-    doc->SendInitialUpdate();
-    doc->UpdateAllViews();
+    ShowRead(*doc, std::move(project), reader, title, opened);
     return 1;
 }
 
@@ -620,34 +640,22 @@ int CDaqProject::OpenRawData(const std::string& path, CFeedback* feedback, CExpP
     if (owners.GetSize() == 1)
         return OpenDataSets(owners, path, 0, feedback, opened, doc);
     CDAQIO reader(CMElementList{});
-    reader.SetFeedback(feedback);
-    std::unique_ptr<CExpProject> project = reader.LoadFile(path);
+    std::unique_ptr<CExpProject> project = ReadFileAlone(reader, path, feedback);
     if (!project) {
-        for (const tagERRORINFO& error : reader.GetErrorList())
-            feedback->Warning(CDAQIO::FormatFileError(error, path));
         doc->CloseDocument();
         return 0;
     }
     project->SetDAQProject(this);
-    if (opened)
-        *opened = project.get();
-    doc->SetReadData(std::move(project), reader.ReleaseRead());
-    doc->SetTitle(path);
-    doc->SendInitialUpdate();
-    doc->UpdateAllViews();
+    ShowRead(*doc, std::move(project), reader, path, opened);
     return 1;
 }
 
 int CDaqProject::KeepRawData(const std::string& path, CFeedback* feedback, CExpProject** opened)
 {
     CDAQIO reader(CMElementList{});
-    reader.SetFeedback(feedback);
-    std::unique_ptr<CExpProject> project = reader.LoadFile(path);
-    if (!project) {
-        for (const tagERRORINFO& error : reader.GetErrorList())
-            feedback->Warning(CDAQIO::FormatFileError(error, path));
+    std::unique_ptr<CExpProject> project = ReadFileAlone(reader, path, feedback);
+    if (!project)
         return 0;
-    }
     project->SetDAQProject(this);
     // The tree kept before goes before the data set it lists.
     m_keptRawData.reset();

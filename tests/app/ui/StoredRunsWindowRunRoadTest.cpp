@@ -521,6 +521,31 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DeleteInWindow(window, runTwo, IDS_DELETE_SELECTED));
         EXPECT_FALSE(road::Marked(*frame)) << "nothing is stored before the window saves";
     }
+    // The window of stored runs opened (window), TwoRunsSaved in it, then DeleteRunTwo: #02, or null.
+    CDAQExperiment* RunTwoDeletedUnstored(CExpFrame*& window, road::Levels& ofRunOne)
+    {
+        window = OpenStoredRuns();
+        EXPECT_NE(window, nullptr);
+        road::Levels ofBoth;
+        CDAQExperiment* two = window ? TwoRunsSaved(*window, ofRunOne, ofBoth) : nullptr;
+        if (two)
+            DeleteRunTwo(*window, *two);
+        return two;
+    }
+    // Every sensitivity the channel records of sensor id hold below tree (none without a tree).
+    static std::vector<float> SensitivitiesOf(const CMElement* tree, const std::string& id)
+    {
+        std::vector<float> sensitivities;
+        CMElementList records;
+        if (tree)
+            tree->Find(RUNTIME_CLASS(CExpData), records);
+        for (CMElement* e : records) {
+            tagSENSORINFO info;
+            if (auto* record = DynamicDowncast<CExpData>(e); record && record->GetSensorInfo(info) && info.ID == id)
+                sensitivities.push_back(info.ChannelInfo.Sensitivity);
+        }
+        return sensitivities;
+    }
     // The window's Delete on element (a block, or the window's project), the question it asks
     // answered Yes; no other message comes.
     static void DeleteInWindow(CExpFrame& window, CMElement* element, uint32_t question)
@@ -1618,12 +1643,11 @@ TEST_F(StoredRunsWindowRunRoad, MeasurementBySubsystemSavesARescaledRunWithItsMa
 // record at the head of that file, are those of run 1.
 TEST_F(StoredRunsWindowRunRoad, FileExitSavesAWindowsDeletedRunBeforeTheProjectAndItsMaps)
 {
-    CExpFrame* window = OpenStoredRuns();
-    ASSERT_NE(window, nullptr);
-    road::Levels ofRunOne, ofBoth;
-    CDAQExperiment* two = TwoRunsSaved(*window, ofRunOne, ofBoth);
+    CExpFrame* window = nullptr;
+    road::Levels ofRunOne;
+    CDAQExperiment* two = nullptr;
+    ASSERT_NO_FATAL_FAILURE(two = RunTwoDeletedUnstored(window, ofRunOne));
     ASSERT_NE(two, nullptr);
-    ASSERT_NO_FATAL_FAILURE(DeleteRunTwo(*window, *two));
     {
         CScriptedPrompts prompts;
         prompts.responder = road::AnswerEvery(IDYES);
@@ -1711,12 +1735,11 @@ TEST_F(StoredRunsWindowRunRoad, TheBusReadsARunsFileAndAWindowsRescaleReachesEve
 // those of the samples its file holds. A measurement running refuses the copy, naming its window.
 TEST_F(StoredRunsWindowRunRoad, CopyIntoMeasuredDataFirstClosesTheWindowsThatHoldSamples)
 {
-    CExpFrame* window = OpenStoredRuns();
-    ASSERT_NE(window, nullptr);
-    road::Levels ofRunOne, ofBoth;
-    CDAQExperiment* two = TwoRunsSaved(*window, ofRunOne, ofBoth);
+    CExpFrame* window = nullptr;
+    road::Levels ofRunOne;
+    CDAQExperiment* two = nullptr;
+    ASSERT_NO_FATAL_FAILURE(two = RunTwoDeletedUnstored(window, ofRunOne));
     ASSERT_NE(two, nullptr);
-    ASSERT_NO_FATAL_FAILURE(DeleteRunTwo(*window, *two));
     // The peak of ACC-1's record of #02's first block (run 1's), in the window and then in the file.
     const auto peakOfRunOne = [two](const CExpProject& tree) {
         const CExcitation* roof = tree.FindExcitation(sample::kExcited);
@@ -1751,18 +1774,10 @@ TEST_F(StoredRunsWindowRunRoad, CopyIntoMeasuredDataFirstClosesTheWindowsThatHol
         CDAQIO io(set);
         const std::unique_ptr<CExpProject> stored = io.LoadOne(set);
         ASSERT_NE(stored, nullptr);
-        CMElementList records;
-        stored->Find(RUNTIME_CLASS(CExpData), records);
-        int accelerometers = 0;
-        for (CMElement* e : records) {
-            tagSENSORINFO info;
-            if (auto* record = DynamicDowncast<CExpData>(e);
-                record && record->GetSensorInfo(info) && info.ID == sample::kSensorIds[0]) {
-                ++accelerometers;
-                EXPECT_FLOAT_EQ(info.ChannelInfo.Sensitivity, 20.0f) << "the calibration the copy reported";
-            }
-        }
-        EXPECT_GT(accelerometers, 0);
+        const std::vector<float> sensitivities = SensitivitiesOf(stored.get(), sample::kSensorIds[0]);
+        EXPECT_FALSE(sensitivities.empty());
+        for (float sensitivity : sensitivities)
+            EXPECT_FLOAT_EQ(sensitivity, 20.0f) << "the calibration the copy reported";
         road::ExpectTheMapsOfAFullCalculation(*set);
         EXPECT_EQ(LevelsInItsFile(*set), road::LevelsOf(*set)) << "the record at the head of its file";
     }
@@ -1864,14 +1879,8 @@ TEST_F(StoredRunsWindowRunRoad, ACopyKilledPartWayIsTakenBackOrFinishedForARunMe
                 return held;
             SHeld h{road::FileBytes(CDAQIO::GetDaqFilePath(set)), road::LevelsOf(*set), LevelsInItsFile(*set), {}};
             const auto collect = [&](const CMElement* tree) {
-                CMElementList records;
-                if (tree)
-                    tree->Find(RUNTIME_CLASS(CExpData), records);
-                for (CMElement* e : records) {
-                    tagSENSORINFO info;
-                    if (DynamicDowncast<CExpData>(e)->GetSensorInfo(info) && info.ID == sample::kSensorIds[0])
-                        h.sensitivities.push_back(info.ChannelInfo.Sensitivity);
-                }
+                for (float sensitivity : SensitivitiesOf(tree, sample::kSensorIds[0]))
+                    h.sensitivities.push_back(sensitivity);
             };
             collect(set->FindOneChild(RUNTIME_CLASS(CExpProject)));
             CDAQIO reader(set);
